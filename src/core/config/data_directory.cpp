@@ -1,0 +1,28 @@
+#include "config/data_directory.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace tarvo {
+
+QString DataDirectory::path()
+{
+    const QString overridden = qEnvironmentVariable("TARVO_DATA_DIR");
+    if (!overridden.isEmpty())
+        return QDir::cleanPath(overridden);
+#ifdef Q_OS_WIN
+    return QStringLiteral("C:/tarvo_oms");
+#else
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::cleanPath(base + QStringLiteral("/tarvo_oms"));
+#endif
+}
+
+QString DataDirectory::filePath(const QString &fileName)
+{
+    return path() + QLatin1Char('/') + fileName;
+}
+
+} // namespace tarvo

@@ -1,0 +1,130 @@
+#include "config/station_config.h"
+
+#include <optional>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QStringList>
+
+#include "errors.h"
+
+namespace tarvo {
+namespace {
+
+using IniValues = QHash<QString, QString>; // "section/key" -> value
+
+QString unquote(const QString &value)
+{
+    if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+// A deliberately small INI reader: QSettings would turn a secret holding a comma into a list.
+IniValues parseIni(const QString &text)
+{
+    IniValues values;
+    QString section;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            section = line.mid(1, line.size() - 2).trimmed();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            throw FormatError(QStringLiteral("installation settings: line without '=': ") + line.left(40));
+        const QString key = line.left(equals).trimmed();
+        values.insert(section + QLatin1Char('/') + key, unquote(line.mid(equals + 1).trimmed()));
+    }
+    return values;
+}
+
+qint64 positiveNumber(const IniValues &values, const QString &key, qint64 fallback)
+{
+    const auto it = values.find(key);
+    if (it == values.end())
+        return fallback;
+    bool ok = false;
+    const qint64 number = it->toLongLong(&ok);
+    if (!ok || number <= 0)
+        throw FormatError(QStringLiteral("installation settings: %1 must be a positive whole number").arg(key));
+    return number;
+}
+
+std::optional<StationConfig> &processConfig()
+{
+    static std::optional<StationConfig> config;
+    return config;
+}
+
+} // namespace
+
+QString StationConfig::configFilePath()
+{
+    const QString named = qEnvironmentVariable("TARVO_CONFIG");
+    if (!named.isEmpty())
+        return named;
+    const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QStringLiteral(".");
+    return dir + QStringLiteral("/tarvo.ini");
+}
+
+StationConfig StationConfig::load()
+{
+    return fromFile(configFilePath());
+}
+
+StationConfig StationConfig::fromFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return StationConfig{};
+    if (!file.open(QIODevice::ReadOnly))
+        throw IoError(QStringLiteral("cannot read installation settings %1: %2").arg(path, file.errorString()));
+    return fromIniText(QString::fromUtf8(file.readAll()));
+}
+
+StationConfig StationConfig::fromIniText(const QString &text)
+{
+    const IniValues values = parseIni(text);
+    StationConfig config;
+    config.loginName = values.value(QStringLiteral("login/name"), config.loginName);
+    config.loginSecret = values.value(QStringLiteral("login/secret"), config.loginSecret);
+    config.defaultBaseUrl = values.value(QStringLiteral("server/defaultBaseUrl"), config.defaultBaseUrl);
+    config.caFile = values.value(QStringLiteral("server/caFile"), config.caFile);
+    config.transferTimeout = std::chrono::milliseconds(
+        positiveNumber(values, QStringLiteral("network/transferTimeoutMs"), config.transferTimeout.count()));
+    config.requestDeadline = std::chrono::milliseconds(
+        positiveNumber(values, QStringLiteral("network/deadlineMs"), config.requestDeadline.count()));
+    config.maxReplyBytes = positiveNumber(values, QStringLiteral("network/maxReplyBytes"), config.maxReplyBytes);
+    config.pollInterval = std::chrono::milliseconds(
+        positiveNumber(values, QStringLiteral("orders/pollIntervalMs"), config.pollInterval.count()));
+
+    const QString backend = values.value(QStringLiteral("printing/backend"), QStringLiteral("cups")).toLower();
+    if (backend == QLatin1String("cups"))
+        config.printBackend = PrintBackendKind::Cups;
+    else if (backend == QLatin1String("folder"))
+        config.printBackend = PrintBackendKind::Folder;
+    else
+        throw FormatError(QStringLiteral("installation settings: printing/backend must be cups or folder"));
+    config.printFolder = values.value(QStringLiteral("printing/folder"), config.printFolder);
+    return config;
+}
+
+const StationConfig &StationConfig::current()
+{
+    auto &config = processConfig();
+    if (!config)
+        config = load();
+    return *config;
+}
+
+void StationConfig::setCurrent(const StationConfig &config)
+{
+    processConfig() = config;
+}
+
+} // namespace tarvo

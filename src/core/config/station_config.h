@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+
+#include <QString>
+
+namespace tarvo {
+
+/// Installation settings: supplied with the station, never edited on screen.
+///
+/// Read from the INI file named by TARVO_CONFIG, else "tarvo.ini" beside the executable.
+/// The login secret is held here only to be sent to the order servers: it is never logged or shown.
+class StationConfig {
+public:
+    enum class PrintBackendKind { Cups, Folder };
+
+    QString loginName;
+    QString loginSecret;
+    QString defaultBaseUrl = QStringLiteral("https://");
+    QString caFile; ///< extra CA certificates (PEM) trusted besides the system store
+    std::chrono::milliseconds transferTimeout{20000};
+    std::chrono::milliseconds requestDeadline{20000};
+    qint64 maxReplyBytes = 8 * 1024 * 1024;
+    PrintBackendKind printBackend = PrintBackendKind::Cups;
+    QString printFolder; ///< where the folder printer writes its PDF files
+    std::chrono::milliseconds pollInterval{30000};
+
+    /// The file that load() reads.
+    [[nodiscard]] static QString configFilePath();
+    /// Reads configFilePath(); a missing file gives the defaults. Throws FormatError for a bad value.
+    [[nodiscard]] static StationConfig load();
+    [[nodiscard]] static StationConfig fromFile(const QString &path);
+    [[nodiscard]] static StationConfig fromIniText(const QString &text);
+
+    /// The settings of this process: load() on first use unless setCurrent() came first.
+    [[nodiscard]] static const StationConfig &current();
+    static void setCurrent(const StationConfig &config);
+};
+
+} // namespace tarvo

@@ -1,0 +1,74 @@
+#include "models/order_item.h"
+
+#include <optional>
+
+#include <QRegularExpression>
+
+namespace tarvo {
+namespace {
+
+std::optional<qint64> parseInteger(QStringView text)
+{
+    static const QRegularExpression form(QStringLiteral("^[+-]?[0-9]+$"));
+    const QStringView trimmed = text.trimmed();
+    if (!form.match(trimmed).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = trimmed.toLongLong(&ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+std::optional<double> parseDecimal(QStringView text)
+{
+    static const QRegularExpression form(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    const QStringView trimmed = text.trimmed();
+    if (!form.match(trimmed).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = trimmed.toDouble(&ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+} // namespace
+
+QString OrderItem::qtyStr() const
+{
+    return qty >= 1 ? QString::number(qty) + QStringLiteral(" x") : QStringLiteral("     ");
+}
+
+QString OrderItem::priceStr() const
+{
+    return price > 0 ? QStringLiteral("£") + QString::number(price, 'f', 2) : QString();
+}
+
+OrderItem OrderItem::fromLine(QStringView piece)
+{
+    const qsizetype tilde = piece.indexOf(QLatin1Char('~'));
+    const QStringView line = tilde < 0 ? piece : piece.left(tilde);
+
+    OrderItem item;
+    const qsizetype times = line.indexOf(QLatin1String("x "));
+    if (times >= 0)
+        item.qty = parseInteger(line.left(times)).value_or(0);
+    const qsizetype dash = line.lastIndexOf(QLatin1Char('-'));
+    if (dash >= 0)
+        item.price = parseDecimal(line.mid(dash + 1)).value_or(0);
+
+    if (item.qty > 0 && item.price == 0) {
+        item.name = line.mid(times + 1).toString();
+    } else if (item.qty > 0 && item.price > 0) {
+        // The name ends at the " - " before the price; a line like "2x Pizza-9.50" has none after
+        // the quantity, and then the name ends at the price's own hyphen.
+        qsizetype end = line.indexOf(QLatin1String(" - "), times + 1);
+        if (end < 0)
+            end = dash;
+        item.name = line.mid(times + 1, end - (times + 1)).toString();
+    } else if (item.qty == 0 && item.price > 0) {
+        item.name = line.left(dash).trimmed().toString();
+    } else {
+        item.name = line.toString();
+    }
+    return item;
+}
+
+} // namespace tarvo

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include "data/json.h"
+
+namespace tarvo {
+
+/// How a receipt looks and how often it is printed.
+struct PrinterSetting {
+    double fontSize = 10.0;
+    bool fontBold = false;
+    QString pageFormat = QStringLiteral("Page size 80mm"); ///< only "Page size 52mm" selects the narrow page
+    double copies = 1.0;
+    bool showUnderLine = false;
+
+    /// Reads the five keys; throws TypeError naming the first missing or mistyped one. A plain
+    /// integer literal ("fontSize":12) is not a real number.
+    [[nodiscard]] static PrinterSetting fromMap(const Json &map);
+    /// "fontSize", "pageFormat", "copies", "showUnderLine", "fontBold", in that order.
+    [[nodiscard]] Json toMap() const;
+
+    friend bool operator==(const PrinterSetting &, const PrinterSetting &) = default;
+};
+
+} // namespace tarvo

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+namespace tarvo {
+
+/// A date-time text as read: the clock fields exactly as written (local time), or converted to UTC
+/// when the text carries a zone designator. Never converted to the computer's own zone.
+struct ParsedDateTime {
+    QDate date;
+    QTime time;
+    bool utc = false;
+
+    [[nodiscard]] QDateTime toDateTime() const;
+};
+
+/// Reads "YYYY-MM-DD[( |T)HH:MM[:SS[.fraction]]][Z|±HH[:MM]]". Throws FormatError otherwise.
+[[nodiscard]] ParsedDateTime parseDateTime(const QString &text);
+
+/// "Fri 1st Mar": English names whatever the computer's language.
+[[nodiscard]] QString convertToFormattedDate(const QString &text);
+/// "2:05 PM".
+[[nodiscard]] QString convertToFormattedTime(const QString &text);
+/// The day with its English ordinal suffix: 1st, 2nd, 3rd, 11th, 22nd.
+[[nodiscard]] QString getDaySuffix(int day);
+
+/// A due time written by this station: local "YYYY-MM-DD HH:MM:SS.mmm", three more digits of
+/// microseconds only when they are not zero.
+[[nodiscard]] QString formatLocalDueTime(const QDateTime &instant, int microseconds = 0);
+
+} // namespace tarvo

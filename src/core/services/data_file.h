@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+
+namespace tarvo {
+
+/// Low-level file operations of the data directory, safe against crashes and full disks.
+///
+/// All of them are synchronous: the files are small, and running a read-modify-write without a
+/// suspension point in the one UI thread is what keeps concurrent changes from losing each other.
+class DataFile {
+public:
+    enum class Access { Default, OwnerOnly };
+
+    /// The whole file, or nullopt when it does not exist. Throws IoError.
+    [[nodiscard]] static std::optional<QByteArray> read(const QString &path);
+
+    /// Replaces the file atomically: a crash or a full disk leaves the old content or the new one.
+    /// Missing directories are created. Throws IoError; the old file is then untouched.
+    static void replace(const QString &path, const QByteArray &content, Access access = Access::Default);
+
+    /// Appends in one write to the end of the file, creating it (and its directories) when missing.
+    /// Throws IoError.
+    static void append(const QString &path, const QByteArray &content);
+
+    /// Appends `whenExisting`, or creates the file holding `whenCreated` if it does not exist yet.
+    /// Deciding and creating is one step, so two writers never both take the create path.
+    static void appendOrCreate(const QString &path, const QByteArray &whenCreated, const QByteArray &whenExisting);
+};
+
+} // namespace tarvo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include "config/data_directory.h"
+#include "services/data_file.h"
+
+namespace tarvo {
+
+/// Reads and writes the station's data files and keeps the printed-order register.
+///
+/// The register ("printed_ids.json", not JSON despite its name) is one line of order ids joined by
+/// commas in printing order; the first id ever written is followed by a comma ("17,,18,19").
+class LocalDataService {
+public:
+    explicit LocalDataService(QString printedIdsPath = DataDirectory::printedIdsFile());
+
+    /// The file's text, or nullopt when it does not exist. Throws IoError, or FormatError for bad UTF-8.
+    [[nodiscard]] std::optional<QString> readFromFile(const QString &path) const;
+
+    /// Replaces the whole file atomically, creating missing folders. Throws IoError.
+    void writeToFile(const QString &content, const QString &path,
+                     DataFile::Access access = DataFile::Access::Default) const;
+
+    /// The register's text; empty when the file does not exist.
+    [[nodiscard]] QString getPrintedIds() const;
+
+    /// Appends one id to the register. Throws IoError when it could not be recorded.
+    bool addToPrintedId(const QString &orderId) const;
+
+    /// Whether `orderId` is an entry of `registerText` (pieces between commas; empty pieces are none).
+    [[nodiscard]] static bool isRegistered(const QString &registerText, const QString &orderId);
+
+    /// The form in which an id is stored: an id holding a comma is escaped ("%" as "%25", "," as
+    /// "%2C") so that it cannot split into other ids; every other id is stored exactly as received.
+    [[nodiscard]] static QString registerEntry(const QString &orderId);
+
+private:
+    QString m_printedIdsPath;
+};
+
+} // namespace tarvo

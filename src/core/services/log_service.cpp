@@ -1,0 +1,19 @@
+#include "services/log_service.h"
+
+#include "config/data_directory.h"
+#include "errors.h"
+#include "services/data_file.h"
+
+namespace tarvo {
+
+void LogService::save(const QString &message)
+{
+    try {
+        // One append per entry: entries never overwrite each other, also while the file is new.
+        DataFile::append(DataDirectory::logFile(), message.toUtf8() + '\n');
+    } catch (const TarvoError &) {
+        // Nowhere left to report a failing log; the caller carries on.
+    }
+}
+
+} // namespace tarvo

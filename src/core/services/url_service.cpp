@@ -1,0 +1,107 @@
+#include "services/url_service.h"
+
+#include <QSet>
+
+#include "errors.h"
+
+namespace tarvo {
+
+UrlService::UrlService(QString path) : m_path(std::move(path)) {}
+
+Result UrlService::get() const
+{
+    const std::optional<QString> text = m_files.readFromFile(m_path);
+    if (!text || text->isEmpty())
+        return Result::failure(QStringLiteral("No URL Saved"), QList<RemoteSource>{});
+    const Json array = parseJson(text->toUtf8());
+    if (!array.is_array())
+        throw TypeError(QStringLiteral("%1 does not hold a JSON array").arg(m_path));
+    QList<RemoteSource> sources;
+    sources.reserve(static_cast<qsizetype>(array.size()));
+    for (const Json &element : array)
+        sources.append(RemoteSource::fromJson(element));
+    return Result::ok(sources);
+}
+
+QList<RemoteSource> UrlService::sources() const
+{
+    const Result result = get();
+    return *result.dataAs<QList<RemoteSource>>();
+}
+
+void UrlService::save(const QList<RemoteSource> &sources) const
+{
+    Json array = Json::array();
+    for (const RemoteSource &source : sources)
+        array.push_back(source.toMap());
+    m_files.writeToFile(dumpJson(array), m_path, DataFile::Access::OwnerOnly);
+}
+
+bool UrlService::urlExists() const
+{
+    const Result result = get();
+    return result.success && !result.dataAs<QList<RemoteSource>>()->isEmpty();
+}
+
+void UrlService::change(const std::function<void(QList<RemoteSource> &)> &edit) const
+{
+    QList<RemoteSource> current = sources();
+    edit(current);
+    save(current);
+}
+
+RemoteSource UrlService::add(RemoteSource source) const
+{
+    change([&source](QList<RemoteSource> &current) {
+        const bool taken = std::any_of(current.cbegin(), current.cend(),
+                                       [&](const RemoteSource &entry) { return entry.id == source.id; });
+        if (taken)
+            source.id = freeId(current);
+        current.append(source);
+    });
+    return source;
+}
+
+void UrlService::replaceById(int id, const RemoteSource &edited) const
+{
+    change([&](QList<RemoteSource> &current) {
+        current.removeIf([id](const RemoteSource &entry) { return entry.id == id; });
+        current.append(edited);
+    });
+}
+
+void UrlService::removeById(int id) const
+{
+    change([id](QList<RemoteSource> &current) {
+        current.removeIf([id](const RemoteSource &entry) { return entry.id == id; });
+    });
+}
+
+void UrlService::updateTokens(const QList<RemoteSource> &loggedIn) const
+{
+    change([&loggedIn](QList<RemoteSource> &current) {
+        for (RemoteSource &entry : current) {
+            for (const RemoteSource &fresh : loggedIn) {
+                if (fresh.id == entry.id && fresh.baseUrl == entry.baseUrl) {
+                    entry.jwt = fresh.jwt;
+                    entry.expireAt = fresh.expireAt;
+                }
+            }
+        }
+    });
+}
+
+int UrlService::freeId(const QList<RemoteSource> &taken)
+{
+    QSet<int> used;
+    for (const RemoteSource &source : taken)
+        used.insert(source.id);
+    if (used.size() >= 1000)
+        throw TypeError(QStringLiteral("no free server id left: a thousand servers are registered"));
+    int id = RemoteSource::randomId();
+    while (used.contains(id))
+        id = RemoteSource::randomId();
+    return id;
+}
+
+} // namespace tarvo

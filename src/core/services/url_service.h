@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+
+#include <QList>
+#include <QString>
+
+#include "config/data_directory.h"
+#include "data/result.h"
+#include "models/remote_source.h"
+#include "services/local_data_service.h"
+
+namespace tarvo {
+
+/// The register of order servers, "urls.json": a compact JSON array in polling order.
+///
+/// Every change is a read-modify-write of the file as it is now, run without a suspension point, so
+/// a token renewal and a settings change that overlap never drop each other's change.
+/// The file holds tokens and is readable by its owner only.
+class UrlService {
+public:
+    explicit UrlService(QString path = DataDirectory::urlsFile());
+
+    /// Success with the sources in file order; "No URL Saved" and an empty list when the file is
+    /// absent or empty. Throws FormatError or TypeError for a damaged register.
+    [[nodiscard]] Result get() const;
+    /// The sources, or an empty list for an absent register. Throws like get().
+    [[nodiscard]] QList<RemoteSource> sources() const;
+    /// Replaces the whole register. Throws IoError.
+    void save(const QList<RemoteSource> &sources) const;
+    /// True only for a readable register that holds at least one source.
+    [[nodiscard]] bool urlExists() const;
+
+    /// Appends a source; an id already registered is replaced by a free one. Returns what was stored.
+    RemoteSource add(RemoteSource source) const;
+    /// Removes every entry with `id` and appends `edited` at the end: an edited server is polled last.
+    void replaceById(int id, const RemoteSource &edited) const;
+    /// Removes every entry with `id`.
+    void removeById(int id) const;
+    /// Stores the tokens of freshly logged-in sources into the entries that still have the same id
+    /// and base URL; entries added, edited or removed meanwhile are left as they are now.
+    void updateTokens(const QList<RemoteSource> &loggedIn) const;
+
+    /// A random id from 0 to 999 that no entry of `taken` has.
+    [[nodiscard]] static int freeId(const QList<RemoteSource> &taken);
+
+    [[nodiscard]] const QString &path() const { return m_path; }
+
+private:
+    void change(const std::function<void(QList<RemoteSource> &)> &edit) const;
+
+    LocalDataService m_files;
+    QString m_path;
+};
+
+} // namespace tarvo
