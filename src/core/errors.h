@@ -10,7 +10,8 @@ namespace tarvo {
 /// Base of the errors that "raise" instead of becoming a failed Result.
 class TarvoError : public std::runtime_error {
 public:
-    explicit TarvoError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit TarvoError(const QString &message)
+        : std::runtime_error(message.toStdString()) {}
     [[nodiscard]] QString text() const { return QString::fromUtf8(what()); }
 };
 

@@ -5,8 +5,7 @@
 
 namespace tarvo {
 
-QString DataDirectory::path()
-{
+QString DataDirectory::path() {
     const QString overridden = qEnvironmentVariable("TARVO_DATA_DIR");
     if (!overridden.isEmpty())
         return QDir::cleanPath(overridden);
@@ -20,8 +19,7 @@ QString DataDirectory::path()
 #endif
 }
 
-QString DataDirectory::filePath(const QString &fileName)
-{
+QString DataDirectory::filePath(const QString &fileName) {
     return path() + QLatin1Char('/') + fileName;
 }
 

@@ -14,16 +14,14 @@ namespace {
 
 using IniValues = QHash<QString, QString>; // "section/key" -> value
 
-QString unquote(const QString &value)
-{
+QString unquote(const QString &value) {
     if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
         return value.mid(1, value.size() - 2);
     return value;
 }
 
 // A deliberately small INI reader: QSettings would turn a secret holding a comma into a list.
-IniValues parseIni(const QString &text)
-{
+IniValues parseIni(const QString &text) {
     IniValues values;
     QString section;
     for (QString line : text.split(QLatin1Char('\n'))) {
@@ -43,52 +41,49 @@ IniValues parseIni(const QString &text)
     return values;
 }
 
-qint64 positiveNumber(const IniValues &values, const QString &key, qint64 fallback)
-{
+qint64 positiveNumber(const IniValues &values, const QString &key, qint64 fallback) {
     const auto it = values.find(key);
     if (it == values.end())
         return fallback;
     bool ok = false;
     const qint64 number = it->toLongLong(&ok);
     if (!ok || number <= 0)
-        throw FormatError(QStringLiteral("installation settings: %1 must be a positive whole number").arg(key));
+        throw FormatError(
+            QStringLiteral("installation settings: %1 must be a positive whole number").arg(key));
     return number;
 }
 
-std::optional<StationConfig> &processConfig()
-{
+std::optional<StationConfig> &processConfig() {
     static std::optional<StationConfig> config;
     return config;
 }
 
 } // namespace
 
-QString StationConfig::configFilePath()
-{
+QString StationConfig::configFilePath() {
     const QString named = qEnvironmentVariable("TARVO_CONFIG");
     if (!named.isEmpty())
         return named;
-    const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QStringLiteral(".");
+    const QString dir =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QStringLiteral(".");
     return dir + QStringLiteral("/tarvo.ini");
 }
 
-StationConfig StationConfig::load()
-{
+StationConfig StationConfig::load() {
     return fromFile(configFilePath());
 }
 
-StationConfig StationConfig::fromFile(const QString &path)
-{
+StationConfig StationConfig::fromFile(const QString &path) {
     QFile file(path);
     if (!file.exists())
         return StationConfig{};
     if (!file.open(QIODevice::ReadOnly))
-        throw IoError(QStringLiteral("cannot read installation settings %1: %2").arg(path, file.errorString()));
+        throw IoError(
+            QStringLiteral("cannot read installation settings %1: %2").arg(path, file.errorString()));
     return fromIniText(QString::fromUtf8(file.readAll()));
 }
 
-StationConfig StationConfig::fromIniText(const QString &text)
-{
+StationConfig StationConfig::fromIniText(const QString &text) {
     const IniValues values = parseIni(text);
     StationConfig config;
     config.loginName = values.value(QStringLiteral("login/name"), config.loginName);
@@ -99,11 +94,13 @@ StationConfig StationConfig::fromIniText(const QString &text)
         positiveNumber(values, QStringLiteral("network/transferTimeoutMs"), config.transferTimeout.count()));
     config.requestDeadline = std::chrono::milliseconds(
         positiveNumber(values, QStringLiteral("network/deadlineMs"), config.requestDeadline.count()));
-    config.maxReplyBytes = positiveNumber(values, QStringLiteral("network/maxReplyBytes"), config.maxReplyBytes);
+    config.maxReplyBytes =
+        positiveNumber(values, QStringLiteral("network/maxReplyBytes"), config.maxReplyBytes);
     config.pollInterval = std::chrono::milliseconds(
         positiveNumber(values, QStringLiteral("orders/pollIntervalMs"), config.pollInterval.count()));
 
-    const QString backend = values.value(QStringLiteral("printing/backend"), QStringLiteral("cups")).toLower();
+    const QString backend =
+        values.value(QStringLiteral("printing/backend"), QStringLiteral("cups")).toLower();
     if (backend == QLatin1String("cups"))
         config.printBackend = PrintBackendKind::Cups;
     else if (backend == QLatin1String("folder"))
@@ -114,16 +111,14 @@ StationConfig StationConfig::fromIniText(const QString &text)
     return config;
 }
 
-const StationConfig &StationConfig::current()
-{
+const StationConfig &StationConfig::current() {
     auto &config = processConfig();
     if (!config)
         config = load();
     return *config;
 }
 
-void StationConfig::setCurrent(const StationConfig &config)
-{
+void StationConfig::setCurrent(const StationConfig &config) {
     processConfig() = config;
 }
 

@@ -4,8 +4,7 @@
 
 namespace tarvo {
 
-Json parseJson(const QByteArray &utf8)
-{
+Json parseJson(const QByteArray &utf8) {
     try {
         return Json::parse(utf8.constBegin(), utf8.constEnd());
     } catch (const Json::parse_error &error) {

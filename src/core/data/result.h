@@ -14,15 +14,15 @@ namespace tarvo {
 
 /// What every service operation yields for the failures it expects, instead of throwing.
 struct Result {
-    using Data = std::variant<std::monostate, Json, QList<OrderModel>, RemoteSource, QList<RemoteSource>, QString>;
+    using Data =
+        std::variant<std::monostate, Json, QList<OrderModel>, RemoteSource, QList<RemoteSource>, QString>;
 
     bool success = false;
     std::optional<QString> message; ///< set on every failure, unset on success
     Data data;
 
     [[nodiscard]] static Result ok(Data data = {}) { return Result{true, std::nullopt, std::move(data)}; }
-    [[nodiscard]] static Result failure(QString message, Data data = {})
-    {
+    [[nodiscard]] static Result failure(QString message, Data data = {}) {
         return Result{false, std::move(message), std::move(data)};
     }
 

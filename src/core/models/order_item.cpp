@@ -7,8 +7,7 @@
 namespace tarvo {
 namespace {
 
-std::optional<qint64> parseInteger(QStringView text)
-{
+std::optional<qint64> parseInteger(QStringView text) {
     static const QRegularExpression form(QStringLiteral("^[+-]?[0-9]+$"));
     const QStringView trimmed = text.trimmed();
     if (!form.match(trimmed).hasMatch())
@@ -18,9 +17,9 @@ std::optional<qint64> parseInteger(QStringView text)
     return ok ? std::optional(value) : std::nullopt;
 }
 
-std::optional<double> parseDecimal(QStringView text)
-{
-    static const QRegularExpression form(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+std::optional<double> parseDecimal(QStringView text) {
+    static const QRegularExpression form(
+        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
     const QStringView trimmed = text.trimmed();
     if (!form.match(trimmed).hasMatch())
         return std::nullopt;
@@ -31,18 +30,15 @@ std::optional<double> parseDecimal(QStringView text)
 
 } // namespace
 
-QString OrderItem::qtyStr() const
-{
+QString OrderItem::qtyStr() const {
     return qty >= 1 ? QString::number(qty) + QStringLiteral(" x") : QStringLiteral("     ");
 }
 
-QString OrderItem::priceStr() const
-{
+QString OrderItem::priceStr() const {
     return price > 0 ? QStringLiteral("£") + QString::number(price, 'f', 2) : QString();
 }
 
-OrderItem OrderItem::fromLine(QStringView piece)
-{
+OrderItem OrderItem::fromLine(QStringView piece) {
     const qsizetype tilde = piece.indexOf(QLatin1Char('~'));
     const QStringView line = tilde < 0 ? piece : piece.left(tilde);
 

@@ -26,8 +26,7 @@ const std::array<OrderModel::Key, 15> OrderModel::serverKeys = {{
     {"delAdd", &OrderModel::delAdd},
 }};
 
-OrderModel OrderModel::fromJson(const Json &element, const QString &url)
-{
+OrderModel OrderModel::fromJson(const Json &element, const QString &url) {
     if (!element.is_object())
         throw TypeError(QStringLiteral("an order is not a JSON object"));
     OrderModel order;
@@ -36,15 +35,15 @@ OrderModel OrderModel::fromJson(const Json &element, const QString &url)
         if (it == element.end() || it->is_null())
             continue;
         if (!it->is_string())
-            throw TypeError(QStringLiteral("order field \"%1\" is not a string").arg(QLatin1String(key.name)));
+            throw TypeError(
+                QStringLiteral("order field \"%1\" is not a string").arg(QLatin1String(key.name)));
         order.*key.field = jsonString(*it);
     }
     order.url = url;
     return order;
 }
 
-Json OrderModel::toJson() const
-{
+Json OrderModel::toJson() const {
     Json object = Json::object();
     const auto put = [&object](const char *name, const std::optional<QString> &value) {
         object[name] = value ? jsonFromText(*value) : Json(nullptr);
@@ -55,41 +54,34 @@ Json OrderModel::toJson() const
     return object;
 }
 
-const QString &OrderModel::required(Field field, const char *key) const
-{
+const QString &OrderModel::required(Field field, const char *key) const {
     const std::optional<QString> &value = this->*field;
     if (!value)
         throw TypeError(QStringLiteral("order has no \"%1\"").arg(QLatin1String(key)));
     return *value;
 }
 
-QDateTime OrderModel::orderDateTime() const
-{
+QDateTime OrderModel::orderDateTime() const {
     return parseDateTime(required(&OrderModel::order_time, "order_time")).toDateTime();
 }
 
-QString OrderModel::orderDate() const
-{
+QString OrderModel::orderDate() const {
     return convertToFormattedDate(required(&OrderModel::order_time, "order_time"));
 }
 
-QString OrderModel::orderPlacedAt() const
-{
+QString OrderModel::orderPlacedAt() const {
     return convertToFormattedTime(required(&OrderModel::order_time, "order_time"));
 }
 
-QString OrderModel::orderDueTime() const
-{
+QString OrderModel::orderDueTime() const {
     return convertToFormattedTime(required(&OrderModel::order_for_time, "order_for_time"));
 }
 
-QStringList OrderModel::addressParts() const
-{
+QStringList OrderModel::addressParts() const {
     return required(&OrderModel::delAdd, "delAdd").split(QStringLiteral("<br>"));
 }
 
-QList<OrderItem> OrderModel::getOrderItems() const
-{
+QList<OrderItem> OrderModel::getOrderItems() const {
     const QString &text = required(&OrderModel::items, "items");
     QList<OrderItem> result;
     for (const QStringView piece : QStringView(text).split(QStringLiteral("<br>")))

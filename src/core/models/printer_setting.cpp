@@ -5,8 +5,8 @@
 namespace tarvo {
 namespace {
 
-const Json &member(const Json &map, const char *key, bool (Json::*hasType)() const noexcept, const char *typeName)
-{
+const Json &member(const Json &map, const char *key, bool (Json::*hasType)() const noexcept,
+                   const char *typeName) {
     const auto it = map.find(key);
     if (it == map.end())
         throw TypeError(QStringLiteral("print settings without \"%1\"").arg(QLatin1String(key)));
@@ -18,8 +18,7 @@ const Json &member(const Json &map, const char *key, bool (Json::*hasType)() con
 
 } // namespace
 
-PrinterSetting PrinterSetting::fromMap(const Json &map)
-{
+PrinterSetting PrinterSetting::fromMap(const Json &map) {
     if (!map.is_object())
         throw TypeError(QStringLiteral("print settings: \"printerSetting\" must be an object"));
     PrinterSetting setting;
@@ -31,8 +30,7 @@ PrinterSetting PrinterSetting::fromMap(const Json &map)
     return setting;
 }
 
-Json PrinterSetting::toMap() const
-{
+Json PrinterSetting::toMap() const {
     Json map = Json::object();
     map["fontSize"] = fontSize;
     map["pageFormat"] = pageFormat.toStdString();

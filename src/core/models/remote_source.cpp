@@ -1,5 +1,7 @@
 #include "models/remote_source.h"
 
+#include <limits>
+
 #include <QRandomGenerator>
 
 #include "errors.h"
@@ -7,32 +9,30 @@
 namespace tarvo {
 namespace {
 
-const Json &requiredMember(const Json &object, const char *key)
-{
+const Json &requiredMember(const Json &object, const char *key) {
     const auto it = object.find(key);
     if (it == object.end())
         throw TypeError(QStringLiteral("registered server without \"%1\"").arg(QLatin1String(key)));
     return *it;
 }
 
-[[noreturn]] void wrongType(const char *key, const char *expected)
-{
+[[noreturn]] void wrongType(const char *key, const char *expected) {
     throw TypeError(QStringLiteral("registered server: \"%1\" must be %2")
                         .arg(QLatin1String(key), QLatin1String(expected)));
 }
 
 } // namespace
 
-RemoteSource RemoteSource::fromJson(const Json &object)
-{
+RemoteSource RemoteSource::fromJson(const Json &object) {
     if (!object.is_object())
         throw TypeError(QStringLiteral("registered server is not a JSON object"));
     RemoteSource source;
     const auto id = object.find("id");
     if (id == object.end() || id->is_null()) {
         source.id = randomId();
-    } else if (id->is_number_integer()) {
-        source.id = id->get<int>();
+    } else if (id->is_number_integer() && id->get<qint64>() >= std::numeric_limits<int>::min() &&
+               id->get<qint64>() <= std::numeric_limits<int>::max()) {
+        source.id = static_cast<int>(id->get<qint64>());
     } else {
         wrongType("id", "an integer");
     }
@@ -51,8 +51,7 @@ RemoteSource RemoteSource::fromJson(const Json &object)
     return source;
 }
 
-Json RemoteSource::toMap() const
-{
+Json RemoteSource::toMap() const {
     Json object = Json::object();
     object["id"] = id;
     object["baseUrl"] = baseUrl.toStdString();
@@ -61,8 +60,7 @@ Json RemoteSource::toMap() const
     return object;
 }
 
-int RemoteSource::randomId()
-{
+int RemoteSource::randomId() {
     return static_cast<int>(QRandomGenerator::global()->bounded(1000));
 }
 

@@ -4,8 +4,7 @@
 
 namespace tarvo {
 
-SettingsModel SettingsModel::fromMap(const Json &map)
-{
+SettingsModel SettingsModel::fromMap(const Json &map) {
     if (!map.is_object())
         throw TypeError(QStringLiteral("print settings file does not hold a JSON object"));
     const auto it = map.find("printerSetting");
@@ -14,8 +13,7 @@ SettingsModel SettingsModel::fromMap(const Json &map)
     return SettingsModel{PrinterSetting::fromMap(*it)};
 }
 
-Json SettingsModel::toMap() const
-{
+Json SettingsModel::toMap() const {
     Json map = Json::object();
     map["printerSetting"] = printerSetting.toMap();
     return map;

@@ -19,8 +19,7 @@ struct TimeSpanModel {
     friend bool operator==(const TimeSpanModel &a, const TimeSpanModel &b) { return a.label == b.label; }
 };
 
-inline size_t qHash(const TimeSpanModel &span, size_t seed = 0) noexcept
-{
+inline size_t qHash(const TimeSpanModel &span, size_t seed = 0) noexcept {
     return qHash(span.label, seed);
 }
 

@@ -13,19 +13,16 @@ constexpr std::array<const char *, 7> weekdayNames = {"Mon", "Tue", "Wed", "Thu"
 constexpr std::array<const char *, 12> monthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-[[noreturn]] void notADateTime(const QString &text)
-{
+[[noreturn]] void notADateTime(const QString &text) {
     throw FormatError(QStringLiteral("not a date-time: \"%1\"").arg(text.left(60)));
 }
 
-int milliseconds(const QString &fraction)
-{
+int milliseconds(const QString &fraction) {
     // Only the first three digits matter for the clock; further digits are truncated.
     return fraction.isEmpty() ? 0 : fraction.left(3).leftJustified(3, QLatin1Char('0')).toInt();
 }
 
-int zoneOffsetSeconds(const QString &zone, const QString &text)
-{
+int zoneOffsetSeconds(const QString &zone, const QString &text) {
     if (zone.isEmpty() || zone == QLatin1String("Z") || zone == QLatin1String("z"))
         return 0;
     const int sign = zone.startsWith(QLatin1Char('-')) ? -1 : 1;
@@ -39,17 +36,15 @@ int zoneOffsetSeconds(const QString &zone, const QString &text)
 
 } // namespace
 
-QDateTime ParsedDateTime::toDateTime() const
-{
+QDateTime ParsedDateTime::toDateTime() const {
     return QDateTime(date, time, utc ? Qt::UTC : Qt::LocalTime);
 }
 
-ParsedDateTime parseDateTime(const QString &text)
-{
-    static const QRegularExpression form(QStringLiteral(
-        "^(\\d{4})-(\\d{2})-(\\d{2})"
-        "(?:[T ](\\d{2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d+))?)?)?"
-        "(Z|z|[+-]\\d{2}(?::?\\d{2})?)?$"));
+ParsedDateTime parseDateTime(const QString &text) {
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})"
+                       "(?:[T ](\\d{2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d+))?)?)?"
+                       "(Z|z|[+-]\\d{2}(?::?\\d{2})?)?$"));
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
         notADateTime(text);
@@ -63,13 +58,11 @@ ParsedDateTime parseDateTime(const QString &text)
     const QString zone = match.captured(8);
     if (zone.isEmpty())
         return {date, time, false};
-    const QDateTime utc =
-        QDateTime(date, time, Qt::UTC).addSecs(-zoneOffsetSeconds(zone, text));
+    const QDateTime utc = QDateTime(date, time, Qt::UTC).addSecs(-zoneOffsetSeconds(zone, text));
     return {utc.date(), utc.time(), true};
 }
 
-QString getDaySuffix(int day)
-{
+QString getDaySuffix(int day) {
     QString suffix = QStringLiteral("th");
     if (day < 11 || day > 13) {
         switch (day % 10) {
@@ -89,16 +82,14 @@ QString getDaySuffix(int day)
     return QString::number(day) + suffix;
 }
 
-QString convertToFormattedDate(const QString &text)
-{
+QString convertToFormattedDate(const QString &text) {
     const ParsedDateTime value = parseDateTime(text);
     return QStringLiteral("%1 %2 %3")
         .arg(QLatin1String(weekdayNames.at(value.date.dayOfWeek() - 1)), getDaySuffix(value.date.day()),
              QLatin1String(monthNames.at(value.date.month() - 1)));
 }
 
-QString convertToFormattedTime(const QString &text)
-{
+QString convertToFormattedTime(const QString &text) {
     const QTime time = parseDateTime(text).time;
     const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
     return QStringLiteral("%1:%2 %3")
@@ -107,8 +98,7 @@ QString convertToFormattedTime(const QString &text)
         .arg(time.hour() < 12 ? QLatin1String("AM") : QLatin1String("PM"));
 }
 
-QString formatLocalDueTime(const QDateTime &instant, int microseconds)
-{
+QString formatLocalDueTime(const QDateTime &instant, int microseconds) {
     const QDateTime local = instant.toLocalTime();
     QString text = local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     if (microseconds % 1000 != 0)

@@ -19,37 +19,33 @@
 namespace tarvo {
 namespace {
 
-[[noreturn]] void fail(const QString &what, const QString &path, const QString &reason)
-{
+[[noreturn]] void fail(const QString &what, const QString &path, const QString &reason) {
     throw IoError(QStringLiteral("%1 %2: %3").arg(what, QDir::toNativeSeparators(path), reason));
 }
 
-void ensureParentDirectory(const QString &path)
-{
+void ensureParentDirectory(const QString &path) {
     const QString dir = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(dir))
         fail(QStringLiteral("cannot create the folder of"), path, QStringLiteral("mkpath failed"));
 }
 
 #ifndef Q_OS_WIN
-QString systemError()
-{
+QString systemError() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 class Descriptor {
 public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
+    explicit Descriptor(int fd)
+        : m_fd(fd) {}
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor()
-    {
+    ~Descriptor() {
         if (m_fd >= 0)
             ::close(m_fd);
     }
     [[nodiscard]] int get() const { return m_fd; }
-    [[nodiscard]] bool closeChecked()
-    {
+    [[nodiscard]] bool closeChecked() {
         const int fd = m_fd;
         m_fd = -1;
         return ::close(fd) == 0;
@@ -60,8 +56,7 @@ private:
 };
 
 // write(2) may write less than asked (a full disk shows up exactly like that): loop and check.
-bool writeAll(int fd, const QByteArray &content)
-{
+bool writeAll(int fd, const QByteArray &content) {
     const char *data = content.constData();
     qsizetype left = content.size();
     while (left > 0) {
@@ -81,15 +76,14 @@ bool writeAll(int fd, const QByteArray &content)
     return true;
 }
 
-void syncDirectory(const QString &path)
-{
-    Descriptor dir(::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY));
+void syncDirectory(const QString &path) {
+    Descriptor dir(
+        ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY));
     if (dir.get() >= 0)
         ::fsync(dir.get());
 }
 
-void appendTo(int fd, const QString &path, const QByteArray &content)
-{
+void appendTo(int fd, const QString &path, const QByteArray &content) {
     if (!writeAll(fd, content))
         fail(QStringLiteral("cannot append to"), path, systemError());
 }
@@ -97,8 +91,7 @@ void appendTo(int fd, const QString &path, const QByteArray &content)
 
 } // namespace
 
-std::optional<QByteArray> DataFile::read(const QString &path)
-{
+std::optional<QByteArray> DataFile::read(const QString &path) {
     QFile file(path);
     if (!file.exists())
         return std::nullopt;
@@ -112,8 +105,7 @@ std::optional<QByteArray> DataFile::read(const QString &path)
 
 #ifdef Q_OS_WIN
 
-void DataFile::replace(const QString &path, const QByteArray &content, Access)
-{
+void DataFile::replace(const QString &path, const QByteArray &content, Access) {
     ensureParentDirectory(path);
     QSaveFile file(path);
     // Buffered QSaveFile reported success with an empty file on a full disk: write unbuffered and check.
@@ -123,16 +115,15 @@ void DataFile::replace(const QString &path, const QByteArray &content, Access)
         fail(QStringLiteral("cannot write"), path, file.errorString());
 }
 
-void DataFile::append(const QString &path, const QByteArray &content)
-{
+void DataFile::append(const QString &path, const QByteArray &content) {
     ensureParentDirectory(path);
     QFile file(path);
     if (!file.open(QIODevice::Append | QIODevice::Unbuffered) || file.write(content) != content.size())
         fail(QStringLiteral("cannot append to"), path, file.errorString());
 }
 
-void DataFile::appendOrCreate(const QString &path, const QByteArray &whenCreated, const QByteArray &whenExisting)
-{
+void DataFile::appendOrCreate(const QString &path, const QByteArray &whenCreated,
+                              const QByteArray &whenExisting) {
     ensureParentDirectory(path);
     QFile file(path);
     if (file.open(QIODevice::NewOnly | QIODevice::WriteOnly | QIODevice::Unbuffered)) {
@@ -145,8 +136,7 @@ void DataFile::appendOrCreate(const QString &path, const QByteArray &whenCreated
 
 #else
 
-void DataFile::replace(const QString &path, const QByteArray &content, Access access)
-{
+void DataFile::replace(const QString &path, const QByteArray &content, Access access) {
     ensureParentDirectory(path);
     QByteArray temporary = QFile::encodeName(path) + ".tmp-XXXXXX";
     Descriptor fd(::mkstemp(temporary.data()));
@@ -157,25 +147,25 @@ void DataFile::replace(const QString &path, const QByteArray &content, Access ac
         fail(QStringLiteral("cannot write"), path, reason);
     };
     const mode_t mode = access == Access::OwnerOnly ? 0600 : 0644;
-    if (::fchmod(fd.get(), mode) != 0 || !writeAll(fd.get(), content) || ::fsync(fd.get()) != 0
-        || !fd.closeChecked())
+    if (::fchmod(fd.get(), mode) != 0 || !writeAll(fd.get(), content) || ::fsync(fd.get()) != 0 ||
+        !fd.closeChecked())
         discard(systemError());
     if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
         discard(systemError());
     syncDirectory(path);
 }
 
-void DataFile::append(const QString &path, const QByteArray &content)
-{
+void DataFile::append(const QString &path, const QByteArray &content) {
     ensureParentDirectory(path);
-    Descriptor fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    Descriptor fd(
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
     if (fd.get() < 0)
         fail(QStringLiteral("cannot append to"), path, systemError());
     appendTo(fd.get(), path, content);
 }
 
-void DataFile::appendOrCreate(const QString &path, const QByteArray &whenCreated, const QByteArray &whenExisting)
-{
+void DataFile::appendOrCreate(const QString &path, const QByteArray &whenCreated,
+                              const QByteArray &whenExisting) {
     ensureParentDirectory(path);
     const QByteArray name = QFile::encodeName(path);
     Descriptor created(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));

@@ -28,7 +28,8 @@ public:
 
     /// Appends `whenExisting`, or creates the file holding `whenCreated` if it does not exist yet.
     /// Deciding and creating is one step, so two writers never both take the create path.
-    static void appendOrCreate(const QString &path, const QByteArray &whenCreated, const QByteArray &whenExisting);
+    static void appendOrCreate(const QString &path, const QByteArray &whenCreated,
+                               const QByteArray &whenExisting);
 };
 
 } // namespace tarvo

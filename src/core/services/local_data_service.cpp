@@ -8,10 +8,10 @@
 
 namespace tarvo {
 
-LocalDataService::LocalDataService(QString printedIdsPath) : m_printedIdsPath(std::move(printedIdsPath)) {}
+LocalDataService::LocalDataService(QString printedIdsPath)
+    : m_printedIdsPath(std::move(printedIdsPath)) {}
 
-std::optional<QString> LocalDataService::readFromFile(const QString &path) const
-{
+std::optional<QString> LocalDataService::readFromFile(const QString &path) const {
     const std::optional<QByteArray> bytes = DataFile::read(path);
     if (!bytes)
         return std::nullopt;
@@ -22,18 +22,16 @@ std::optional<QString> LocalDataService::readFromFile(const QString &path) const
     return text;
 }
 
-void LocalDataService::writeToFile(const QString &content, const QString &path, DataFile::Access access) const
-{
+void LocalDataService::writeToFile(const QString &content, const QString &path,
+                                   DataFile::Access access) const {
     DataFile::replace(path, content.toUtf8(), access);
 }
 
-QString LocalDataService::getPrintedIds() const
-{
+QString LocalDataService::getPrintedIds() const {
     return readFromFile(m_printedIdsPath).value_or(QString());
 }
 
-bool LocalDataService::addToPrintedId(const QString &orderId) const
-{
+bool LocalDataService::addToPrintedId(const QString &orderId) const {
     const QByteArray entry = registerEntry(orderId).toUtf8();
     // Appending ",id" (or writing "id," to a new file) gives the same text as rewriting the whole
     // register, without reading it and without losing an id to an overlapping append.
@@ -41,8 +39,7 @@ bool LocalDataService::addToPrintedId(const QString &orderId) const
     return true;
 }
 
-bool LocalDataService::isRegistered(const QString &registerText, const QString &orderId)
-{
+bool LocalDataService::isRegistered(const QString &registerText, const QString &orderId) {
     const QString entry = registerEntry(orderId);
     if (entry.isEmpty())
         return false;
@@ -53,8 +50,7 @@ bool LocalDataService::isRegistered(const QString &registerText, const QString &
     return false;
 }
 
-QString LocalDataService::registerEntry(const QString &orderId)
-{
+QString LocalDataService::registerEntry(const QString &orderId) {
     if (!orderId.contains(QLatin1Char(',')))
         return orderId;
     QString escaped = orderId;

@@ -6,8 +6,7 @@
 
 namespace tarvo {
 
-void LogService::save(const QString &message)
-{
+void LogService::save(const QString &message) {
     try {
         // One append per entry: entries never overwrite each other, also while the file is new.
         DataFile::append(DataDirectory::logFile(), message.toUtf8() + '\n');

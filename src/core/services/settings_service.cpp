@@ -4,18 +4,17 @@
 
 namespace tarvo {
 
-SettingService::SettingService(QString path) : m_path(std::move(path)) {}
+SettingService::SettingService(QString path)
+    : m_path(std::move(path)) {}
 
-SettingsModel SettingService::get() const
-{
+SettingsModel SettingService::get() const {
     const std::optional<QString> text = m_files.readFromFile(m_path);
     if (!text)
         return SettingsModel{};
     return SettingsModel::fromMap(parseJson(text->toUtf8()));
 }
 
-bool SettingService::save(const SettingsModel &model) const
-{
+bool SettingService::save(const SettingsModel &model) const {
     try {
         saveOrThrow(model);
         return true;
@@ -24,8 +23,7 @@ bool SettingService::save(const SettingsModel &model) const
     }
 }
 
-void SettingService::saveOrThrow(const SettingsModel &model) const
-{
+void SettingService::saveOrThrow(const SettingsModel &model) const {
     m_files.writeToFile(dumpJson(model.toMap()), m_path);
 }
 

@@ -6,10 +6,10 @@
 
 namespace tarvo {
 
-UrlService::UrlService(QString path) : m_path(std::move(path)) {}
+UrlService::UrlService(QString path)
+    : m_path(std::move(path)) {}
 
-Result UrlService::get() const
-{
+Result UrlService::get() const {
     const std::optional<QString> text = m_files.readFromFile(m_path);
     if (!text || text->isEmpty())
         return Result::failure(QStringLiteral("No URL Saved"), QList<RemoteSource>{});
@@ -23,35 +23,30 @@ Result UrlService::get() const
     return Result::ok(sources);
 }
 
-QList<RemoteSource> UrlService::sources() const
-{
+QList<RemoteSource> UrlService::sources() const {
     const Result result = get();
     return *result.dataAs<QList<RemoteSource>>();
 }
 
-void UrlService::save(const QList<RemoteSource> &sources) const
-{
+void UrlService::save(const QList<RemoteSource> &sources) const {
     Json array = Json::array();
     for (const RemoteSource &source : sources)
         array.push_back(source.toMap());
     m_files.writeToFile(dumpJson(array), m_path, DataFile::Access::OwnerOnly);
 }
 
-bool UrlService::urlExists() const
-{
+bool UrlService::urlExists() const {
     const Result result = get();
     return result.success && !result.dataAs<QList<RemoteSource>>()->isEmpty();
 }
 
-void UrlService::change(const std::function<void(QList<RemoteSource> &)> &edit) const
-{
+void UrlService::change(const std::function<void(QList<RemoteSource> &)> &edit) const {
     QList<RemoteSource> current = sources();
     edit(current);
     save(current);
 }
 
-RemoteSource UrlService::add(RemoteSource source) const
-{
+RemoteSource UrlService::add(RemoteSource source) const {
     change([&source](QList<RemoteSource> &current) {
         const bool taken = std::any_of(current.cbegin(), current.cend(),
                                        [&](const RemoteSource &entry) { return entry.id == source.id; });
@@ -62,23 +57,20 @@ RemoteSource UrlService::add(RemoteSource source) const
     return source;
 }
 
-void UrlService::replaceById(int id, const RemoteSource &edited) const
-{
+void UrlService::replaceById(int id, const RemoteSource &edited) const {
     change([&](QList<RemoteSource> &current) {
         current.removeIf([id](const RemoteSource &entry) { return entry.id == id; });
         current.append(edited);
     });
 }
 
-void UrlService::removeById(int id) const
-{
+void UrlService::removeById(int id) const {
     change([id](QList<RemoteSource> &current) {
         current.removeIf([id](const RemoteSource &entry) { return entry.id == id; });
     });
 }
 
-void UrlService::updateTokens(const QList<RemoteSource> &loggedIn) const
-{
+void UrlService::updateTokens(const QList<RemoteSource> &loggedIn) const {
     change([&loggedIn](QList<RemoteSource> &current) {
         for (RemoteSource &entry : current) {
             for (const RemoteSource &fresh : loggedIn) {
@@ -91,8 +83,7 @@ void UrlService::updateTokens(const QList<RemoteSource> &loggedIn) const
     });
 }
 
-int UrlService::freeId(const QList<RemoteSource> &taken)
-{
+int UrlService::freeId(const QList<RemoteSource> &taken) {
     QSet<int> used;
     for (const RemoteSource &source : taken)
         used.insert(source.id);

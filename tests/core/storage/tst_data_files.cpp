@@ -1,0 +1,131 @@
+#include <QFileInfo>
+#include <QtTest>
+
+#include "config/data_directory.h"
+#include "errors.h"
+#include "scratch_data_dir.h"
+#include "services/local_data_service.h"
+#include "services/log_service.h"
+
+using namespace tarvo;
+using tarvo::test::readRaw;
+using tarvo::test::writeRaw;
+
+class TestDataFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { test::resetDataDirectory(); }
+
+    void readOfMissingFileIsAbsentAndCreatesNothing() {
+        const LocalDataService files;
+        const QString path = DataDirectory::filePath(QStringLiteral("nothing.json"));
+        QVERIFY(!files.readFromFile(path).has_value());
+        QVERIFY(!QFileInfo::exists(DataDirectory::path()));
+    }
+
+    void writeCreatesFoldersAndReplacesLongerContent() {
+        const LocalDataService files;
+        const QString path = DataDirectory::filePath(QStringLiteral("deep/er/file.json"));
+        files.writeToFile(QStringLiteral("a much longer first content £"), path);
+        files.writeToFile(QStringLiteral("short"), path);
+        QCOMPARE(readRaw(path), QByteArray("short"));
+        QCOMPARE(files.readFromFile(path), std::optional(QStringLiteral("short")));
+    }
+
+    void malformedUtf8IsAFormatError() {
+        const QString path = DataDirectory::filePath(QStringLiteral("bad.json"));
+        writeRaw(path, QByteArray("ok \xC3\x28 broken"));
+        QVERIFY_THROWS_EXCEPTION(FormatError, std::ignore = LocalDataService().readFromFile(path));
+    }
+
+    void ownerOnlyFilesAreUnreadableToOthers() {
+        const QString path = DataDirectory::filePath(QStringLiteral("secret.json"));
+        LocalDataService().writeToFile(QStringLiteral("[]"), path, DataFile::Access::OwnerOnly);
+        QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+                 QFileDevice::Permissions());
+    }
+
+    void registerAppends_data() {
+        QTest::addColumn<QByteArray>("before"); // null: no register file
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("absent register")
+            << QByteArray() << QStringList{"17", "18", "19"} << QByteArray("17,,18,19");
+        QTest::newRow("empty register") << QByteArray("") << QStringList{"20"} << QByteArray(",20");
+        QTest::newRow("id already there") << QByteArray("5,") << QStringList{"5"} << QByteArray("5,,5");
+        QTest::newRow("non-ASCII id") << QByteArray() << QStringList{"Å1"}
+                                      << QByteArray("\xC3\x85"
+                                                    "1,");
+        QTest::newRow("id with a comma is escaped")
+            << QByteArray("1,") << QStringList{"7,8%"} << QByteArray("1,,7%2C8%25");
+        QTest::newRow("id with only a percent stays raw")
+            << QByteArray() << QStringList{"9%"} << QByteArray("9%,");
+    }
+
+    void registerAppends() {
+        QFETCH(QByteArray, before);
+        QFETCH(QStringList, ids);
+        QFETCH(QByteArray, after);
+        if (!before.isNull())
+            writeRaw(DataDirectory::printedIdsFile(), before);
+        const LocalDataService files;
+        for (const QString &id : ids)
+            QVERIFY(files.addToPrintedId(id));
+        QCOMPARE(readRaw(DataDirectory::printedIdsFile()), after);
+        QCOMPARE(files.getPrintedIds(), QString::fromUtf8(after));
+    }
+
+    void registerLookup_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("registered");
+        QTest::newRow("12 is not 112 or 5") << "112,,5"
+                                            << "12" << false;
+        QTest::newRow("exact entry") << "112,,5"
+                                     << "5" << true;
+        QTest::newRow("first entry") << "112,,5"
+                                     << "112" << true;
+        QTest::newRow("case matters") << "ab,"
+                                      << "AB" << false;
+        QTest::newRow("empty id is never an entry") << "1,,,2"
+                                                    << "" << false;
+        QTest::newRow("comma id does not mark its parts") << "7,8"
+                                                          << "7,8" << false;
+        QTest::newRow("comma id found escaped") << "7%2C8,"
+                                                << "7,8" << true;
+        QTest::newRow("empty register") << ""
+                                        << "1" << false;
+    }
+
+    void registerLookup() {
+        QFETCH(QString, text);
+        QFETCH(QString, id);
+        QFETCH(bool, registered);
+        QCOMPARE(LocalDataService::isRegistered(text, id), registered);
+    }
+
+    void missingRegisterReadsEmpty() { QCOMPARE(LocalDataService().getPrintedIds(), QString()); }
+
+    void appendToUnwritableRegisterThrows() {
+        // A folder where the register file should be makes every append fail.
+        QDir().mkpath(DataDirectory::printedIdsFile());
+        QVERIFY_THROWS_EXCEPTION(IoError, LocalDataService().addToPrintedId(QStringLiteral("1")));
+    }
+
+    void logEntriesAreLinesWithoutPrefix() {
+        LogService::save(QStringLiteral("first"));
+        LogService::save(QString());
+        LogService::save(QStringLiteral("two\nlines £"));
+        QCOMPARE(readRaw(DataDirectory::logFile()), QByteArray("first\n\ntwo\nlines \xC2\xA3\n"));
+    }
+
+    void logThatCannotBeWrittenIsQuiet() {
+        QDir().mkpath(DataDirectory::logFile());
+        LogService::save(QStringLiteral("lost"));
+        QVERIFY(QFileInfo(DataDirectory::logFile()).isDir());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataFiles)
+#include "tst_data_files.moc"

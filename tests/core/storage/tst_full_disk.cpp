@@ -1,0 +1,76 @@
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <unistd.h>
+
+#include "data/json.h"
+#include "errors.h"
+#include "services/local_data_service.h"
+#include "services/log_service.h"
+#include "services/settings_service.h"
+#include "services/url_service.h"
+
+using namespace tarvo;
+
+// Runs the data files on a tmpfs of 64 KiB, so that the disk fills up for real.
+class TestFullDisk : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_mountPoint;
+    bool m_mounted = false;
+
+    QString path(const char *name) const {
+        return m_mountPoint.path() + QLatin1Char('/') + QLatin1String(name);
+    }
+
+    void fillUp() const {
+        QFile filler(path("filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+
+private slots:
+    void initTestCase() {
+        if (geteuid() != 0)
+            QSKIP("the full-disk test mounts a tmpfs and needs root; skipped");
+        const int status = QProcess::execute(QStringLiteral("mount"),
+                                             {"-t", "tmpfs", "-o", "size=64k", "tmpfs", m_mountPoint.path()});
+        if (status != 0)
+            QSKIP("cannot mount a tmpfs here (no privilege in this container); skipped");
+        m_mounted = true;
+    }
+
+    void cleanupTestCase() {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_mountPoint.path()});
+    }
+
+    void wholeFileWriteFailsAndKeepsTheOldFile() {
+        const SettingService settings(path("settings.json"));
+        QVERIFY(settings.save(SettingsModel{}));
+        const SettingsModel before = settings.get();
+        fillUp();
+        QVERIFY(!settings.save(SettingsModel{PrinterSetting{18.0, true, "Page size 52mm", 3.0, true}}));
+        QCOMPARE(settings.get(), before);
+
+        const UrlService urls(path("urls.json"));
+        QVERIFY_THROWS_EXCEPTION(IoError, urls.save({RemoteSource{1, QString(70000, 'u'), "t", 1}}));
+        QVERIFY(!QFile::exists(path("urls.json")));
+        QFile::remove(path("filler"));
+    }
+
+    void appendsReportTheFullDisk() {
+        const LocalDataService files(path("printed_ids.json"));
+        QVERIFY(files.addToPrintedId(QStringLiteral("1")));
+        fillUp();
+        QVERIFY_THROWS_EXCEPTION(IoError, files.addToPrintedId(QString(8192, '2')));
+        QCOMPARE(files.getPrintedIds().left(2), QStringLiteral("1,"));
+        QFile::remove(path("filler"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFullDisk)
+#include "tst_full_disk.moc"

@@ -1,0 +1,143 @@
+#include <QtTest>
+
+#include "config/data_directory.h"
+#include "errors.h"
+#include "scratch_data_dir.h"
+#include "services/url_service.h"
+
+using namespace tarvo;
+using tarvo::test::readRaw;
+using tarvo::test::writeRaw;
+
+namespace {
+
+RemoteSource source(int id, const QString &url, const QString &jwt = QStringLiteral("t"),
+                    qint64 expireAt = 1) {
+    return RemoteSource{id, url, jwt, expireAt};
+}
+
+} // namespace
+
+class TestUrlService : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { test::resetDataDirectory(); }
+
+    void emptyRegisters_data() {
+        QTest::addColumn<QByteArray>("content"); // null: no file
+        QTest::addColumn<bool>("success");
+        QTest::newRow("absent") << QByteArray() << false;
+        QTest::newRow("empty text") << QByteArray("") << false;
+        QTest::newRow("empty array") << QByteArray("[]") << true;
+    }
+
+    void emptyRegisters() {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, success);
+        if (!content.isNull())
+            writeRaw(DataDirectory::urlsFile(), content);
+        const UrlService urls;
+        const Result result = urls.get();
+        QCOMPARE(result.success, success);
+        QCOMPARE(result.message, success ? std::nullopt : std::optional(QStringLiteral("No URL Saved")));
+        QVERIFY(result.dataAs<QList<RemoteSource>>()->isEmpty());
+        QVERIFY(!urls.urlExists());
+    }
+
+    void readsInFileOrderAndDropsUnknownMembers() {
+        writeRaw(DataDirectory::urlsFile(),
+                 "[{\"jwt\":\"b\",\"extra\":1,\"expireAt\":20,\"baseUrl\":\"https://b\",\"id\":2},"
+                 "{\"id\":1,\"baseUrl\":\"https://a\",\"jwt\":\"a\",\"expireAt\":10}]");
+        const UrlService urls;
+        QVERIFY(urls.urlExists());
+        QCOMPARE(urls.sources(), (QList{source(2, "https://b", "b", 20), source(1, "https://a", "a", 10)}));
+        urls.save(urls.sources());
+        const QByteArray saved("[{\"id\":2,\"baseUrl\":\"https://b\",\"jwt\":\"b\",\"expireAt\":20},"
+                               "{\"id\":1,\"baseUrl\":\"https://a\",\"jwt\":\"a\",\"expireAt\":10}]");
+        QCOMPARE(readRaw(DataDirectory::urlsFile()), saved);
+    }
+
+    void missingIdIsDrawnAndKeptOnceSaved() {
+        writeRaw(DataDirectory::urlsFile(), "[{\"id\":null,\"baseUrl\":\"u\",\"jwt\":\"\",\"expireAt\":0}]");
+        const UrlService urls;
+        const int drawn = urls.sources().first().id;
+        QVERIFY(drawn >= 0 && drawn < 1000);
+        urls.save(urls.sources());
+        const int stored = urls.sources().first().id;
+        QCOMPARE(urls.sources().first().id, stored);
+    }
+
+    void damagedRegisters_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("formatError"); // else TypeError
+        QTest::newRow("not JSON") << QByteArray("[{") << true;
+        QTest::newRow("not an array") << QByteArray("{\"id\":1}") << false;
+        QTest::newRow("element not an object") << QByteArray("[1]") << false;
+        QTest::newRow("fractional expireAt")
+            << QByteArray("[{\"id\":1,\"baseUrl\":\"u\",\"jwt\":\"\",\"expireAt\":1.0}]") << false;
+        QTest::newRow("id as string")
+            << QByteArray("[{\"id\":\"1\",\"baseUrl\":\"u\",\"jwt\":\"\",\"expireAt\":1}]") << false;
+        QTest::newRow("missing jwt") << QByteArray("[{\"id\":1,\"baseUrl\":\"u\",\"expireAt\":1}]") << false;
+        QTest::newRow("null baseUrl")
+            << QByteArray("[{\"id\":1,\"baseUrl\":null,\"jwt\":\"\",\"expireAt\":1}]") << false;
+        QTest::newRow("id out of range")
+            << QByteArray("[{\"id\":99999999999,\"baseUrl\":\"u\",\"jwt\":\"\",\"expireAt\":1}]") << false;
+    }
+
+    void damagedRegisters() {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, formatError);
+        writeRaw(DataDirectory::urlsFile(), content);
+        const UrlService urls;
+        if (formatError)
+            QVERIFY_THROWS_EXCEPTION(FormatError, std::ignore = urls.get());
+        else
+            QVERIFY_THROWS_EXCEPTION(TypeError, std::ignore = urls.get());
+        // A change never overwrites a register it cannot read.
+        QVERIFY_THROWS_EXCEPTION(TarvoError, urls.add(source(1, "x")));
+        QCOMPARE(readRaw(DataDirectory::urlsFile()), content);
+    }
+
+    void changesRereadTheFile() {
+        const UrlService settingsSide;
+        const UrlService renewalSide;
+        settingsSide.save({source(1, "https://a", "old"), source(2, "https://b", "old")});
+
+        // The renewal logged in to both; meanwhile the settings added one server and edited another.
+        const QList<RemoteSource> loggedIn{source(1, "https://a", "new", 5),
+                                           source(2, "https://b", "new", 5)};
+        const RemoteSource added = settingsSide.add(source(1, "https://c", "c"));
+        settingsSide.replaceById(2, source(2, "https://b2", "old"));
+        renewalSide.updateTokens(loggedIn);
+
+        QCOMPARE(renewalSide.sources(),
+                 (QList{source(1, "https://a", "new", 5), added, source(2, "https://b2", "old")}));
+        QVERIFY(added.id != 1 && added.id != 2);
+    }
+
+    void removeByIdRemovesEveryEntryWithIt() {
+        const UrlService urls;
+        urls.save({source(1, "a"), source(2, "b"), source(1, "c")});
+        urls.removeById(1);
+        QCOMPARE(urls.sources(), QList{source(2, "b")});
+        urls.removeById(7);
+        QCOMPARE(urls.sources(), QList{source(2, "b")});
+    }
+
+    void freeIdAvoidsTakenIds() {
+        QList<RemoteSource> taken;
+        for (int id = 0; id < 999; ++id)
+            taken.append(source(id == 500 ? 999 : id, "u"));
+        QCOMPARE(UrlService::freeId(taken), 500);
+    }
+
+    void registerIsOwnerOnly() {
+        UrlService().save({source(1, "a")});
+        QCOMPARE(QFileInfo(DataDirectory::urlsFile()).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+                 QFileDevice::Permissions());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUrlService)
+#include "tst_url_service.moc"
