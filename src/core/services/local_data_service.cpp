@@ -1,5 +1,10 @@
 #include "services/local_data_service.h"
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include <QFile>
 #include <QList>
 #include <QStringDecoder>
 #include <QStringView>
@@ -39,12 +44,38 @@ bool LocalDataService::addToPrintedId(const QString &orderId) const {
     return true;
 }
 
+bool LocalDataService::isPrinted(const QString &orderId) const {
+    QFile file(m_printedIdsPath);
+    if (!file.exists())
+        return false;
+    if (!file.open(QIODevice::ReadOnly))
+        throw IoError(QStringLiteral("cannot read %1: %2").arg(m_printedIdsPath, file.errorString()));
+    // The register is checked on every poll; a buffer kept between checks spares reallocating
+    // (and page-faulting in) a megabyte each time.
+    static thread_local std::vector<char> buffer;
+    buffer.resize(static_cast<size_t>(file.size()));
+    const qint64 read = file.read(buffer.data(), file.size());
+    if (read < 0)
+        throw IoError(QStringLiteral("cannot read %1: %2").arg(m_printedIdsPath, file.errorString()));
+    return containsEntry(QByteArrayView(buffer.data(), read), registerEntry(orderId).toUtf8());
+}
+
 bool LocalDataService::isRegistered(const QString &registerText, const QString &orderId) {
-    const QString entry = registerEntry(orderId);
+    return containsEntry(registerText.toUtf8(), registerEntry(orderId).toUtf8());
+}
+
+bool LocalDataService::containsEntry(QByteArrayView registerBytes, QByteArrayView entry) {
     if (entry.isEmpty())
         return false;
-    for (const QStringView piece : QStringView(registerText).split(QLatin1Char(','))) {
-        if (piece == entry)
+    // A substring search is far quicker than splitting 100,000 entries; a match counts only when
+    // it is a whole entry, so "12" is not found in "112".
+    const std::boyer_moore_horspool_searcher searcher(entry.begin(), entry.end());
+    const char *const begin = registerBytes.begin();
+    const char *const end = registerBytes.end();
+    for (const char *at = std::search(begin, end, searcher); at != end;
+         at = std::search(at + 1, end, searcher)) {
+        const char *const after = at + entry.size();
+        if ((at == begin || at[-1] == ',') && (after == end || *after == ','))
             return true;
     }
     return false;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QByteArrayView>
 #include <QString>
 
 #include "config/data_directory.h"
@@ -27,11 +28,17 @@ public:
     /// The register's text; empty when the file does not exist.
     [[nodiscard]] QString getPrintedIds() const;
 
+    /// Whether the register holds `orderId`; reads the file without decoding all of it to text.
+    [[nodiscard]] bool isPrinted(const QString &orderId) const;
+
     /// Appends one id to the register. Throws IoError when it could not be recorded.
     bool addToPrintedId(const QString &orderId) const;
 
     /// Whether `orderId` is an entry of `registerText` (pieces between commas; empty pieces are none).
     [[nodiscard]] static bool isRegistered(const QString &registerText, const QString &orderId);
+
+    /// Whether `entry` stands between commas (or the ends) somewhere in `registerBytes`.
+    [[nodiscard]] static bool containsEntry(QByteArrayView registerBytes, QByteArrayView entry);
 
     /// The form in which an id is stored: an id holding a comma is escaped ("%" as "%25", "," as
     /// "%2C") so that it cannot split into other ids; every other id is stored exactly as received.

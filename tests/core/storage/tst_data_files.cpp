@@ -103,9 +103,14 @@ private slots:
         QFETCH(QString, id);
         QFETCH(bool, registered);
         QCOMPARE(LocalDataService::isRegistered(text, id), registered);
+        tarvo::test::writeRaw(DataDirectory::printedIdsFile(), text.toUtf8());
+        QCOMPARE(LocalDataService().isPrinted(id), registered);
     }
 
-    void missingRegisterReadsEmpty() { QCOMPARE(LocalDataService().getPrintedIds(), QString()); }
+    void missingRegisterReadsEmpty() {
+        QCOMPARE(LocalDataService().getPrintedIds(), QString());
+        QVERIFY(!LocalDataService().isPrinted(QStringLiteral("1")));
+    }
 
     void appendToUnwritableRegisterThrows() {
         // A folder where the register file should be makes every append fail.

@@ -1,0 +1,98 @@
+// Orders reply to models against the JSON parser alone, and the printed-order register at 100,000 ids.
+// Run: build/bench/storage/bench_storage  (figures are ratios to the floor measured in the same run)
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "data/json.h"
+#include "models/order_model.h"
+#include "services/local_data_service.h"
+
+using namespace tarvo;
+
+namespace {
+
+QByteArray ordersReply(int count) {
+    Json orders = Json::array();
+    for (int i = 0; i < count; ++i) {
+        Json order = Json::object();
+        order["order_id"] = std::to_string(100000 + i);
+        order["customer_name"] = "Zoë Example " + std::to_string(i);
+        order["customer_tel"] = "07700 900" + std::to_string(100 + i % 900);
+        order["items"] = "2x Margherita - 9.50<br>1x Cola~no ice<br>Chips - 2.50<br>3 x Tea - 1.20~no sugar";
+        order["CNT"] = "4";
+        order["order_status"] = i % 7 == 0 ? "processing" : "accepted";
+        order["delivery_collection"] = i % 2 ? "Delivery" : "Collection";
+        order["delivery_value"] = "2.00";
+        order["order_total"] = "23.50";
+        order["payment_method"] = i % 3 ? "card" : "cash";
+        order["discount_value"] = "0.00";
+        order["order_time"] =
+            "2024-03-01 1" + std::to_string(i % 10) + ":" + std::to_string(10 + i % 50) + ":00";
+        order["order_for_time"] = "2024-03-01 19:30:00";
+        order["order_note"] = "Ring the bell twice, please";
+        order["delAdd"] = "10 High St<br>Flat 2<br>AB1 2CD";
+        orders.push_back(order);
+    }
+    return QByteArray::fromStdString(orders.dump());
+}
+
+const QByteArray &reply() {
+    static const QByteArray bytes = ordersReply(1000);
+    return bytes;
+}
+
+void parseOnly(benchmark::State &state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parseJson(reply()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * reply().size());
+}
+BENCHMARK(parseOnly)->Name("floor/nlohmann_parse_1000_orders")->Unit(benchmark::kMillisecond);
+
+void replyToModels(benchmark::State &state) {
+    const QString url = QStringLiteral("https://orders.example");
+    for (auto _ : state) {
+        const Json array = parseJson(reply());
+        QList<OrderModel> orders;
+        orders.reserve(static_cast<qsizetype>(array.size()));
+        for (const Json &element : array)
+            orders.append(OrderModel::fromJson(element, url));
+        benchmark::DoNotOptimize(orders);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * reply().size());
+}
+BENCHMARK(replyToModels)->Name("reply_to_1000_order_models")->Unit(benchmark::kMillisecond);
+
+struct Register {
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/tarvo-bench-XXXXXX")};
+    LocalDataService files{dir.filePath(QStringLiteral("printed_ids.json"))};
+    Register() {
+        QByteArray text;
+        for (int id = 0; id < 100000; ++id)
+            text += QByteArray::number(1000000 + id) + (id == 0 ? ",," : ",");
+        text.chop(1);
+        DataFile::replace(dir.filePath(QStringLiteral("printed_ids.json")), text);
+    }
+};
+
+void registerCheck(benchmark::State &state) {
+    Register reg;
+    for (auto _ : state) {
+        const bool found = reg.files.isPrinted(QStringLiteral("1099999"));
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(registerCheck)->Name("register_100k_check_with_file_read")->Unit(benchmark::kMillisecond);
+
+void registerAppend(benchmark::State &state) {
+    Register reg;
+    int id = 2000000;
+    for (auto _ : state)
+        reg.files.addToPrintedId(QString::number(id++));
+}
+BENCHMARK(registerAppend)->Name("register_100k_append")->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
