@@ -1,0 +1,111 @@
+#include "models/order_list_model.h"
+
+#include "models/order_presenter.h"
+
+namespace tarvo {
+namespace {
+
+// The same order id can come from two servers; an order is known by both.
+bool sameOrder(const OrderModel &a, const OrderModel &b) {
+    return a.order_id == b.order_id && a.url == b.url;
+}
+
+} // namespace
+
+int OrderListModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_orders.size());
+}
+
+QVariant OrderListModel::data(const QModelIndex &index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const OrderModel &order = m_orders.at(index.row());
+    switch (role) {
+    case OrderIdRole:
+        return order.order_id.value_or(QString());
+    case OrderStatusRole:
+        return order.order_status.value_or(QString());
+    case PlacedTimeRole:
+        return OrderPresenter::placedClock(order);
+    case DueTimeRole:
+        return OrderPresenter::dueClock(order);
+    case DeliveryCollectionRole:
+        return order.delivery_collection.value_or(QString());
+    case SummaryLineRole:
+        return OrderPresenter::summaryLine(order);
+    case CustomerLineRole:
+        return OrderPresenter::customerLine(order);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> OrderListModel::roleNames() const {
+    return {{OrderIdRole, "orderId"},
+            {OrderStatusRole, "orderStatus"},
+            {PlacedTimeRole, "placedTime"},
+            {DueTimeRole, "dueTime"},
+            {DeliveryCollectionRole, "deliveryCollection"},
+            {SummaryLineRole, "summaryLine"},
+            {CustomerLineRole, "customerLine"}};
+}
+
+void OrderListModel::replaceAll(const QList<OrderModel> &orders) {
+    const int countBefore = rowCount();
+    for (int row = rowCount() - 1; row >= 0; --row) {
+        const bool kept = std::any_of(orders.cbegin(), orders.cend(), [&](const OrderModel &order) {
+            return sameOrder(order, m_orders.at(row));
+        });
+        if (!kept) {
+            beginRemoveRows({}, row, row);
+            m_orders.removeAt(row);
+            endRemoveRows();
+        }
+    }
+    for (int row = 0; row < orders.size(); ++row) {
+        if (row < m_orders.size() && sameOrder(m_orders.at(row), orders.at(row))) {
+            if (m_orders.at(row) != orders.at(row)) {
+                m_orders[row] = orders.at(row);
+                emit dataChanged(index(row), index(row));
+            }
+        } else {
+            moveOrInsert(row, orders.at(row));
+        }
+    }
+    // Duplicates of one order in the old list may be left at the end.
+    if (m_orders.size() > orders.size()) {
+        beginRemoveRows({}, static_cast<int>(orders.size()), rowCount() - 1);
+        m_orders.resize(orders.size());
+        endRemoveRows();
+    }
+    if (rowCount() != countBefore)
+        emit countChanged();
+}
+
+void OrderListModel::moveOrInsert(int row, const OrderModel &order) {
+    for (int from = row + 1; from < m_orders.size(); ++from) {
+        if (sameOrder(m_orders.at(from), order)) {
+            beginMoveRows({}, from, from, {}, row);
+            m_orders.move(from, row);
+            endMoveRows();
+            if (m_orders.at(row) != order) {
+                m_orders[row] = order;
+                emit dataChanged(index(row), index(row));
+            }
+            return;
+        }
+    }
+    beginInsertRows({}, row, row);
+    m_orders.insert(row, order);
+    endInsertRows();
+}
+
+std::optional<OrderModel> OrderListModel::find(const QString &orderId) const {
+    for (const OrderModel &order : m_orders) {
+        if (order.order_id == orderId)
+            return order;
+    }
+    return std::nullopt;
+}
+
+} // namespace tarvo

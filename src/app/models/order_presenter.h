@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QVariantMap>
+
+#include "models/order_model.h"
+
+namespace tarvo {
+
+/// The texts the order screens show. Never throws: a field that is missing or unreadable shows as
+/// an empty text, and the rest of the order still shows.
+class OrderPresenter {
+public:
+    [[nodiscard]] static QString placedClock(const OrderModel &order);
+    [[nodiscard]] static QString dueClock(const OrderModel &order);
+    /// "Delivery £23.50 Card"
+    [[nodiscard]] static QString summaryLine(const OrderModel &order);
+    /// "Zoë - 07700 900123"
+    [[nodiscard]] static QString customerLine(const OrderModel &order);
+    /// Everything the details panel shows, as a map for QML.
+    [[nodiscard]] static QVariantMap details(const OrderModel &order);
+
+    /// "£" and the number in its shortest form with at least one decimal: 12.5 -> £12.5, 20 -> £20.0.
+    [[nodiscard]] static QString amount(double value);
+    /// The text read as a decimal number, blanks around it allowed; nullopt when it is none.
+    [[nodiscard]] static std::optional<double> number(const std::optional<QString> &text);
+};
+
+} // namespace tarvo

@@ -1,0 +1,46 @@
+#include "services/dialog_service.h"
+
+#include <QCoroSignal>
+#include <QQmlEngine>
+
+#include "station.h"
+
+namespace tarvo {
+
+DialogService::DialogService(QObject *parent)
+    : QObject(parent) {}
+
+DialogService *DialogService::create(QQmlEngine *, QJSEngine *) {
+    DialogService *service = Station::instance().dialogs();
+    QQmlEngine::setObjectOwnership(service, QQmlEngine::CppOwnership);
+    return service;
+}
+
+void DialogService::showErrorDialog(const QString &message) {
+    emit messageRequested(QStringLiteral("Error"), message);
+}
+
+void DialogService::showSuccess(const QString &message) {
+    emit messageRequested(QStringLiteral("Success"), message);
+}
+
+QCoro::Task<bool> DialogService::showConfirmationDialog() {
+    const int requestId = m_nextRequestId++;
+    emit confirmationRequested(requestId, QStringLiteral("Confirmation"),
+                               QStringLiteral("Are you sure to delete ?"));
+    for (;;) {
+        const auto [answeredId, confirmed] = co_await qCoro(this, &DialogService::confirmationAnswered);
+        if (answeredId == requestId)
+            co_return confirmed;
+    }
+}
+
+void DialogService::showRefreshDialog(const QString &message) {
+    emit refreshRequested(message);
+}
+
+void DialogService::answerConfirmation(int requestId, bool confirmed) {
+    emit confirmationAnswered(requestId, confirmed);
+}
+
+} // namespace tarvo

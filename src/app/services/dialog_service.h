@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace tarvo {
+
+/// Lets C++ open the station's dialogs without a view. Each request is a signal that the root
+/// window's dialog host turns into a modal dialog, stacked above every dialog already open.
+class DialogService : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit DialogService(QObject *parent = nullptr);
+    static DialogService *create(QQmlEngine *, QJSEngine *);
+
+    /// A message dialog titled "Error"; returns at once.
+    void showErrorDialog(const QString &message);
+    /// A message dialog titled "Success"; returns at once.
+    void showSuccess(const QString &message);
+    /// "Are you sure to delete ?": true only for "Confirm"; "Cancel" or a click outside give false.
+    QCoro::Task<bool> showConfirmationDialog();
+    /// The re-login dialog with its message; its Refresh button calls the order controller.
+    void showRefreshDialog(const QString &message);
+
+    /// The dialog host answers a confirmation request.
+    Q_INVOKABLE void answerConfirmation(int requestId, bool confirmed);
+
+signals:
+    void messageRequested(const QString &title, const QString &message);
+    void confirmationRequested(int requestId, const QString &title, const QString &message);
+    void refreshRequested(const QString &message);
+    void confirmationAnswered(int requestId, bool confirmed);
+
+private:
+    int m_nextRequestId = 1;
+};
+
+} // namespace tarvo

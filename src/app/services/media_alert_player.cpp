@@ -1,0 +1,47 @@
+#include "services/media_alert_player.h"
+
+#include <QAudioOutput>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMediaPlayer>
+
+namespace tarvo {
+
+MediaAlertPlayer::MediaAlertPlayer(QUrl clip, QObject *parent)
+    : AlertPlayer(parent)
+    , m_clip(std::move(clip))
+    , m_player(new QMediaPlayer(this))
+    , m_output(new QAudioOutput(this)) {
+    m_player->setAudioOutput(m_output);
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::EndOfMedia)
+            emit finished();
+    });
+    connect(m_player, &QMediaPlayer::errorOccurred, this,
+            [this](QMediaPlayer::Error, const QString &reason) { emit failed(reason); });
+}
+
+QUrl MediaAlertPlayer::defaultClip() {
+    return QUrl::fromLocalFile(QCoreApplication::applicationDirPath() +
+                               QStringLiteral("/assets/sounds/spn.mp3"));
+}
+
+bool MediaAlertPlayer::isPlaying() const {
+    return m_player->playbackState() == QMediaPlayer::PlayingState;
+}
+
+void MediaAlertPlayer::play() {
+    if (m_clip.isLocalFile() && !QFileInfo::exists(m_clip.toLocalFile())) {
+        emit failed(QStringLiteral("alert sound not found: ") + m_clip.toLocalFile());
+        return;
+    }
+    // Setting the source again reloads the clip, so each repetition starts from its beginning.
+    m_player->setSource(m_clip);
+    m_player->play();
+}
+
+void MediaAlertPlayer::stop() {
+    m_player->stop();
+}
+
+} // namespace tarvo
