@@ -3,6 +3,7 @@
 #include <QCoroSignal>
 #include <QQmlEngine>
 
+#include "services/confirmation_request.h"
 #include "station.h"
 
 namespace tarvo {
@@ -26,13 +27,13 @@ void DialogService::showSuccess(const QString &message) {
 
 QCoro::Task<bool> DialogService::showConfirmationDialog() {
     const int requestId = m_nextRequestId++;
+    auto *request = new ConfirmationRequest(this);
+    m_openConfirmations.insert(requestId, request);
     emit confirmationRequested(requestId, QStringLiteral("Confirmation"),
                                QStringLiteral("Are you sure to delete ?"));
-    for (;;) {
-        const auto [answeredId, confirmed] = co_await qCoro(this, &DialogService::confirmationAnswered);
-        if (answeredId == requestId)
-            co_return confirmed;
-    }
+    const bool confirmed = co_await qCoro(request, &ConfirmationRequest::answered);
+    request->deleteLater();
+    co_return confirmed;
 }
 
 void DialogService::showRefreshDialog(const QString &message) {
@@ -40,7 +41,10 @@ void DialogService::showRefreshDialog(const QString &message) {
 }
 
 void DialogService::answerConfirmation(int requestId, bool confirmed) {
-    emit confirmationAnswered(requestId, confirmed);
+    const QPointer<ConfirmationRequest> request = m_openConfirmations.take(requestId);
+    if (!request)
+        return;
+    emit request->answered(confirmed);
 }
 
 } // namespace tarvo

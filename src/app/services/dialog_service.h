@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -13,6 +15,8 @@ namespace tarvo {
 
 /// Lets C++ open the station's dialogs without a view. Each request is a signal that the root
 /// window's dialog host turns into a modal dialog, stacked above every dialog already open.
+class ConfirmationRequest;
+
 class DialogService : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -38,10 +42,10 @@ signals:
     void messageRequested(const QString &title, const QString &message);
     void confirmationRequested(int requestId, const QString &title, const QString &message);
     void refreshRequested(const QString &message);
-    void confirmationAnswered(int requestId, bool confirmed);
 
 private:
     int m_nextRequestId = 1;
+    QHash<int, QPointer<ConfirmationRequest>> m_openConfirmations;
 };
 
 } // namespace tarvo

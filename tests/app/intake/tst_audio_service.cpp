@@ -1,0 +1,64 @@
+#include <QtTest>
+
+#include "config/data_directory.h"
+#include "fake_alert_player.h"
+#include "scratch_data_dir.h"
+#include "services/audio_service.h"
+
+using namespace tarvo;
+using tarvo::test::FakeAlertPlayer;
+
+class TestAudioService : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { test::resetDataDirectory(); }
+
+    void repeatsUntilStopped() {
+        auto *player = new FakeAlertPlayer;
+        AudioService audio(player);
+        audio.play();
+        QCOMPARE(player->starts, 1);
+        player->finishClip();
+        player->finishClip();
+        QCOMPARE(player->starts, 3);
+
+        audio.stop();
+        QCOMPARE(player->stops, 1);
+        QVERIFY(!player->isPlaying());
+        player->finishClip();
+        QCOMPARE(player->starts, 3);
+    }
+
+    void playWhilePlayingDoesNotRestart() {
+        auto *player = new FakeAlertPlayer;
+        AudioService audio(player);
+        audio.play();
+        audio.play();
+        audio.play();
+        QCOMPARE(player->starts, 1);
+        QVERIFY(audio.isAlerting());
+    }
+
+    void unplayableClipLogsOncePerPlay() {
+        auto *player = new FakeAlertPlayer;
+        player->broken = true;
+        AudioService audio(player);
+        audio.play();
+        audio.play();
+        QTRY_COMPARE(test::readRaw(DataDirectory::logFile()), QByteArray("no such clip\nno such clip\n"));
+        QVERIFY(audio.isAlerting());
+    }
+
+    void disposeReleasesThePlayer() {
+        QPointer<FakeAlertPlayer> player = new FakeAlertPlayer;
+        AudioService audio(player);
+        audio.dispose();
+        QVERIFY(player.isNull());
+        audio.play();
+        audio.stop();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAudioService)
+#include "tst_audio_service.moc"

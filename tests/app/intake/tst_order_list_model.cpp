@@ -1,0 +1,181 @@
+#include <QAbstractItemModelTester>
+#include <QtTest>
+
+#include "models/order_list_model.h"
+#include "models/order_presenter.h"
+
+using namespace tarvo;
+
+namespace {
+
+OrderModel order(const QString &id, const QString &status = QStringLiteral("processing"),
+                 const QString &url = QStringLiteral("https://a")) {
+    OrderModel o;
+    o.order_id = id;
+    o.order_status = status;
+    o.url = url;
+    return o;
+}
+
+QStringList ids(const OrderListModel &model) {
+    QStringList result;
+    for (int row = 0; row < model.rowCount(); ++row)
+        result.append(model.data(model.index(row), OrderListModel::OrderIdRole).toString());
+    return result;
+}
+
+} // namespace
+
+class TestOrderListModel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void mergesInPlace_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("new order on top") << QStringList{"2", "1"} << QStringList{"3", "2", "1"};
+        QTest::newRow("order gone") << QStringList{"3", "2", "1"} << QStringList{"3", "1"};
+        QTest::newRow("reordered") << QStringList{"1", "2", "3"} << QStringList{"3", "1", "2"};
+        QTest::newRow("all replaced") << QStringList{"1", "2"} << QStringList{"4", "5", "6"};
+        QTest::newRow("emptied") << QStringList{"1", "2"} << QStringList{};
+        QTest::newRow("duplicate ids") << QStringList{"1", "1", "2"} << QStringList{"2", "1"};
+    }
+
+    void mergesInPlace() {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        OrderListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto orders = [](const QStringList &list) {
+            QList<OrderModel> result;
+            for (const QString &id : list)
+                result.append(order(id));
+            return result;
+        };
+        model.replaceAll(orders(before));
+        QCOMPARE(ids(model), before);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        model.replaceAll(orders(after));
+        QCOMPARE(ids(model), after);
+        QCOMPARE(model.orders(), orders(after));
+        QCOMPARE(resets.size(), 0);
+    }
+
+    void samePollChangesNothingVisible() {
+        OrderListModel model;
+        model.replaceAll({order("2"), order("1")});
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+        model.replaceAll({order("2"), order("1")});
+        QCOMPARE(changed.size() + inserted.size() + removed.size() + moved.size(), 0);
+
+        model.replaceAll({order("2", "accepted"), order("1")});
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().first().toModelIndex().row(), 0);
+        QCOMPARE(model.data(model.index(0), OrderListModel::OrderStatusRole).toString(),
+                 QStringLiteral("accepted"));
+    }
+
+    void sameIdFromTwoServersIsTwoOrders() {
+        OrderListModel model;
+        model.replaceAll({order("7", "p", "https://a"), order("7", "p", "https://b")});
+        QCOMPARE(model.rowCount(), 2);
+        model.replaceAll({order("7", "p", "https://b")});
+        QCOMPARE(model.orders().first().url, std::optional(QStringLiteral("https://b")));
+        QCOMPARE(model.find(QStringLiteral("7"))->url, std::optional(QStringLiteral("https://b")));
+        QVERIFY(!model.find(QStringLiteral("8")));
+    }
+
+    void missingFieldsShowEmpty() {
+        OrderModel bare;
+        bare.order_time = QStringLiteral("not a time");
+        OrderListModel model;
+        model.replaceAll({bare});
+        const QModelIndex row = model.index(0);
+        QCOMPARE(model.data(row, OrderListModel::PlacedTimeRole).toString(), QString());
+        QCOMPARE(model.data(row, OrderListModel::DueTimeRole).toString(), QString());
+        QCOMPARE(model.data(row, OrderListModel::SummaryLineRole).toString(), QStringLiteral(" £ "));
+        QCOMPARE(model.data(row, OrderListModel::CustomerLineRole).toString(), QStringLiteral(" - "));
+    }
+
+    void details_data() {
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("payment");
+        QTest::addColumn<QString>("discountText");
+        QTest::addColumn<QString>("totalLabel");
+        QTest::addColumn<QString>("totalText");
+        QTest::newRow("no discount, cash") << "0.00"
+                                           << "23.50"
+                                           << " CASH "
+                                           << ""
+                                           << "Total to pay :"
+                                           << "£23.5";
+        QTest::newRow("discount, card") << "2.5"
+                                        << "23"
+                                        << "card"
+                                        << "£2.5"
+                                        << "Total Paid :"
+                                        << "£23.0";
+        QTest::newRow("cash on delivery is not cash") << "0"
+                                                      << "7.25"
+                                                      << "cash on delivery"
+                                                      << ""
+                                                      << "Total Paid :"
+                                                      << "£7.25";
+        QTest::newRow("unreadable amounts show empty") << "n/a"
+                                                       << ""
+                                                       << ""
+                                                       << ""
+                                                       << "Total Paid :"
+                                                       << "";
+    }
+
+    void details() {
+        QFETCH(QString, discount);
+        QFETCH(QString, total);
+        QFETCH(QString, payment);
+        OrderModel o = order("9");
+        o.discount_value = discount;
+        o.order_total = total;
+        o.payment_method = payment;
+        o.order_time = QStringLiteral("2024-03-01 14:05:00");
+        o.order_for_time = QStringLiteral("2024-03-01 15:00:00");
+        o.delivery_collection = QStringLiteral("Delivery");
+        o.items = QStringLiteral("2x Burger - 5.50<br>Sauce");
+        o.delAdd = QStringLiteral("1 Road<br><br>AB1");
+        const QVariantMap view = OrderPresenter::details(o);
+        QTEST(view.value("discount").toString(), "discountText");
+        QTEST(view.value("totalLabel").toString(), "totalLabel");
+        QTEST(view.value("total").toString(), "totalText");
+        QCOMPARE(view.value("dateLine").toString(), QStringLiteral("Fri 1st Mar, Delivery"));
+        QCOMPARE(view.value("placedLine").toString(), QStringLiteral("Placed: 2:05 PM"));
+        QCOMPARE(view.value("dueLine").toString(), QStringLiteral("Due: 3:00 PM"));
+        QCOMPARE(view.value("addressLines").toStringList(), (QStringList{"1 Road", "", "AB1"}));
+        const QVariantList items = view.value("items").toList();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items[0].toMap().value("left").toString(), QStringLiteral("2 x  Burger"));
+        QCOMPARE(items[0].toMap().value("price").toString(), QStringLiteral("£5.50"));
+        QCOMPARE(items[1].toMap().value("left").toString(), QStringLiteral("      Sauce"));
+    }
+
+    void amounts_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("12.5") << 12.5 << "£12.5";
+        QTest::newRow("20") << 20.0 << "£20.0";
+        QTest::newRow("7.25") << 7.25 << "£7.25";
+        QTest::newRow("0.1") << 0.1 << "£0.1";
+        QTest::newRow("100") << 1e2 << "£100.0";
+    }
+
+    void amounts() {
+        QFETCH(double, value);
+        QTEST(OrderPresenter::amount(value), "text");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrderListModel)
+#include "tst_order_list_model.moc"
