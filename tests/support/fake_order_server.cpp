@@ -53,6 +53,7 @@ void FakeOrderServer::accept() {
 
 FakeReply FakeOrderServer::answer(const ReceivedRequest &request) {
     m_requests.append(request);
+    emit requestArrived(request);
     const auto script = m_scripts.constFind(request.path);
     if (script == m_scripts.cend())
         return FakeReply::text("no reply scripted for " + request.path, 404);

@@ -35,6 +35,10 @@ public:
     [[nodiscard]] const QList<ReceivedRequest> &requests() const { return m_requests; }
     [[nodiscard]] QList<ReceivedRequest> requestsTo(const QByteArray &path) const;
 
+signals:
+    /// A request was read; its reply leaves after the handlers return (and after its delay).
+    void requestArrived(const tarvo::test::ReceivedRequest &request);
+
 private:
     void accept();
     FakeReply answer(const ReceivedRequest &request);
