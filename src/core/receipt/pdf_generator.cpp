@@ -1,0 +1,41 @@
+#include "receipt/pdf_generator.h"
+
+#include <algorithm>
+
+#include "errors.h"
+#include "receipt/pdf_writer.h"
+#include "receipt/receipt_layout.h"
+#include "services/log_service.h"
+#include "services/settings_service.h"
+
+namespace tarvo {
+namespace {
+
+PrinterInfo defaultPrinter(const QList<PrinterInfo> &printers) {
+    const auto it =
+        std::find_if(printers.begin(), printers.end(), [](const PrinterInfo &p) { return p.isDefault; });
+    if (it == printers.end())
+        throw IoError(QStringLiteral("No default printer"));
+    return *it;
+}
+
+} // namespace
+
+QByteArray receiptPdf(const OrderModel &order, const PrinterSetting &setting) {
+    ReceiptLayout layout(setting);
+    return PdfWriter::write(layout.layOut(order));
+}
+
+QCoro::Task<> generatePDF(OrderModel order, std::shared_ptr<PrintBackend> backend) {
+    const PrinterSetting setting = SettingService().get().printerSetting;
+    const QByteArray pdf = receiptPdf(order, setting);
+    const PrinterInfo printer = defaultPrinter(co_await backend->listPrinters());
+    // Copies are separate jobs of the same document, strictly one after another; a fractional
+    // count rounds up (1.5 prints twice).
+    for (double copy = 0; copy < setting.copies; copy += 1) {
+        co_await backend->printPdf(printer.id, pdf, QStringLiteral("Document"));
+        LogService::save(QStringLiteral("Order printed to ") + printer.displayName);
+    }
+}
+
+} // namespace tarvo

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+#include <QByteArray>
+
+#include <QCoroTask>
+
+#include "models/order_model.h"
+#include "models/printer_setting.h"
+#include "printing/print_backend.h"
+
+namespace tarvo {
+
+/// The receipt of one order as PDF bytes, laid out with the given settings. Throws what
+/// ReceiptLayout::layOut throws for an order it cannot use, IoError when the PDF cannot be written.
+[[nodiscard]] QByteArray receiptPdf(const OrderModel &order, const PrinterSetting &setting);
+
+/// Prints the order's receipt on the default printer, once per copy, each copy a job named
+/// "Document" followed by the log line "Order printed to <printer>".
+///
+/// Reads the print settings afresh. Everything that can fail before printing (settings, the order's
+/// values, no default printer) fails before the first copy; a refused copy ends it with that error.
+QCoro::Task<> generatePDF(OrderModel order, std::shared_ptr<PrintBackend> backend);
+
+} // namespace tarvo

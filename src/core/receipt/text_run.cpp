@@ -1,0 +1,11 @@
+#include "receipt/text_run.h"
+
+#include "receipt/windows_1252.h"
+
+namespace tarvo {
+
+QString TextRun::text() const {
+    return Windows1252::decode(bytes);
+}
+
+} // namespace tarvo

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <limits>
+#include <vector>
+
+#include <QStringView>
+
+#include "receipt/receipt_block.h"
+#include "receipt/text_style.h"
+#include "receipt/windows_1252.h"
+
+namespace tarvo {
+
+/// Sets a text in lines: wraps it, and turns characters the fonts cannot draw into placeholder boxes.
+///
+/// Characters windows-1252 can encode are drawn as themselves. Line breaks start a new line; tabs and
+/// other Unicode spaces become blanks; control characters are dropped; anything else is a box.
+class TextShaper {
+public:
+    static constexpr double unlimited = std::numeric_limits<double>::infinity();
+    static constexpr int anyLines = std::numeric_limits<int>::max();
+
+    /// The text wrapped at `maxWidth` (at blanks, inside a word only when it alone is too wide),
+    /// keeping at most `maxLines` lines. An empty text still takes one line.
+    [[nodiscard]] ReceiptBlock shape(QStringView text, const TextStyle &style, double maxWidth = unlimited,
+                                     int maxLines = anyLines);
+
+private:
+    struct Glyph {
+        char byte = ' ';
+        bool box = false;
+        double width = 0;
+        [[nodiscard]] bool isBlank() const { return !box && byte == ' '; }
+    };
+    using Line = std::vector<Glyph>;
+
+    [[nodiscard]] std::vector<Line> paragraphs(QStringView text, const TextStyle &style);
+    [[nodiscard]] Glyph glyphFor(char32_t codePoint, const TextStyle &style);
+    [[nodiscard]] static std::vector<Line> wrap(const Line &paragraph, double maxWidth);
+    [[nodiscard]] static double widthOf(const Line &line);
+    static void draw(const Line &line, const TextStyle &style, double top, ReceiptBlock &block);
+
+    Windows1252 m_encoding;
+};
+
+} // namespace tarvo

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+
+#include <QList>
+
+#include <QCoroTask>
+
+#include "models/order_model.h"
+#include "printing/print_backend.h"
+#include "services/local_data_service.h"
+#include "services/serial_gate.h"
+
+namespace tarvo {
+
+/// The one entry point for printing receipts: new orders once each, any order again on request.
+///
+/// Printed orders are remembered in the printed-order register. An order is registered only once
+/// every copy of its receipt was accepted by the printer; a reprint never touches the register.
+/// Automatic prints run one order at a time, also across overlapping `printOrders` runs, so a poll
+/// that arrives while earlier receipts are still printing cannot print an order twice.
+///
+/// The service may be destroyed while its tasks are suspended: they keep what they use alive.
+class PrinterService {
+public:
+    /// Prints on the backend the installation settings choose.
+    PrinterService();
+    explicit PrinterService(std::shared_ptr<PrintBackend> backend,
+                            LocalDataService files = LocalDataService());
+
+    /// Runs `autoPrint` for each order in turn. An order that fails does not keep the later ones from
+    /// printing; once all were tried the first failure is rethrown. True otherwise.
+    [[nodiscard]] QCoro::Task<bool> printOrders(QList<OrderModel> orders);
+    /// Prints the order unless it is registered, then registers it. False when it was registered
+    /// already. Throws TypeError for an order without `order_id`, and whatever printing throws.
+    [[nodiscard]] QCoro::Task<bool> autoPrint(OrderModel order);
+    /// Prints the order whatever the register says, and leaves the register alone.
+    [[nodiscard]] QCoro::Task<bool> printOrder(OrderModel order);
+
+private:
+    struct Shared {
+        std::shared_ptr<PrintBackend> backend;
+        LocalDataService files;
+        SerialGate gate;
+    };
+
+    [[nodiscard]] static QCoro::Task<bool> autoPrintIn(std::shared_ptr<Shared> shared, OrderModel order);
+    static void registerPrinted(const Shared &shared, const QString &orderId);
+
+    std::shared_ptr<Shared> m_shared;
+};
+
+} // namespace tarvo

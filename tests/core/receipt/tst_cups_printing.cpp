@@ -1,0 +1,161 @@
+#include <memory>
+
+#include <QTest>
+
+#include <cups/cups.h>
+
+#include "config/data_directory.h"
+#include "errors.h"
+#include "printing/cups_print_backend.h"
+#include "receipt/pdf_generator.h"
+#include "scratch_data_dir.h"
+#include "services/printer_service.h"
+
+#include "await_task.h"
+#include "default_printer_override.h"
+#include "sample_order.h"
+
+using namespace tarvo;
+
+namespace {
+
+const QString receiptsQueue = QStringLiteral("tarvo-receipts");
+const QString rejectingQueue = QStringLiteral("tarvo-rejecting");
+
+struct Job {
+    int id = 0;
+    QString title;
+    ipp_jstate_t state = IPP_JSTATE_PENDING;
+};
+
+QList<Job> jobsOf(const QString &queue) {
+    cups_job_t *jobs = nullptr;
+    const int count =
+        cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    QList<Job> result;
+    for (int i = 0; i < count; ++i)
+        result.append({jobs[i].id, QString::fromUtf8(jobs[i].title), jobs[i].state});
+    cupsFreeJobs(count, jobs);
+    return result;
+}
+
+// Jobs after the first `skip` ones, once the scheduler has finished all of them.
+QList<Job> finishedJobsAfter(const QString &queue, qsizetype skip) {
+    QList<Job> jobs;
+    const bool finished = QTest::qWaitFor(
+        [&] {
+            jobs = jobsOf(queue);
+            return std::all_of(jobs.begin(), jobs.end(),
+                               [](const Job &j) { return j.state >= IPP_JSTATE_STOPPED; });
+        },
+        60000);
+    if (!finished)
+        qWarning("jobs still pending on %s", qPrintable(queue));
+    return jobs.mid(skip);
+}
+
+QStringList logLines() {
+    return QString::fromUtf8(test::readRaw(DataDirectory::logFile())).split('\n', Qt::SkipEmptyParts);
+}
+
+QByteArray registerText() {
+    return test::readRaw(DataDirectory::printedIdsFile());
+}
+
+std::shared_ptr<PrintBackend> withDefault(std::optional<QString> queue) {
+    return std::make_shared<test::DefaultPrinterOverride>(std::make_shared<CupsPrintBackend>(),
+                                                          std::move(queue));
+}
+
+} // namespace
+
+// Printing through a private cupsd started by the test fixture: a real spooler, real jobs.
+class CupsPrintingTest : public QObject {
+    Q_OBJECT
+
+private:
+    QString m_cupsDir;
+
+private slots:
+    void initTestCase() {
+        // The user's own choice of default would override the scheduler's.
+        qunsetenv("LPDEST");
+        qunsetenv("PRINTER");
+        m_cupsDir = qEnvironmentVariable("TARVO_CUPSD_DIR");
+        QVERIFY2(!m_cupsDir.isEmpty() && !qEnvironmentVariable("CUPS_SERVER").isEmpty(), "run through ctest");
+    }
+
+    void init() { test::resetDataDirectory(); }
+
+    void listsQueuesWithTheDefaultMarked() {
+        const QList<PrinterInfo> printers = test::awaitTask(CupsPrintBackend().listPrinters());
+        QCOMPARE(printers.size(), 2);
+        QVERIFY(printers.contains(PrinterInfo{receiptsQueue, "Tarvo Receipts", true}));
+        QVERIFY(printers.contains(PrinterInfo{rejectingQueue, "Tarvo Rejecting", false}));
+    }
+
+    void twoCopiesAreTwoJobsOfTheReceipt() {
+        PrinterSetting setting;
+        setting.copies = 2.0;
+        setting.fontBold = true;
+        test::writeSettings(setting);
+        const qsizetype before = jobsOf(receiptsQueue).size();
+        const OrderModel order = test::sampleOrder("31");
+
+        PrinterService service(std::make_shared<CupsPrintBackend>());
+        QVERIFY(test::awaitTask(service.autoPrint(order)));
+
+        const QList<Job> jobs = finishedJobsAfter(receiptsQueue, before);
+        QCOMPARE(jobs.size(), 2);
+        for (const Job &job : jobs) {
+            QCOMPARE(job.title, "Document");
+            QCOMPARE(job.state, IPP_JSTATE_COMPLETED);
+        }
+        QCOMPARE(test::readRaw(m_cupsDir + "/out/tarvo-receipts.pdf"), receiptPdf(order, setting));
+        QCOMPARE(logLines(), QStringList(2, "Order printed to Tarvo Receipts"));
+        QCOMPARE(registerText(), "31,");
+    }
+
+    void nothingPrintsOrRegistersWhenThePrinterFails_data() {
+        QTest::addColumn<std::optional<QString>>("defaultQueue");
+        QTest::newRow("no default printer") << std::optional<QString>();
+        QTest::newRow("default printer rejects jobs") << std::optional<QString>(rejectingQueue);
+        QTest::newRow("default printer vanished") << std::optional<QString>("tarvo-missing");
+    }
+    void nothingPrintsOrRegistersWhenThePrinterFails() {
+        QFETCH(std::optional<QString>, defaultQueue);
+        const qsizetype receipts = jobsOf(receiptsQueue).size();
+        const qsizetype rejected = jobsOf(rejectingQueue).size();
+        PrinterService service(withDefault(defaultQueue));
+        QVERIFY_THROWS_EXCEPTION(IoError, test::awaitTask(service.autoPrint(test::sampleOrder("41"))));
+        QCOMPARE(jobsOf(receiptsQueue).size(), receipts);
+        QCOMPARE(jobsOf(rejectingQueue).size(), rejected);
+        QVERIFY(logLines().isEmpty());
+        QVERIFY(registerText().isNull());
+    }
+
+    // A poll that comes while the previous poll's receipts are still printing.
+    void overlappingRunsPrintEachOrderOnce() {
+        const qsizetype before = jobsOf(receiptsQueue).size();
+        PrinterService service(std::make_shared<CupsPrintBackend>());
+        const OrderModel a = test::sampleOrder("51");
+        const OrderModel b = test::sampleOrder("52");
+        QCoro::Task<bool> first = service.printOrders({a, b});
+        QCoro::Task<bool> second = service.printOrders({b, a});
+        QVERIFY(test::awaitTask(std::move(first)));
+        QVERIFY(test::awaitTask(std::move(second)));
+        QCOMPARE(finishedJobsAfter(receiptsQueue, before).size(), 2);
+        QCOMPARE(registerText(), "51,,52");
+    }
+
+    void printingOutlivesTheService() {
+        auto service = std::make_unique<PrinterService>(std::make_shared<CupsPrintBackend>());
+        QCoro::Task<bool> task = service->autoPrint(test::sampleOrder("61"));
+        service.reset();
+        QVERIFY(test::awaitTask(std::move(task)));
+        QCOMPARE(registerText(), "61,");
+    }
+};
+
+QTEST_GUILESS_MAIN(CupsPrintingTest)
+#include "tst_cups_printing.moc"

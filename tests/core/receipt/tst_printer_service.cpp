@@ -1,0 +1,214 @@
+#include <memory>
+
+#include <QDir>
+#include <QTest>
+
+#include "config/data_directory.h"
+#include "errors.h"
+#include "printing/folder_print_backend.h"
+#include "scratch_data_dir.h"
+#include "services/printer_service.h"
+
+#include "await_task.h"
+#include "sample_order.h"
+
+using namespace tarvo;
+
+namespace {
+
+QByteArray registerText() {
+    return test::readRaw(DataDirectory::printedIdsFile());
+}
+
+QStringList logLines() {
+    return QString::fromUtf8(test::readRaw(DataDirectory::logFile())).split('\n', Qt::SkipEmptyParts);
+}
+
+// Breaks one order the way an order server might send it.
+OrderModel orderWithFault(const QString &id, const QString &fault) {
+    OrderModel order = test::sampleOrder(id);
+    if (fault == "total")
+        order.order_total = "twelve";
+    else if (fault == "time")
+        order.order_time.reset();
+    else if (fault == "id")
+        order.order_id.reset();
+    return order;
+}
+
+} // namespace
+
+// The print-once contract, printed on the folder printer: each job is a file.
+class PrinterServiceTest : public QObject {
+    Q_OBJECT
+
+private:
+    QString m_folder;
+    std::unique_ptr<PrinterService> m_service;
+
+    [[nodiscard]] qsizetype jobs() const {
+        return QDir(m_folder).entryList({"Document-*.pdf"}, QDir::Files).size();
+    }
+    [[nodiscard]] QString printedLine() const {
+        return "Order printed to " + QDir::toNativeSeparators(m_folder);
+    }
+
+private slots:
+    void init() {
+        m_folder = test::resetDataDirectory() + "/printer";
+        m_service = std::make_unique<PrinterService>(std::make_shared<FolderPrintBackend>(m_folder));
+    }
+
+    void registerDecidesWhatPrints_data() {
+        QTest::addColumn<QByteArray>("before"); // null: no register file
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("prints");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("no register") << QByteArray() << "17" << true << QByteArray("17,");
+        QTest::newRow("112 and 5 are not 12")
+            << QByteArray("112,5") << "12" << true << QByteArray("112,5,12");
+        QTest::newRow("first entry keeps its comma")
+            << QByteArray("17,,18,19") << "17" << false << QByteArray("17,,18,19");
+        QTest::newRow("last entry") << QByteArray("17,,18,19") << "19" << false << QByteArray("17,,18,19");
+        QTest::newRow("case counts") << QByteArray("abc,") << "ABC" << true << QByteArray("abc,,ABC");
+        QTest::newRow("empty register file") << QByteArray("") << "20" << true << QByteArray(",20");
+    }
+    void registerDecidesWhatPrints() {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, id);
+        QFETCH(bool, prints);
+        QFETCH(QByteArray, after);
+        if (!before.isNull())
+            test::writeRaw(DataDirectory::printedIdsFile(), before);
+        QCOMPARE(test::awaitTask(m_service->autoPrint(test::sampleOrder(id))), prints);
+        QCOMPARE(jobs(), prints ? 1 : 0);
+        QCOMPARE(logLines(), prints ? QStringList{printedLine()} : QStringList());
+        QCOMPARE(registerText(), after);
+    }
+
+    void eachOrderPrintsOnce() {
+        QVERIFY(test::awaitTask(m_service->printOrders({})));
+        QCOMPARE(jobs(), 0);
+        const QList<OrderModel> orders{test::sampleOrder("1"), test::sampleOrder("2"),
+                                       test::sampleOrder("1")};
+        QVERIFY(test::awaitTask(m_service->printOrders(orders)));
+        QCOMPARE(jobs(), 2);
+        QCOMPARE(registerText(), "1,,2");
+        // The next poll hands over the same list: nothing prints again.
+        QVERIFY(test::awaitTask(m_service->printOrders(orders)));
+        QCOMPARE(jobs(), 2);
+        QCOMPARE(logLines().size(), 2);
+        QVERIFY(!test::awaitTask(m_service->autoPrint(orders.at(1))));
+    }
+
+    void copies_data() {
+        QTest::addColumn<double>("copies");
+        QTest::addColumn<int>("printed");
+        QTest::newRow("1.0") << 1.0 << 1;
+        QTest::newRow("2.0") << 2.0 << 2;
+        QTest::newRow("3.0") << 3.0 << 3;
+        QTest::newRow("1.5 rounds up") << 1.5 << 2;
+        QTest::newRow("0") << 0.0 << 0;
+        QTest::newRow("negative") << -1.0 << 0;
+    }
+    void copies() {
+        QFETCH(double, copies);
+        QFETCH(int, printed);
+        PrinterSetting setting;
+        setting.copies = copies;
+        test::writeSettings(setting);
+        QVERIFY(test::awaitTask(m_service->printOrder(test::sampleOrder())));
+        QCOMPARE(jobs(), printed);
+        QCOMPARE(logLines(), QStringList(printed, printedLine()));
+        // Every copy is the same document.
+        const QStringList files = QDir(m_folder).entryList({"*.pdf"}, QDir::Files);
+        for (const QString &file : files)
+            QCOMPARE(test::readRaw(QDir(m_folder).filePath(file)),
+                     test::readRaw(QDir(m_folder).filePath(files.first())));
+    }
+
+    void failingOrderDoesNotStopLaterOnes_data() {
+        QTest::addColumn<QStringList>("faults"); // one per order, ids 1, 2, 3, ...
+        QTest::addColumn<QString>("firstError");
+        QTest::addColumn<QByteArray>("registered");
+        QTest::newRow("second of three has no number for its total")
+            << QStringList{"", "total", ""} << "FormatError" << QByteArray("1,,3");
+        QTest::newRow("first has no time, then a bad total")
+            << QStringList{"time", "", "total", ""} << "TypeError" << QByteArray("2,,4");
+        QTest::newRow("an order without id")
+            << QStringList{"", "id", ""} << "TypeError" << QByteArray("1,,3");
+    }
+    void failingOrderDoesNotStopLaterOnes() {
+        QFETCH(QStringList, faults);
+        QFETCH(QString, firstError);
+        QFETCH(QByteArray, registered);
+        QList<OrderModel> orders;
+        for (int i = 0; i < faults.size(); ++i)
+            orders << orderWithFault(QString::number(i + 1), faults.at(i));
+        QString thrown;
+        try {
+            test::awaitTask(m_service->printOrders(orders));
+        } catch (const FormatError &) {
+            thrown = "FormatError";
+        } catch (const TypeError &) {
+            thrown = "TypeError";
+        }
+        QCOMPARE(thrown, firstError);
+        QCOMPARE(registerText(), registered);
+        QCOMPARE(jobs(), faults.count(""));
+        QCOMPARE(logLines().size(), faults.count(""));
+    }
+
+    void reprintLeavesRegisterAlone() {
+        test::writeRaw(DataDirectory::printedIdsFile(), "5,");
+        QVERIFY(test::awaitTask(m_service->printOrder(test::sampleOrder("5"))));
+        QVERIFY(test::awaitTask(m_service->printOrder(test::sampleOrder("6"))));
+        QCOMPARE(jobs(), 2);
+        QCOMPARE(registerText(), "5,");
+    }
+
+    void nothingPrintsWhenSettingsOrRegisterAreUnreadable_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("settings not JSON") << DataDirectory::settingsFile() << QByteArray("{");
+        QTest::newRow("settings empty") << DataDirectory::settingsFile() << QByteArray("");
+        QTest::newRow("register not UTF-8") << DataDirectory::printedIdsFile() << QByteArray("1,\xff\xfe");
+    }
+    void nothingPrintsWhenSettingsOrRegisterAreUnreadable() {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        test::writeRaw(file, content);
+        QVERIFY_THROWS_EXCEPTION(TarvoError, test::awaitTask(m_service->autoPrint(test::sampleOrder("7"))));
+        QCOMPARE(jobs(), 0);
+        QVERIFY(logLines().isEmpty());
+        QVERIFY(!registerText().contains('7'));
+    }
+
+    void refusedPrintLeavesOrderUnregistered() {
+        // A file where the printer's folder should be: the job cannot be written.
+        test::writeRaw(m_folder, "not a folder");
+        QVERIFY_THROWS_EXCEPTION(IoError, test::awaitTask(m_service->autoPrint(test::sampleOrder("8"))));
+        QVERIFY(registerText().isNull());
+        QVERIFY(logLines().isEmpty());
+    }
+
+    void failedRegisterAppendIsLogged() {
+        // The register's folder is a file: reading finds no register, appending fails.
+        const QString blocker = DataDirectory::filePath("blocker");
+        test::writeRaw(blocker, "");
+        PrinterService service(std::make_shared<FolderPrintBackend>(m_folder),
+                               LocalDataService(blocker + "/printed_ids.json"));
+        QVERIFY(test::awaitTask(service.autoPrint(test::sampleOrder("9"))));
+        QCOMPARE(jobs(), 1);
+        const QStringList lines = logLines();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0), printedLine());
+        QVERIFY2(lines.at(1).startsWith("Order 9 printed but not registered: "), qPrintable(lines.at(1)));
+        // Not registered, so offered again it prints again.
+        QVERIFY(test::awaitTask(service.autoPrint(test::sampleOrder("9"))));
+        QCOMPARE(jobs(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(PrinterServiceTest)
+#include "tst_printer_service.moc"
