@@ -7,6 +7,8 @@
 namespace tarvo {
 
 class DialogService;
+class OrderController;
+class SettingsController;
 
 /// The composition root: owns the services and controllers of one run. QML singletons take their
 /// instance from here, so the first view that asks creates a controller and later views share it.
@@ -22,9 +24,16 @@ public:
     [[nodiscard]] static bool exists();
 
     [[nodiscard]] DialogService *dialogs() const { return m_dialogs; }
+    /// Created by the first view that asks, with the installation's poll interval and printer.
+    [[nodiscard]] OrderController *orderController();
+
+    /// Shared by every URL settings panel of the run.
+    [[nodiscard]] SettingsController *settingsController();
 
 private:
     DialogService *m_dialogs;
+    SettingsController *m_settingsController = nullptr;
+    OrderController *m_orderController = nullptr;
 };
 
 } // namespace tarvo

@@ -58,4 +58,13 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::se
     return std::move(*outcome->value);
 }
 
+/// The same for a task without a value.
+inline void runTask(QCoro::Task<> task, std::chrono::milliseconds limit = std::chrono::seconds(15)) {
+    auto withValue = [](QCoro::Task<> inner) -> QCoro::Task<bool> {
+        co_await std::move(inner);
+        co_return true;
+    };
+    runTask(withValue(std::move(task)), limit);
+}
+
 } // namespace tarvo::test

@@ -1,0 +1,112 @@
+#include "controllers/printer_settings_controller.h"
+
+#include <QFile>
+
+#include "errors.h"
+#include "models/order_presenter.h"
+#include "services/dialog_service.h"
+#include "station.h"
+
+namespace tarvo {
+
+PrinterSettingsController::PrinterSettingsController(QObject *parent)
+    : PrinterSettingsController(SettingService(), Station::instance().dialogs(), parent) {}
+
+PrinterSettingsController::PrinterSettingsController(SettingService settings, DialogService *dialogs,
+                                                     QObject *parent)
+    : QObject(parent)
+    , m_settings(std::move(settings))
+    , m_dialogs(dialogs) {
+    showSavedData();
+}
+
+QStringList PrinterSettingsController::pageFormats() const {
+    return {QStringLiteral("Page size 80mm"), QStringLiteral("Page size 52mm")};
+}
+
+QVariantList PrinterSettingsController::fontSizes() const {
+    return {8.0, 10.0, 11.0, 12.0, 13.0, 14.0, 15.0, 16.0, 18.0};
+}
+
+QVariantList PrinterSettingsController::copyCounts() const {
+    return {1.0, 2.0, 3.0};
+}
+
+void PrinterSettingsController::showSavedData() {
+    try {
+        m_model = m_settings.get();
+        m_fileUnreadable = false;
+        m_loadError.clear();
+    } catch (const TarvoError &error) {
+        // The panel offers the defaults instead of waiting for ever; the bad file is kept aside
+        // when Save replaces it.
+        m_model = SettingsModel{};
+        m_fileUnreadable = true;
+        m_loadError = QStringLiteral("The print settings in %1 cannot be used (%2). The defaults are shown; "
+                                     "Save keeps the old file as settings.json.bad.")
+                          .arg(m_settings.path(), error.text());
+    }
+    m_isLoading = false;
+    emit loaded();
+    emit changed();
+}
+
+void PrinterSettingsController::save() {
+    try {
+        if (m_fileUnreadable) {
+            const QString bad = m_settings.path() + QStringLiteral(".bad");
+            QFile::remove(bad);
+            if (!QFile::rename(m_settings.path(), bad) && QFile::exists(m_settings.path()))
+                throw IoError(
+                    QStringLiteral("cannot keep the unreadable %1 as %2").arg(m_settings.path(), bad));
+        }
+        m_settings.saveOrThrow(m_model);
+        m_fileUnreadable = false;
+        m_loadError.clear();
+        emit loaded();
+        m_dialogs->showSuccess(QStringLiteral("Settings Saved"));
+    } catch (const TarvoError &error) {
+        m_dialogs->showErrorDialog(QStringLiteral("Settings not saved: ") + error.text());
+    }
+}
+
+QString PrinterSettingsController::numberText(double value) {
+    return OrderPresenter::amount(value).mid(1);
+}
+
+void PrinterSettingsController::setSelectedPageFormat(const QString &format) {
+    if (format == m_model.printerSetting.pageFormat)
+        return;
+    m_model.printerSetting.pageFormat = format;
+    emit changed();
+}
+
+void PrinterSettingsController::setSelectedFontSize(double size) {
+    if (size == m_model.printerSetting.fontSize)
+        return;
+    m_model.printerSetting.fontSize = size;
+    emit changed();
+}
+
+void PrinterSettingsController::setSelectedCopies(double copies) {
+    if (copies == m_model.printerSetting.copies)
+        return;
+    m_model.printerSetting.copies = copies;
+    emit changed();
+}
+
+void PrinterSettingsController::setShowUnderLine(bool on) {
+    if (on == m_model.printerSetting.showUnderLine)
+        return;
+    m_model.printerSetting.showUnderLine = on;
+    emit changed();
+}
+
+void PrinterSettingsController::setFontBold(bool on) {
+    if (on == m_model.printerSetting.fontBold)
+        return;
+    m_model.printerSetting.fontBold = on;
+    emit changed();
+}
+
+} // namespace tarvo

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <optional>
+
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+
+#include "models/remote_source.h"
+#include "services/auth_service.h"
+#include "services/url_service.h"
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace tarvo {
+
+class DialogService;
+
+/// The URL settings panel's state, shared by every panel of a run: the registered servers, the one
+/// chosen for editing and the text field. A URL is stored only after a login to it succeeded.
+class SettingsController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QVariantList sources READ sourcesView NOTIFY sourcesChanged)
+    Q_PROPERTY(bool isEditing READ isEditing NOTIFY selectedSourceChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(QString urlText READ urlText WRITE setUrlText NOTIFY urlTextChanged)
+
+public:
+    SettingsController(AuthService auth, UrlService urls, DialogService *dialogs, QObject *parent = nullptr);
+    static SettingsController *create(QQmlEngine *, QJSEngine *);
+
+    /// What the operator typed, trimmed, with "https://" put in front unless it holds it anywhere.
+    [[nodiscard]] static QString normalisedUrl(const QString &typed);
+
+    [[nodiscard]] const QList<RemoteSource> &sources() const { return m_sources; }
+    [[nodiscard]] QVariantList sourcesView() const;
+    [[nodiscard]] bool isEditing() const { return m_selectedSource.has_value(); }
+    [[nodiscard]] bool isLoading() const { return m_isLoading; }
+    [[nodiscard]] QString urlText() const { return m_urlText; }
+    void setUrlText(const QString &text);
+
+    /// Reads the register again; a register that cannot be read is reported, not hidden.
+    Q_INVOKABLE void loadSources();
+    /// Picks a source for editing: its URL goes into the text field.
+    Q_INVOKABLE void selectSource(int id);
+    /// Asks for confirmation, then removes the source.
+    Q_INVOKABLE void requestRemoval(int id);
+    /// Removes every source with this id.
+    Q_INVOKABLE void removeUrl(int id);
+    /// Logs the typed URL in and stores it (a new source, or the edited one).
+    Q_INVOKABLE void save();
+
+    QCoro::Task<> saveTask();
+    QCoro::Task<> requestRemovalTask(int id);
+
+signals:
+    void sourcesChanged();
+    void selectedSourceChanged();
+    void isLoadingChanged();
+    void urlTextChanged();
+
+private:
+    void setLoading(bool loading);
+    void store(const RemoteSource &loggedIn);
+
+    AuthService m_auth;
+    UrlService m_urls;
+    DialogService *m_dialogs;
+    QList<RemoteSource> m_sources;
+    std::optional<RemoteSource> m_selectedSource;
+    bool m_isLoading = false;
+    QString m_urlText;
+};
+
+} // namespace tarvo

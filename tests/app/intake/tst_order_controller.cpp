@@ -1,0 +1,293 @@
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "config/data_directory.h"
+#include "controllers/order_controller.h"
+#include "fake_alert_player.h"
+#include "fake_order_server.h"
+#include "printing/folder_print_backend.h"
+#include "receipt/date_time.h"
+#include "run_task.h"
+#include "scratch_data_dir.h"
+#include "services/audio_service.h"
+#include "services/dialog_service.h"
+#include "test_network.h"
+
+using namespace tarvo;
+using namespace std::chrono_literals;
+using test::FakeAlertPlayer;
+using test::FakeOrderServer;
+using test::FakeReply;
+
+namespace {
+
+const QByteArray ordersPath = "/app/v1/orders.php/post";
+const QByteArray loginPath = "/app/v1/login.php/post";
+const QByteArray updatePath = "/app/v1/update.php";
+constexpr auto interval = 300ms;
+
+QByteArray order(const char *id, const char *time, const char *status, const char *total = "\"12.50\"") {
+    return QStringLiteral(
+               "{\"order_id\":\"%1\",\"customer_name\":\"Ann\",\"customer_tel\":\"0700\","
+               "\"items\":\"2x Burger - 5.50\",\"order_status\":\"%2\",\"delivery_collection\":\"Delivery\","
+               "\"order_total\":%3,\"payment_method\":\"card\",\"discount_value\":\"0\","
+               "\"order_time\":\"2024-03-01 %4:00\",\"order_for_time\":\"2024-03-01 19:30:00\","
+               "\"delAdd\":\"1 Road\"}")
+        .arg(QLatin1String(id), QLatin1String(status), QLatin1String(total), QLatin1String(time))
+        .toUtf8();
+}
+
+QByteArray list(const QList<QByteArray> &orders) {
+    return '[' + orders.join(',') + ']';
+}
+
+} // namespace
+
+// The controller against a real HTTPS fake server, the folder printer and a fake player.
+class TestOrderController : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FakeOrderServer> m_server;
+    std::unique_ptr<QTemporaryDir> m_receipts;
+    std::unique_ptr<DialogService> m_dialogs;
+    std::unique_ptr<OrderController> m_controller;
+    FakeAlertPlayer *m_player = nullptr;
+
+    OrderController &makeController() {
+        m_player = new FakeAlertPlayer;
+        OrderController::Services services{
+            OrderService(),
+            AuthService(),
+            UrlService(),
+            PrinterService(std::make_shared<FolderPrintBackend>(m_receipts->path())),
+            new AudioService(m_player),
+            m_dialogs.get(),
+            interval};
+        m_controller = std::make_unique<OrderController>(std::move(services));
+        return *m_controller;
+    }
+
+    void fetch() { test::runTask(m_controller->fetchOrderData()); }
+    int receiptCount() const {
+        return static_cast<int>(QDir(m_receipts->path()).entryList(QDir::Files).size());
+    }
+    int polls() const { return static_cast<int>(m_server->requestsTo(ordersPath).size()); }
+
+    QStringList listedIds() const {
+        QStringList ids;
+        for (const OrderModel &o : m_controller->orders()->orders())
+            ids.append(*o.order_id);
+        return ids;
+    }
+
+private slots:
+    void initTestCase() { test::TestNetwork::install(); }
+
+    void init() {
+        test::resetDataDirectory();
+        m_server = std::make_unique<FakeOrderServer>();
+        m_receipts = std::make_unique<QTemporaryDir>();
+        m_dialogs = std::make_unique<DialogService>();
+        UrlService().save({RemoteSource{1, m_server->baseUrl(), "token", 1}});
+    }
+
+    void cleanup() {
+        m_controller.reset();
+        m_server.reset();
+    }
+
+    void noOrdersKeepsPollingAndSelectsNothing() {
+        m_server->script(ordersPath, FakeReply::json("[]"));
+        makeController().onInit();
+        QTRY_VERIFY_WITH_TIMEOUT(polls() >= 3, 5000);
+        QVERIFY(m_controller->orders()->orders().isEmpty());
+        QCOMPARE(m_controller->selectedOrderId(), QString());
+        QVERIFY(!m_controller->hasSelectedOrder());
+    }
+
+    void sortsNewestFirstAndSelectsTheNewest() {
+        m_server->script(ordersPath, FakeReply::json(list({order("a", "18:05", "accepted"),
+                                                           order("b", "18:20", "accepted"),
+                                                           order("c", "18:10", "completed")})));
+        makeController();
+        fetch();
+        QCOMPARE(listedIds(), (QStringList{"b", "c", "a"}));
+        QCOMPARE(m_controller->selectedOrderId(), QStringLiteral("b"));
+        QCOMPARE(m_controller->selectedOrderView().value("orderId").toString(), QStringLiteral("b"));
+        QCOMPARE(m_player->starts, 0);
+        QCOMPARE(receiptCount(), 0);
+    }
+
+    void processingOrderAlertsPrintsOnceAndTakesTheSelectionBack() {
+        m_server->script(ordersPath, FakeReply::json(list({order("new", "18:30", "processing"),
+                                                           order("old", "18:40", "accepted")})));
+        makeController();
+        fetch();
+        QCOMPARE(m_controller->selectedOrderId(), QStringLiteral("new"));
+        QVERIFY(m_player->isPlaying());
+        QTRY_COMPARE(receiptCount(), 1);
+        QTRY_VERIFY(LocalDataService().isPrinted(QStringLiteral("new")));
+
+        m_controller->selectOrder(QStringLiteral("old"));
+        fetch();
+        QCOMPARE(m_controller->selectedOrderId(), QStringLiteral("new"));
+        QCOMPARE(m_player->starts, 1); // still playing: not restarted
+        QTest::qWait(200);
+        QCOMPARE(receiptCount(), 1);
+        QCOMPARE(m_controller->newOrders().size(), 1);
+    }
+
+    void refusedTokenStopsPollingUntilLoggedInAgain() {
+        m_server->script(ordersPath, FakeReply::json("{\"error\":\"expired\"}", 401));
+        QSignalSpy relogin(m_dialogs.get(), &DialogService::refreshRequested);
+        QSignalSpy errors(m_dialogs.get(), &DialogService::messageRequested);
+        makeController();
+        fetch();
+        QCOMPARE(relogin.size(), 1);
+        QCOMPARE(relogin.first().first().toString(), QStringLiteral("On stand by mode press to login again"));
+        QVERIFY(!m_controller->isPolling());
+        QTest::qWait(3 * interval.count());
+        QCOMPARE(polls(), 1);
+
+        // A refused login keeps polling stopped and says so.
+        m_server->script(loginPath, FakeReply::text("no", 403));
+        test::runTask(m_controller->refreshTokenTask());
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.first().at(1).toString(),
+                 QStringLiteral("Problem with refreshing. please try again"));
+        QVERIFY(!m_controller->isPolling());
+
+        m_server->script(loginPath, FakeReply::text("{\"jwt\":\"fresh\",\"expireAt\":99}"));
+        m_server->script(ordersPath, FakeReply::json(list({order("a", "18:05", "accepted")})));
+        test::runTask(m_controller->refreshTokenTask());
+        QCOMPARE(listedIds(), QStringList{"a"});
+        QVERIFY(m_controller->isPolling());
+        QCOMPARE(m_server->requestsTo(ordersPath).last().header("Authorization"), QByteArray("Bearer fresh"));
+        QCOMPARE(errors.size(), 1);
+    }
+
+    void failuresShowNothingAndPollAgain_data() {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::newRow("server error") << FakeReply::text("oops", 500);
+        QTest::newRow("401 without JSON") << FakeReply::text("denied", 401);
+        QTest::newRow("unreadable order") << FakeReply::json(list({order("a", "18:05", "accepted", "12.5")}));
+        QTest::newRow("order time not a time") << FakeReply::json(list({order("a", "tea", "accepted")}));
+    }
+
+    void failuresShowNothingAndPollAgain() {
+        QFETCH(FakeReply, reply);
+        m_server->script(ordersPath, reply);
+        QSignalSpy relogin(m_dialogs.get(), &DialogService::refreshRequested);
+        QSignalSpy messages(m_dialogs.get(), &DialogService::messageRequested);
+        makeController().onInit();
+        QTRY_VERIFY_WITH_TIMEOUT(polls() >= 2, 5000);
+        QVERIFY(relogin.isEmpty());
+        QVERIFY(messages.isEmpty());
+    }
+
+    void unreachableServerPollsAgain() {
+        UrlService().save({RemoteSource{1, QStringLiteral("https://127.0.0.1:1"), "t", 1}});
+        QSignalSpy messages(m_dialogs.get(), &DialogService::messageRequested);
+        makeController();
+        fetch();
+        QVERIFY(m_controller->isPolling());
+        QVERIFY(messages.isEmpty());
+    }
+
+    void emptyReplyKeepsTheShownOrders() {
+        m_server->script(ordersPath, FakeReply::json(list({order("a", "18:05", "accepted")})));
+        makeController();
+        fetch();
+        m_server->script(ordersPath, FakeReply::json("[]"));
+        fetch();
+        QCOMPARE(listedIds(), QStringList{"a"});
+        QCOMPARE(m_controller->selectedOrderId(), QStringLiteral("a"));
+    }
+
+    void actionsSendTheirStatusAndFetch_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<int>("stops");
+        QTest::newRow("accept stops the alert") << "accept" << QByteArray("accepted") << 1;
+        QTest::newRow("complete keeps it") << "complete" << QByteArray("completed") << 0;
+        QTest::newRow("update keeps it") << "update" << QByteArray("accepted") << 0;
+    }
+
+    void actionsSendTheirStatusAndFetch() {
+        QFETCH(QString, action);
+        QFETCH(QByteArray, status);
+        m_server->script(ordersPath, FakeReply::json(list({order("p", "18:05", "processing")})));
+        m_server->script(updatePath, FakeReply::text("ok"));
+        makeController();
+        fetch();
+        const OrderModel listed = m_controller->orders()->orders().first();
+        const int pollsBefore = polls();
+        test::runTask(m_controller->updateOrderTask(listed, action));
+        const QList<test::ReceivedRequest> updates = m_server->requestsTo(updatePath);
+        QCOMPARE(updates.size(), 1);
+        QCOMPARE(updates.first().body,
+                 "{\"id\":\"p\",\"status\":\"" + status + "\",\"orderFor\":\"2024-03-01 19:30:00\"}");
+        QCOMPARE(updates.first().header("Authorization"), QByteArray());
+        QTEST(m_player->stops, "stops");
+        QTRY_COMPARE(polls(), pollsBefore + 1);
+    }
+
+    void postponeSendsTheNewDueTime() {
+        m_server->script(ordersPath, FakeReply::json(list({order("p", "18:05", "accepted")})));
+        m_server->script(updatePath, FakeReply::text("ok"));
+        makeController();
+        fetch();
+        const QDateTime before = QDateTime::currentDateTime();
+        m_controller->postponeOrder(QStringLiteral("p"), 7200);
+        QTRY_COMPARE(m_server->requestsTo(updatePath).size(), 1);
+        const Json body = Json::parse(m_server->requestsTo(updatePath).first().body.toStdString());
+        const QDateTime due = parseDateTime(jsonString(body["orderFor"])).toDateTime();
+        QVERIFY(due >= before.addSecs(7200).addMSecs(-1) &&
+                due <= QDateTime::currentDateTime().addSecs(7200));
+        QCOMPARE(jsonString(body["status"]), QStringLiteral("accepted"));
+    }
+
+    void failedPrintingSaysSoAndTriesAgain() {
+        // Without a total the receipt cannot be built.
+        m_server->script(ordersPath, FakeReply::json(list({order("p", "18:05", "processing", "null")})));
+        QSignalSpy messages(m_dialogs.get(), &DialogService::messageRequested);
+        makeController();
+        fetch();
+        QTRY_COMPARE(messages.size(), 1);
+        QCOMPARE(messages.first(), (QVariantList{"Error", "This order has formating issue"}));
+        QVERIFY(!LocalDataService().isPrinted(QStringLiteral("p")));
+        fetch();
+        QTRY_COMPARE(messages.size(), 2);
+    }
+
+    void overlappingFetchesLeaveOnePollTimer() {
+        m_server->script(ordersPath, FakeReply::json("[]"));
+        makeController();
+        auto first = m_controller->fetchOrderData();
+        auto second = m_controller->fetchOrderData();
+        auto third = m_controller->fetchOrderData();
+        test::runTask(std::move(first));
+        test::runTask(std::move(second));
+        test::runTask(std::move(third));
+        QCOMPARE(polls(), 3);
+        // One timer: the next interval brings one poll, not three at once.
+        QTRY_COMPARE(polls(), 4);
+        QTest::qWait(static_cast<int>(interval.count() / 2));
+        QCOMPARE(polls(), 4);
+    }
+
+    void selectionOfAnOrderNoLongerListedGivesNone() {
+        m_server->script(ordersPath, FakeReply::json(list({order("a", "18:05", "accepted")})));
+        makeController();
+        fetch();
+        m_controller->selectOrder(QStringLiteral("gone"));
+        QVERIFY(!m_controller->selectedOrder());
+        QVERIFY(m_controller->selectedOrderView().isEmpty());
+        QCOMPARE(listedIds(), QStringList{"a"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrderController)
+#include "tst_order_controller.moc"
