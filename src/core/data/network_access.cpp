@@ -1,5 +1,7 @@
 #include "data/network_access.h"
 
+#include <utility>
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -76,21 +78,26 @@ void NetworkAccess::install(const StationConfig &config) {
     QPointer<Installed> &state = installed();
     QList<QSslCertificate> systemRoots = state ? state->systemRoots : QList<QSslCertificate>();
     QSslConfiguration tls = trustFor(config, systemRoots);
-    if (state) {
-        for (QNetworkReply *reply : state->manager->findChildren<QNetworkReply *>())
-            reply->abort();
-        state->deleteLater();
-    }
-    state = new Installed(QCoreApplication::instance());
+
+    auto *fresh = new Installed(QCoreApplication::instance());
+    fresh->manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    fresh->tls = std::move(tls);
+    fresh->systemRoots = std::move(systemRoots);
+    fresh->transferTimeout = config.transferTimeout;
+    fresh->deadline = config.requestDeadline;
+    fresh->maxReplyBytes = config.maxReplyBytes;
     // Closing kept-alive TLS connections after the application object is gone makes Qt warn.
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, state,
-                     [state] { delete state; });
-    state->manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
-    state->tls = std::move(tls);
-    state->systemRoots = std::move(systemRoots);
-    state->transferTimeout = config.transferTimeout;
-    state->deadline = config.requestDeadline;
-    state->maxReplyBytes = config.maxReplyBytes;
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, fresh,
+                     [fresh] { delete fresh; });
+
+    const QPointer<Installed> old = std::exchange(state, fresh);
+    if (old) {
+        // Aborting resumes the waiting operations at once; any request they send next already goes
+        // through the new manager.
+        for (QNetworkReply *reply : old->manager->findChildren<QNetworkReply *>())
+            reply->abort();
+        old->deleteLater();
+    }
 }
 
 QNetworkAccessManager &NetworkAccess::manager() {
