@@ -55,8 +55,10 @@ FakeReply FakeOrderServer::answer(const ReceivedRequest &request) {
     m_requests.append(request);
     emit requestArrived(request);
     const auto script = m_scripts.constFind(request.path);
-    if (script == m_scripts.cend())
+    if (script == m_scripts.cend()) {
+        qWarning("fake order server: no reply scripted for %s", request.path.constData());
         return FakeReply::text("no reply scripted for " + request.path, 404);
+    }
     return *script;
 }
 

@@ -8,11 +8,12 @@ namespace {
 
 void run(const QString &program, const QStringList &arguments) {
     QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setProcessChannelMode(QProcess::MergedChannels); // openssl chats; shown only on failure
     process.start(program, arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0)
-        qFatal("cannot make test certificates with %s", qPrintable(program));
+        qFatal("cannot make test certificates with %s: %s", qPrintable(program),
+               process.readAll().constData());
 }
 
 } // namespace

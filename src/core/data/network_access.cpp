@@ -1,5 +1,7 @@
 #include "data/network_access.h"
 
+#include <utility>
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -16,20 +18,28 @@
 namespace tarvo {
 namespace {
 
-struct Installed {
-    QPointer<QNetworkAccessManager> manager;
+// Everything installed lives as a child of the application: TLS objects must be gone before Qt
+// unloads its TLS backend at exit, which a static would outlive.
+class Installed : public QObject {
+public:
+    explicit Installed(QObject *parent)
+        : QObject(parent)
+        , manager(new QNetworkAccessManager(this)) {}
+
+    QNetworkAccessManager *manager;
     QSslConfiguration tls;
+    QList<QSslCertificate> systemRoots; ///< read once: reading the system store takes a while
     std::chrono::milliseconds transferTimeout{0};
     std::chrono::milliseconds deadline{0};
     qint64 maxReplyBytes = 0;
 };
 
-Installed &installed() {
-    static Installed state;
+QPointer<Installed> &installed() {
+    static QPointer<Installed> state;
     return state;
 }
 
-QSslConfiguration trustFor(const StationConfig &config) {
+QSslConfiguration trustFor(const StationConfig &config, QList<QSslCertificate> &systemRoots) {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
     if (config.caFile.isEmpty())
@@ -38,9 +48,9 @@ QSslConfiguration trustFor(const StationConfig &config) {
     if (extra.isEmpty())
         throw IoError(QStringLiteral("no CA certificate could be read from %1").arg(config.caFile));
     // Adding certificates switches off loading the system roots on demand, so name them as well.
-    // Reading the system store takes a while: once per process is enough.
-    static const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
-    tls.setCaCertificates(system + extra);
+    if (systemRoots.isEmpty())
+        systemRoots = QSslConfiguration::systemCaCertificates();
+    tls.setCaCertificates(systemRoots + extra);
     return tls;
 }
 
@@ -65,26 +75,35 @@ HttpReply refused(const QString &why) {
 } // namespace
 
 void NetworkAccess::install(const StationConfig &config) {
-    Installed &state = installed();
-    QSslConfiguration tls = trustFor(config);
-    if (state.manager) {
-        for (QNetworkReply *reply : state.manager->findChildren<QNetworkReply *>())
+    QPointer<Installed> &state = installed();
+    QList<QSslCertificate> systemRoots = state ? state->systemRoots : QList<QSslCertificate>();
+    QSslConfiguration tls = trustFor(config, systemRoots);
+
+    auto *fresh = new Installed(QCoreApplication::instance());
+    fresh->manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    fresh->tls = std::move(tls);
+    fresh->systemRoots = std::move(systemRoots);
+    fresh->transferTimeout = config.transferTimeout;
+    fresh->deadline = config.requestDeadline;
+    fresh->maxReplyBytes = config.maxReplyBytes;
+    // Closing kept-alive TLS connections after the application object is gone makes Qt warn.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, fresh,
+                     [fresh] { delete fresh; });
+
+    const QPointer<Installed> old = std::exchange(state, fresh);
+    if (old) {
+        // Aborting resumes the waiting operations at once; any request they send next already goes
+        // through the new manager.
+        for (QNetworkReply *reply : old->manager->findChildren<QNetworkReply *>())
             reply->abort();
-        state.manager->deleteLater();
+        old->deleteLater();
     }
-    // A child of the application, so it is gone before Qt's own globals are torn down.
-    state.manager = new QNetworkAccessManager(QCoreApplication::instance());
-    state.manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
-    state.tls = std::move(tls);
-    state.transferTimeout = config.transferTimeout;
-    state.deadline = config.requestDeadline;
-    state.maxReplyBytes = config.maxReplyBytes;
 }
 
 QNetworkAccessManager &NetworkAccess::manager() {
-    if (!installed().manager)
+    if (!installed())
         install(StationConfig::current());
-    return *installed().manager;
+    return *installed()->manager;
 }
 
 QCoro::Task<HttpReply> NetworkAccess::post(QUrl url, Headers headers, QByteArray body) {
@@ -92,7 +111,7 @@ QCoro::Task<HttpReply> NetworkAccess::post(QUrl url, Headers headers, QByteArray
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
         co_return refused(QStringLiteral("not a valid https URL"));
     QNetworkAccessManager &access = manager();
-    const Installed &state = installed();
+    const Installed &state = *installed();
     QNetworkReply *reply = access.post(requestFor(url, headers, state), body);
     auto *bounded = new BoundedReply(reply, state.deadline, state.maxReplyBytes);
     co_await reply;

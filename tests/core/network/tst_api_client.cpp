@@ -135,6 +135,9 @@ private slots:
         };
 
         row("never answers", Call::Orders, FakeReply::misbehaving(Behaviour::Silent), fetchFailed);
+        FakeReply slow = FakeReply::json(orders);
+        slow.delay = TestNetwork::transferTimeout / 3;
+        row("slow but in time", Call::Orders, slow, QString());
         row("one byte at a time", Call::Orders, FakeReply::misbehaving(Behaviour::Drip, QByteArray(200, ' ')),
             fetchFailed);
         row("endless body", Call::Orders, FakeReply::misbehaving(Behaviour::Endless), fetchFailed);

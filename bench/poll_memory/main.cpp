@@ -1,0 +1,92 @@
+// Polls the order server simulator (a separate process) through OrderService, as the station does,
+// and reports resident memory after a warm-up and at the end. Exits 1 when it grew by 2 MB or more.
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include <QCoroTimer>
+
+#include "services/auth_service.h"
+#include "services/order_service.h"
+#include "services/url_service.h"
+#include "simulator_process.h"
+#include "test_network.h"
+
+using namespace tarvo;
+
+namespace {
+
+constexpr qint64 allowedGrowthKb = 2 * 1024;
+
+qint64 residentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+QCoro::Task<int> poll(int polls, std::chrono::milliseconds interval) {
+    test::SimulatorProcess simulator(TARVO_ORDER_SERVER_SIM,
+                                     {"--initial-orders", "30", "--interval", "100000"});
+    // Named, not braced inside the co_await: GCC 12 destroys an aggregate temporary that is built
+    // in a co_await expression twice.
+    const RemoteSource source{1, simulator.baseUrl(), {}, 0};
+    const Result login = co_await AuthService().newLogin(source);
+    if (!login.success) {
+        QTextStream(stderr) << "login to the simulator failed" << Qt::endl;
+        co_return 2;
+    }
+    UrlService().save({*login.dataAs<RemoteSource>()});
+
+    const int warmUp = qMin(500, polls / 10);
+    qint64 before = 0;
+    int failures = 0;
+    int orders = 0;
+    for (int i = 0; i < polls; ++i) {
+        if (i == warmUp)
+            before = residentKb();
+        const Result result = co_await OrderService().getOrders();
+        if (result.success)
+            orders = int(result.dataAs<QList<OrderModel>>()->size());
+        else
+            ++failures;
+        co_await QCoro::sleepFor(interval);
+    }
+    const qint64 after = residentKb();
+    QTextStream(stdout) << "polls: " << polls << " (" << orders << " orders each), failed: " << failures
+                        << "\nresident memory after " << warmUp << " polls: " << before
+                        << " kB, at the end: " << after << " kB, growth: " << (after - before)
+                        << " kB (allowed below " << allowedGrowthKb << " kB)" << Qt::endl;
+    co_return (failures == 0 && after - before < allowedGrowthKb) ? 0 : 1;
+}
+
+QCoro::Task<void> runAndQuit(int polls, std::chrono::milliseconds interval) {
+    int code = 3;
+    try {
+        code = co_await poll(polls, interval);
+    } catch (const std::exception &error) {
+        QTextStream(stderr) << "poll failed: " << error.what() << Qt::endl;
+    }
+    QCoreApplication::exit(code);
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    const int polls = arguments.size() > 1 ? arguments.at(1).toInt() : 10000;
+    const std::chrono::milliseconds interval(arguments.size() > 2 ? arguments.at(2).toInt() : 1);
+
+    QTemporaryDir data;
+    qputenv("TARVO_DATA_DIR", data.path().toUtf8());
+    test::TestNetwork::install();
+    QTimer::singleShot(0, &app, [&] { runAndQuit(polls, interval); });
+    return app.exec();
+}
