@@ -58,6 +58,7 @@ ReceiptBlock TextShaper::shape(QStringView text, const TextStyle &style, double 
 
 std::vector<TextShaper::Line> TextShaper::paragraphs(QStringView text, const TextStyle &style) {
     std::vector<Line> result(1);
+    result.back().reserve(static_cast<size_t>(text.size()));
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char32_t c = codePointAt(text, i);
         if (isLineBreak(c)) {

@@ -1,0 +1,77 @@
+// Budget: a receipt costs at most 3x the floor, libharu writing 40 plain lines on one page with the
+// same font and compression, measured in the same run.
+
+#include <memory>
+
+#include <benchmark/benchmark.h>
+#include <hpdf.h>
+
+#include <QStringList>
+
+#include "receipt/pdf_generator.h"
+
+namespace {
+
+using namespace tarvo;
+
+constexpr int itemCount = 40;
+
+OrderModel fortyItemOrder() {
+    QStringList items;
+    for (int n = 1; n <= itemCount; ++n)
+        items << QStringLiteral("%1x Chicken Burger No. %2 - %3.50").arg(n % 3 + 1).arg(n).arg(n % 9 + 1);
+    OrderModel order;
+    order.order_id = QStringLiteral("4040");
+    order.customer_name = QStringLiteral("Ann Lee");
+    order.customer_tel = QStringLiteral("07700 900123");
+    order.items = items.join(QStringLiteral("<br>"));
+    order.delivery_collection = QStringLiteral("Delivery");
+    order.order_total = QStringLiteral("182.50");
+    order.payment_method = QStringLiteral("cash");
+    order.discount_value = QStringLiteral("2.00");
+    order.order_time = QStringLiteral("2024-03-01 14:05:00");
+    order.order_for_time = QStringLiteral("2024-03-01 14:45:00");
+    order.order_note = QStringLiteral("Ring the bell – it’s the blue door");
+    order.delAdd = QStringLiteral("10 High St<br>AB1 2CD");
+    return order;
+}
+
+void receiptOf40Items(benchmark::State &state) {
+    const OrderModel order = fortyItemOrder();
+    PrinterSetting setting;
+    setting.showUnderLine = true;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(receiptPdf(order, setting));
+}
+
+struct DocDeleter {
+    void operator()(HPDF_Doc doc) const { HPDF_Free(doc); }
+};
+
+void libharu40PlainLines(benchmark::State &state) {
+    for (auto _ : state) {
+        const std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocDeleter> doc(HPDF_New(nullptr, nullptr));
+        HPDF_SetCompressionMode(doc.get(), HPDF_COMP_ALL);
+        const HPDF_Page page = HPDF_AddPage(doc.get());
+        HPDF_Page_SetWidth(page, 210);
+        HPDF_Page_SetHeight(page, 841.89);
+        HPDF_Page_BeginText(page);
+        HPDF_Page_SetFontAndSize(page, HPDF_GetFont(doc.get(), "Helvetica", "WinAnsiEncoding"), 10);
+        for (int line = 0; line < itemCount; ++line)
+            HPDF_Page_TextOut(page, 8, 800 - line * 12,
+                              "2 x Chicken Burger No. 12        \xa3"
+                              "4.50");
+        HPDF_Page_EndText(page);
+        HPDF_SaveToStream(doc.get());
+        QByteArray bytes(static_cast<qsizetype>(HPDF_GetStreamSize(doc.get())), Qt::Uninitialized);
+        auto size = static_cast<HPDF_UINT32>(bytes.size());
+        HPDF_ReadFromStream(doc.get(), reinterpret_cast<HPDF_BYTE *>(bytes.data()), &size);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+} // namespace
+
+BENCHMARK(libharu40PlainLines);
+BENCHMARK(receiptOf40Items);
+BENCHMARK_MAIN();
