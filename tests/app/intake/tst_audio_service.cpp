@@ -4,6 +4,7 @@
 #include "fake_alert_player.h"
 #include "scratch_data_dir.h"
 #include "services/audio_service.h"
+#include "services/media_alert_player.h"
 
 using namespace tarvo;
 using tarvo::test::FakeAlertPlayer;
@@ -58,7 +59,25 @@ private slots:
         audio.play();
         audio.stop();
     }
+
+    // The real player on GStreamer: plays the shipped clip to its end, even with no sound device.
+    void shippedClipPlaysToItsEnd() {
+        MediaAlertPlayer player(QUrl::fromLocalFile(QStringLiteral(TARVO_ALERT_CLIP)));
+        QSignalSpy finished(&player, &AlertPlayer::finished);
+        QSignalSpy failed(&player, &AlertPlayer::failed);
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() || !failed.isEmpty(), 10000);
+        QCOMPARE(failed.size(), 0);
+    }
+
+    void missingClipFailsWithItsPath() {
+        MediaAlertPlayer player(QUrl::fromLocalFile(QStringLiteral("/nonexistent/spn.mp3")));
+        QSignalSpy failed(&player, &AlertPlayer::failed);
+        player.play();
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(failed.first().first().toString().contains(QStringLiteral("/nonexistent/spn.mp3")));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestAudioService)
+QTEST_MAIN(TestAudioService)
 #include "tst_audio_service.moc"
