@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include "errors.h"
-#include "models/order_presenter.h"
+#include "models/decimal_text.h"
 #include "services/dialog_service.h"
 #include "station.h"
 
@@ -71,7 +71,7 @@ void PrinterSettingsController::save() {
 }
 
 QString PrinterSettingsController::numberText(double value) {
-    return OrderPresenter::amount(value).mid(1);
+    return DecimalText::shortest(value);
 }
 
 void PrinterSettingsController::setSelectedPageFormat(const QString &format) {

@@ -1,11 +1,9 @@
 #include "models/order_presenter.h"
 
-#include <charconv>
-
-#include <QRegularExpression>
 #include <QVariantList>
 
 #include "errors.h"
+#include "models/decimal_text.h"
 #include "receipt/date_time.h"
 
 namespace tarvo {
@@ -77,24 +75,11 @@ QVariantMap OrderPresenter::details(const OrderModel &order) {
 }
 
 QString OrderPresenter::amount(double value) {
-    char buffer[64];
-    const auto [end, error] = std::to_chars(std::begin(buffer), std::end(buffer), value);
-    QString digits = QString::fromLatin1(buffer, error == std::errc() ? end - buffer : 0);
-    if (!digits.contains(QLatin1Char('.')) && !digits.contains(QLatin1Char('e')) &&
-        !digits.contains(QLatin1Char('n')))
-        digits += QStringLiteral(".0");
-    return QStringLiteral("£") + digits;
+    return DecimalText::amount(value);
 }
 
 std::optional<double> OrderPresenter::number(const std::optional<QString> &text) {
-    static const QRegularExpression form(
-        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-    if (!text)
-        return std::nullopt;
-    const QString trimmed = text->trimmed();
-    if (!form.match(trimmed).hasMatch())
-        return std::nullopt;
-    return trimmed.toDouble();
+    return text ? DecimalText::parse(*text) : std::nullopt;
 }
 
 } // namespace tarvo

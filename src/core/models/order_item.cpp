@@ -1,5 +1,7 @@
 #include "models/order_item.h"
 
+#include "models/decimal_text.h"
+
 #include <optional>
 
 #include <QRegularExpression>
@@ -14,17 +16,6 @@ std::optional<qint64> parseInteger(QStringView text) {
         return std::nullopt;
     bool ok = false;
     const qint64 value = trimmed.toLongLong(&ok);
-    return ok ? std::optional(value) : std::nullopt;
-}
-
-std::optional<double> parseDecimal(QStringView text) {
-    static const QRegularExpression form(
-        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-    const QStringView trimmed = text.trimmed();
-    if (!form.match(trimmed).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double value = trimmed.toDouble(&ok);
     return ok ? std::optional(value) : std::nullopt;
 }
 
@@ -48,7 +39,7 @@ OrderItem OrderItem::fromLine(QStringView piece) {
         item.qty = parseInteger(line.left(times)).value_or(0);
     const qsizetype dash = line.lastIndexOf(QLatin1Char('-'));
     if (dash >= 0)
-        item.price = parseDecimal(line.mid(dash + 1)).value_or(0);
+        item.price = DecimalText::parse(line.mid(dash + 1)).value_or(0);
 
     if (item.qty > 0 && item.price == 0) {
         item.name = line.mid(times + 1).toString();

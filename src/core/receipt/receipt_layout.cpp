@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "errors.h"
+#include "models/decimal_text.h"
 
 namespace tarvo {
 namespace {
@@ -13,15 +14,12 @@ namespace {
 constexpr double tolerance = 1e-9;
 
 double readNumber(const OrderModel &order, OrderModel::Field field, const char *key) {
-    static const QRegularExpression form(
-        QStringLiteral("^\\s*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?\\s*$"));
     const QString &text = order.required(field, key);
-    bool ok = false;
-    const double value = form.match(text).hasMatch() ? text.trimmed().toDouble(&ok) : 0.0;
-    if (!ok)
+    const std::optional<double> value = DecimalText::parse(text);
+    if (!value)
         throw FormatError(
             QStringLiteral("%1 is not a number: \"%2\"").arg(QLatin1String(key), text.left(40)));
-    return value;
+    return *value;
 }
 
 bool isCash(const QString &paymentMethod) {
@@ -130,10 +128,7 @@ ReceiptBlock ReceiptLayout::summaryItem(const QString &label, double amount, con
 }
 
 QString ReceiptLayout::amountText(double amount) {
-    QString digits = QString::number(amount, 'f', QLocale::FloatingPointShortest);
-    if (!digits.contains(QLatin1Char('.')))
-        digits += QStringLiteral(".0");
-    return QStringLiteral("£") + digits;
+    return DecimalText::amount(amount);
 }
 
 ReceiptBlock ReceiptLayout::rule() const {
