@@ -1,12 +1,18 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QObject>
+
+#include "controllers/home_controller.h"
+#include "platform/auto_launch.h"
 
 namespace tarvo {
 
 class DialogService;
+class LayoutController;
+class WindowControl;
 
 /// The composition root: owns the services and controllers of one run. QML singletons take their
 /// instance from here, so the first view that asks creates a controller and later views share it.
@@ -22,9 +28,26 @@ public:
     [[nodiscard]] static bool exists();
 
     [[nodiscard]] DialogService *dialogs() const { return m_dialogs; }
+    [[nodiscard]] WindowControl *windowControl() const { return m_windowControl; }
+
+    /// Made and started on first use.
+    [[nodiscard]] HomeController *homeController();
+    /// Made on first use.
+    [[nodiscard]] LayoutController *layoutController();
+
+    /// The auto-start registration that the start gate checks; by default this executable under the
+    /// application's name. Takes effect for a home controller not made yet.
+    void setAutoLaunch(AutoLaunch autoLaunch);
+    /// How the start gate renews tokens; by default it renews none.
+    void setTokenRenewal(HomeController::TokenRenewal renewal);
 
 private:
     DialogService *m_dialogs;
+    WindowControl *m_windowControl;
+    HomeController *m_homeController = nullptr;
+    LayoutController *m_layoutController = nullptr;
+    std::optional<AutoLaunch> m_autoLaunch;
+    HomeController::TokenRenewal m_tokenRenewal;
 };
 
 } // namespace tarvo
