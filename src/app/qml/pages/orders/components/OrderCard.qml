@@ -113,6 +113,11 @@ Item {
                     Label {
                         objectName: "dueTime"
                         anchors.centerIn: parent
+                        // A long clock text shrinks to fit the box rather than spilling out of it.
+                        width: parent.width - 8
+                        horizontalAlignment: Text.AlignHCenter
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 11
                         text: "Due : " + root.dueTime
                         color: "black"
                         font.pixelSize: 16
