@@ -86,6 +86,9 @@ bool AutoLaunch::isEnabled() const {
 }
 
 void AutoLaunch::enable() const {
+    // A line break would end the Exec line and let the rest of the path become entries of its own.
+    if (m_appPath.contains(QLatin1Char('\n')) || m_appPath.contains(QLatin1Char('\r')))
+        throw IoError(QStringLiteral("cannot register auto start for a path with a line break"));
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
                                          "Name=%1\n"

@@ -215,6 +215,11 @@ void HomeControllerTest::autoStartPathWithBlanks() {
     QVERIFY(autoLaunch.isEnabled());
     QCOMPARE(autoLaunch.execLine(), QStringLiteral("\"/home/a b/100%% \\\"x\\\"/tarvo\""));
     QVERIFY(!AutoLaunch(QStringLiteral("Tarvo"), QStringLiteral("/home/a")).isEnabled());
+
+    // A line break cannot smuggle further entries into the file.
+    const AutoLaunch injected(QStringLiteral("Tarvo"), QStringLiteral("/tmp/x\nExec=/tmp/evil"));
+    QVERIFY_THROWS_EXCEPTION(IoError, injected.enable());
+    QCOMPARE(test::readRaw(autoLaunch.desktopFilePath()).count("Exec="), 1);
 }
 
 QTEST_MAIN(HomeControllerTest)
