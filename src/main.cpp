@@ -1,9 +1,76 @@
-#include <QGuiApplication>
+#include <exception>
 
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QUrl>
+
+#include "config/station_config.h"
+#include "errors.h"
+#include "platform/auto_launch.h"
+#include "platform/single_instance.h"
+#include "platform/window_control.h"
+#include "services/log_service.h"
 #include "station.h"
 
+Q_IMPORT_QML_PLUGIN(TarvoPlugin)
+
+namespace {
+
+// Every platform-dependent default of the controls looks the same on Windows and Linux.
+void enablePlatformOverrideForDesktop() {
+#if defined(Q_OS_WIN) || defined(Q_OS_LINUX)
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+#endif
+}
+
+// The installation settings that every HTTPS request is built from (CA file, time-outs, size cap);
+// a broken settings file stops the start here rather than at the first poll.
+void installHttpClientFactory() {
+    tarvo::StationConfig::setCurrent(tarvo::StationConfig::load());
+}
+
+QQuickWindow *showRoot(QQmlApplicationEngine &engine) {
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/qml/Main.qml")));
+    QQuickWindow *window =
+        engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    if (!window)
+        throw tarvo::TarvoError(QStringLiteral("cannot load the station's window"));
+    return window;
+}
+
+int fail(const QString &message) {
+    tarvo::LogService::save(message);
+    qCritical("%s", qPrintable(message));
+    return 1;
+}
+
+} // namespace
+
 int main(int argc, char *argv[]) {
-    QGuiApplication app(argc, argv);
-    tarvo::Station station;
-    return 0;
+    try {
+        QGuiApplication app(argc, argv);
+        tarvo::Station station;
+        enablePlatformOverrideForDesktop();
+        QCoreApplication::setApplicationName(QStringLiteral("Tarvo"));
+        station.setAutoLaunch(
+            tarvo::AutoLaunch(QCoreApplication::applicationName(), QCoreApplication::applicationFilePath()));
+        installHttpClientFactory();
+
+        tarvo::SingleInstance instance;
+        if (!instance.ensureSingle(QCoreApplication::arguments()))
+            return 0;
+        tarvo::WindowControl *windowControl = station.windowControl();
+        QObject::connect(&instance, &tarvo::SingleInstance::secondStart, windowControl,
+                         &tarvo::WindowControl::bringToFront);
+
+        QQmlApplicationEngine engine;
+        windowControl->attach(showRoot(engine));
+        return QGuiApplication::exec();
+    } catch (const std::exception &error) {
+        return fail(QString::fromUtf8(error.what()));
+    }
 }

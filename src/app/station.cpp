@@ -1,13 +1,18 @@
 #include "station.h"
 
+#include <QCoreApplication>
+
 #include <QCoroQml>
 
 #include "config/station_config.h"
+#include "controllers/layout_controller.h"
 #include "controllers/order_controller.h"
 #include "controllers/settings_controller.h"
+#include "platform/window_control.h"
 #include "printing/print_backend_factory.h"
 #include "services/audio_service.h"
 #include "services/dialog_service.h"
+#include "services/log_service.h"
 #include "services/media_alert_player.h"
 
 namespace tarvo {
@@ -15,11 +20,24 @@ namespace {
 
 Station *current = nullptr;
 
+// Logs every registered server in again at start. A failed login does not hold the start gate:
+// the order controller offers the re-login dialog if a server then refuses the stored token.
+QCoro::Task<void> renewAll(QList<RemoteSource> sources) {
+    try {
+        const AuthService auth;
+        co_await auth.refreshToken(std::move(sources));
+    } catch (const std::exception &error) {
+        LogService::save(QStringLiteral("Logging in at start failed: ") + QString::fromUtf8(error.what()));
+    }
+}
+
 } // namespace
 
 Station::Station(QObject *parent)
     : QObject(parent)
-    , m_dialogs(new DialogService(this)) {
+    , m_dialogs(new DialogService(this))
+    , m_windowControl(new WindowControl(this))
+    , m_tokenRenewal(renewAll) {
     Q_ASSERT(!current);
     current = this;
     QCoro::Qml::registerTypes();
@@ -59,6 +77,31 @@ SettingsController *Station::settingsController() {
 
 bool Station::exists() {
     return current != nullptr;
+}
+
+HomeController *Station::homeController() {
+    if (!m_homeController) {
+        AutoLaunch autoLaunch = m_autoLaunch.value_or(
+            AutoLaunch(QCoreApplication::applicationName(), QCoreApplication::applicationFilePath()));
+        m_homeController = new HomeController(UrlService(), m_tokenRenewal, std::move(autoLaunch),
+                                              m_windowControl, m_dialogs, this);
+        m_homeController->start();
+    }
+    return m_homeController;
+}
+
+LayoutController *Station::layoutController() {
+    if (!m_layoutController)
+        m_layoutController = new LayoutController(this);
+    return m_layoutController;
+}
+
+void Station::setAutoLaunch(AutoLaunch autoLaunch) {
+    m_autoLaunch = std::move(autoLaunch);
+}
+
+void Station::setTokenRenewal(HomeController::TokenRenewal renewal) {
+    m_tokenRenewal = std::move(renewal);
 }
 
 } // namespace tarvo

@@ -1,14 +1,20 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QObject>
+
+#include "controllers/home_controller.h"
+#include "platform/auto_launch.h"
 
 namespace tarvo {
 
 class DialogService;
 class OrderController;
 class SettingsController;
+class LayoutController;
+class WindowControl;
 
 /// The composition root: owns the services and controllers of one run. QML singletons take their
 /// instance from here, so the first view that asks creates a controller and later views share it.
@@ -26,12 +32,28 @@ public:
     [[nodiscard]] DialogService *dialogs() const { return m_dialogs; }
     /// Created by the first view that asks, with the installation's poll interval and printer.
     [[nodiscard]] OrderController *orderController();
-
     /// Shared by every URL settings panel of the run.
     [[nodiscard]] SettingsController *settingsController();
+    [[nodiscard]] WindowControl *windowControl() const { return m_windowControl; }
+
+    /// Made and started on first use.
+    [[nodiscard]] HomeController *homeController();
+    /// Made on first use.
+    [[nodiscard]] LayoutController *layoutController();
+
+    /// The auto-start registration that the start gate checks; by default this executable under the
+    /// application's name. Takes effect for a home controller not made yet.
+    void setAutoLaunch(AutoLaunch autoLaunch);
+    /// How the start gate renews tokens; by default it renews none.
+    void setTokenRenewal(HomeController::TokenRenewal renewal);
 
 private:
     DialogService *m_dialogs;
+    WindowControl *m_windowControl;
+    HomeController *m_homeController = nullptr;
+    LayoutController *m_layoutController = nullptr;
+    std::optional<AutoLaunch> m_autoLaunch;
+    HomeController::TokenRenewal m_tokenRenewal;
     SettingsController *m_settingsController = nullptr;
     OrderController *m_orderController = nullptr;
 };

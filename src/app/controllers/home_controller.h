@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+
+#include "models/remote_source.h"
+#include "platform/auto_launch.h"
+#include "services/url_service.h"
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace tarvo {
+
+class DialogService;
+class WindowControl;
+
+/// The start gate: sets the window up, registers auto start, renews every source's token and then
+/// tells the home page whether to show the main layout or the first-run form.
+class HomeController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    /// The gate is still finding out what to show.
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    /// At least one order server is registered; settled once, when the check ends.
+    Q_PROPERTY(bool hasRemoteSource READ hasRemoteSource NOTIFY hasRemoteSourceChanged)
+
+public:
+    /// Logs every source in again and stores the new tokens; its outcome is not looked at.
+    using TokenRenewal = std::function<QCoro::Task<void>(QList<RemoteSource>)>;
+
+    HomeController(UrlService urls, TokenRenewal renewTokens, AutoLaunch autoLaunch, WindowControl *window,
+                   DialogService *dialogs, QObject *parent = nullptr);
+    static HomeController *create(QQmlEngine *, QJSEngine *);
+
+    /// Starts the window set-up, the start-up check and the auto-start registration, each without
+    /// waiting for the others. Only the first call does anything.
+    void start();
+
+    [[nodiscard]] bool isLoading() const { return m_isLoading; }
+    [[nodiscard]] bool hasRemoteSource() const { return m_hasRemoteSource; }
+
+signals:
+    void isLoadingChanged();
+    void hasRemoteSourceChanged();
+
+private:
+    void windowSetup();
+    QCoro::Task<void> handleRemoteSource();
+    void enableAutoLaunch();
+    /// Keeps a register that cannot be read aside and tells the operator; the gate then opens the form.
+    void reportUnreadableRegister(const QString &reason);
+    void settle(bool exists);
+
+    UrlService m_urls;
+    TokenRenewal m_renewTokens;
+    AutoLaunch m_autoLaunch;
+    QPointer<WindowControl> m_window;
+    QPointer<DialogService> m_dialogs;
+    bool m_started = false;
+    bool m_isLoading = true;
+    bool m_hasRemoteSource = false;
+};
+
+} // namespace tarvo

@@ -1,0 +1,103 @@
+#include "platform/auto_launch.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include "errors.h"
+#include "services/data_file.h"
+
+namespace tarvo {
+namespace {
+
+#ifdef Q_OS_WIN
+const QString runKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
+#endif
+
+// The value of `key` in the [Desktop Entry] group, or a null string.
+QString desktopEntryValue(const QString &text, const QString &key) {
+    bool inEntry = false;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1Char('['))) {
+            inEntry = trimmed == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
+        if (inEntry && equals > 0 && trimmed.left(equals).trimmed() == key)
+            return trimmed.mid(equals + 1).trimmed();
+    }
+    return {};
+}
+
+} // namespace
+
+AutoLaunch::AutoLaunch(QString appName, QString appPath)
+    : m_appName(std::move(appName))
+    , m_appPath(std::move(appPath)) {}
+
+QString AutoLaunch::desktopFilePath() const {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/autostart/") + m_appName + QStringLiteral(".desktop");
+}
+
+QString AutoLaunch::execLine() const {
+    // Desktop entries split Exec at blanks; a quoted argument escapes `"`, `` ` ``, `$` and `\`.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+,:@-]+$"));
+    if (plain.match(m_appPath).hasMatch())
+        return m_appPath;
+    QString escaped;
+    for (const QChar c : m_appPath) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    // A literal percent sign is written twice in Exec, also inside quotes.
+    escaped.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+#ifdef Q_OS_WIN
+
+bool AutoLaunch::isEnabled() const {
+    const QSettings run(runKey, QSettings::NativeFormat);
+    return run.value(m_appName).toString() == QDir::toNativeSeparators(m_appPath);
+}
+
+void AutoLaunch::enable() const {
+    QSettings run(runKey, QSettings::NativeFormat);
+    run.setValue(m_appName, QDir::toNativeSeparators(m_appPath));
+    run.sync();
+    if (run.status() != QSettings::NoError)
+        throw IoError(QStringLiteral("cannot write the auto-start value %1").arg(m_appName));
+}
+
+#else
+
+bool AutoLaunch::isEnabled() const {
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = DataFile::read(desktopFilePath());
+    } catch (const IoError &) {
+        return false;
+    }
+    return bytes && desktopEntryValue(QString::fromUtf8(*bytes), QStringLiteral("Exec")) == execLine();
+}
+
+void AutoLaunch::enable() const {
+    // A line break would end the Exec line and let the rest of the path become entries of its own.
+    if (m_appPath.contains(QLatin1Char('\n')) || m_appPath.contains(QLatin1Char('\r')))
+        throw IoError(QStringLiteral("cannot register auto start for a path with a line break"));
+    const QString entry = QStringLiteral("[Desktop Entry]\n"
+                                         "Type=Application\n"
+                                         "Name=%1\n"
+                                         "Exec=%2\n"
+                                         "X-GNOME-Autostart-enabled=true\n")
+                              .arg(m_appName, execLine());
+    DataFile::replace(desktopFilePath(), entry.toUtf8());
+}
+
+#endif
+
+} // namespace tarvo

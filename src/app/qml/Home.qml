@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls
+import Tarvo
+
+// The start gate: a spinner while the station finds out whether any order server is registered,
+// then the main layout, or the first-run form when none is.
+// Left unbound: in Qt 6.4 a loader cannot create a bound component.
+Page {
+    id: root
+
+    property var controller: HomeController
+
+    BusyIndicator {
+        objectName: "gateSpinner"
+        anchors.centerIn: parent
+        visible: root.controller.isLoading
+        running: visible
+    }
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: root.controller.isLoading ? null : root.controller.hasRemoteSource ? mainLayout : addUrl
+    }
+
+    Component {
+        id: mainLayout
+        MainLayout {}
+    }
+
+    Component {
+        id: addUrl
+        AddUrl {}
+    }
+}

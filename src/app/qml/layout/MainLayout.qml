@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Controls
+import Tarvo
+
+// The window's content once an order server is registered: the side bar and the current page.
+// Left unbound: in Qt 6.4 a loader cannot create a bound component.
+Item {
+    id: root
+
+    property var orderController: OrderController
+
+    SideBar {
+        id: sideBar
+        width: 80
+        height: root.height
+    }
+
+    ScrollView {
+        id: content
+        objectName: "contentArea"
+        x: sideBar.width
+        width: root.width - sideBar.width
+        height: root.height
+        contentWidth: availableWidth
+        contentHeight: page.height + 48
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+        Loader {
+            id: page
+            objectName: "pageLoader"
+            x: 24
+            y: 24
+            sourceComponent: LayoutController.currentPage === "Home" ? ordersPage
+                : LayoutController.currentPage === "Settings" ? settingsPage : null
+        }
+    }
+
+    Component {
+        id: ordersPage
+        OrdersPage {
+            controller: root.orderController
+        }
+    }
+
+    Component {
+        id: settingsPage
+        SettingsPage {}
+    }
+}

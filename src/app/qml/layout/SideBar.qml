@@ -1,0 +1,37 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+
+// The column of page icons on the window's left edge.
+Rectangle {
+    id: root
+
+    readonly property var menuItems: [
+        {
+            title: "Home",
+            icon: "home"
+        },
+        {
+            title: "Settings",
+            icon: "settings"
+        }
+    ]
+
+    color: "#FF9F0F"
+
+    Column {
+        x: 12
+        y: 24
+        width: root.width - 24
+        topPadding: 15
+
+        Repeater {
+            model: root.menuItems
+
+            SideBarMenuItem {
+                required property var modelData
+                title: modelData.title
+                icon: modelData.icon
+            }
+        }
+    }
+}

@@ -1,0 +1,74 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tarvo
+
+// "Choose new time" for an accepted order: mark it ready, or move its due time by the picked span.
+// Only the two actions send anything; the cross or a click outside just closes.
+AlertDialog {
+    id: root
+
+    required property var controller
+    required property string orderId
+    required property string deliveryCollection
+
+    objectName: "timeDialog"
+    onClosed: destroy()
+
+    header: RowLayout {
+        Label {
+            text: "Choose new time"
+            font.pixelSize: 20
+            font.bold: true
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.topMargin: 12
+        }
+        ToolButton {
+            objectName: "closeButton"
+            implicitWidth: 40
+            implicitHeight: 40
+            Layout.rightMargin: 12
+            Layout.topMargin: 12
+            contentItem: CloseIcon {
+                color: "red"
+            }
+            onClicked: root.close()
+        }
+    }
+
+    contentItem: TimeSpans {
+        id: picker
+    }
+
+    footer: RowLayout {
+        spacing: 8
+
+        Item {
+            Layout.fillWidth: true
+        }
+        Button {
+            objectName: "readyButton"
+            text: root.deliveryCollection === "Delivery" ? "Ready for delivery" : "Ready for collection"
+            palette.button: "green"
+            palette.buttonText: "white"
+            Layout.bottomMargin: 12
+            onClicked: {
+                root.controller.updateOrder(root.orderId, "complete");
+                root.close();
+            }
+        }
+        Button {
+            objectName: "updateTimeButton"
+            text: "Update time"
+            highlighted: true
+            Layout.bottomMargin: 12
+            Layout.rightMargin: 24
+            onClicked: {
+                root.controller.postponeOrder(root.orderId, picker.selectedSeconds);
+                root.close();
+            }
+        }
+    }
+}

@@ -1,0 +1,70 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Tarvo
+
+// Turns the dialog requests of C++ code into dialogs over the whole window: each request opens a
+// new dialog above those already open, and closing the top one uncovers the one below.
+Item {
+    id: root
+
+    /// Its refreshToken() is what the re-login dialog's "Refresh" starts.
+    property var orderController
+    /// The dialogs open now, oldest first.
+    property var openDialogs: []
+
+    function show(component, properties) {
+        const dialog = component.createObject(root, properties);
+        root.openDialogs = root.openDialogs.concat([dialog]);
+        dialog.closed.connect(function () {
+            root.openDialogs = root.openDialogs.filter(d => d !== dialog);
+            dialog.destroy();
+        });
+        dialog.open();
+    }
+
+    Connections {
+        target: DialogService
+
+        function onMessageRequested(title: string, message: string) {
+            root.show(messageDialog, {
+                    "title": title,
+                    "message": message
+                });
+        }
+
+        function onConfirmationRequested(requestId: int, title: string, message: string) {
+            root.show(confirmationDialog, {
+                    "requestId": requestId,
+                    "title": title,
+                    "message": message
+                });
+        }
+
+        function onRefreshRequested(message: string) {
+            root.show(refreshDialog, {
+                    "message": message
+                });
+        }
+    }
+
+    Component {
+        id: messageDialog
+        MessageDialog {}
+    }
+
+    Component {
+        id: confirmationDialog
+        ConfirmationDialog {
+            required property int requestId
+            onAnswered: confirmed => DialogService.answerConfirmation(requestId, confirmed)
+        }
+    }
+
+    Component {
+        id: refreshDialog
+        RefreshDialog {
+            onRefresh: root.orderController.refreshToken()
+        }
+    }
+}
