@@ -44,7 +44,7 @@ public:
     /// The auto-start registration that the start gate checks; by default this executable under the
     /// application's name. Takes effect for a home controller not made yet.
     void setAutoLaunch(AutoLaunch autoLaunch);
-    /// How the start gate renews tokens; by default it renews none.
+    /// How the start gate renews tokens; by default it logs every registered server in again.
     void setTokenRenewal(HomeController::TokenRenewal renewal);
 
 private:

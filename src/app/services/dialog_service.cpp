@@ -45,6 +45,7 @@ void DialogService::answerConfirmation(int requestId, bool confirmed) {
     if (!request)
         return;
     emit request->answered(confirmed);
+    emit confirmationAnswered(requestId, confirmed);
 }
 
 } // namespace tarvo

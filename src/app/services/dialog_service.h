@@ -42,6 +42,8 @@ signals:
     void messageRequested(const QString &title, const QString &message);
     void confirmationRequested(int requestId, const QString &title, const QString &message);
     void refreshRequested(const QString &message);
+    /// A confirmation was answered (after the waiting code got its answer).
+    void confirmationAnswered(int requestId, bool confirmed);
 
 private:
     int m_nextRequestId = 1;
