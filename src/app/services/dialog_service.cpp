@@ -41,10 +41,8 @@ void DialogService::showRefreshDialog(const QString &message) {
 }
 
 void DialogService::answerConfirmation(int requestId, bool confirmed) {
-    const QPointer<ConfirmationRequest> request = m_openConfirmations.take(requestId);
-    if (!request)
-        return;
-    emit request->answered(confirmed);
+    if (const QPointer<ConfirmationRequest> request = m_openConfirmations.take(requestId))
+        emit request->answered(confirmed);
     emit confirmationAnswered(requestId, confirmed);
 }
 
