@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "config/station_config.h"
+#include "data/network_access.h"
 #include "errors.h"
 #include "platform/auto_launch.h"
 #include "platform/single_instance.h"
@@ -29,7 +30,9 @@ void enablePlatformOverrideForDesktop() {
 // The installation settings that every HTTPS request is built from (CA file, time-outs, size cap);
 // a broken settings file stops the start here rather than at the first poll.
 void installHttpClientFactory() {
-    tarvo::StationConfig::setCurrent(tarvo::StationConfig::load());
+    const tarvo::StationConfig config = tarvo::StationConfig::load();
+    tarvo::StationConfig::setCurrent(config);
+    tarvo::NetworkAccess::install(config);
 }
 
 QQuickWindow *showRoot(QQmlApplicationEngine &engine) {
