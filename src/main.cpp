@@ -5,6 +5,7 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QUrl>
 
 #include "config/station_config.h"
@@ -45,6 +46,16 @@ QQuickWindow *showRoot(QQmlApplicationEngine &engine) {
     return window;
 }
 
+// For demos without a display: the window is saved as a picture every few seconds.
+void keepScreenshot(QQuickWindow *window) {
+    const QString path = qEnvironmentVariable("TARVO_SCREENSHOT_FILE");
+    if (path.isEmpty())
+        return;
+    auto *timer = new QTimer(window);
+    QObject::connect(timer, &QTimer::timeout, window, [window, path] { window->grabWindow().save(path); });
+    timer->start(5000);
+}
+
 int fail(const QString &message) {
     tarvo::LogService::save(message);
     qCritical("%s", qPrintable(message));
@@ -71,7 +82,9 @@ int main(int argc, char *argv[]) {
                          &tarvo::WindowControl::bringToFront);
 
         QQmlApplicationEngine engine;
-        windowControl->attach(showRoot(engine));
+        QQuickWindow *window = showRoot(engine);
+        windowControl->attach(window);
+        keepScreenshot(window);
         return QGuiApplication::exec();
     } catch (const std::exception &error) {
         return fail(QString::fromUtf8(error.what()));

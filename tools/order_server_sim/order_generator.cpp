@@ -103,7 +103,7 @@ Json OrderGenerator::order(int id, const QDateTime &placedAt, const QString &sta
     order["order_time"] = placedAt.toString(format).toStdString();
     order["order_for_time"] = due.toString(format).toStdString();
     order["order_note"] = pick(notes).toStdString();
-    order["delAdd"] = nullptr;
+    order["delAdd"] = ""; // a collection has no address: the servers send an empty text
     if (delivery) {
         const QString street = pick(streets);
         const QString town = pick(towns);

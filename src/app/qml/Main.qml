@@ -37,6 +37,5 @@ ApplicationWindow {
 
     DialogHost {
         anchors.fill: parent
-        orderController: OrderController
     }
 }

@@ -9,7 +9,10 @@ Item {
     id: root
 
     /// Its refreshToken() is what the re-login dialog's "Refresh" starts.
-    property var orderController
+    // Tests hand in a fake. The station leaves it unset: the re-login dialog only opens once the
+    // order controller exists, and naming the singleton in a binding would create it (and start
+    // polling) before the start gate has logged the servers in again.
+    property var orderController: null
     /// The dialogs open now, oldest first.
     property var openDialogs: []
 
@@ -64,7 +67,7 @@ Item {
     Component {
         id: refreshDialog
         RefreshDialog {
-            onRefresh: root.orderController.refreshToken()
+            onRefresh: (root.orderController ?? OrderController).refreshToken()
         }
     }
 }
