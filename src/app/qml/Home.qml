@@ -29,6 +29,9 @@ Page {
 
     Component {
         id: addUrl
-        AddUrl {}
+        // The first server is registered: the main layout opens on top of the gate, which stays below.
+        AddUrl {
+            onRegistered: root.StackView.view.push(mainLayout)
+        }
     }
 }

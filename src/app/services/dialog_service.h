@@ -23,7 +23,9 @@ class DialogService : public QObject {
     QML_SINGLETON
 
 public:
-    explicit DialogService(QObject *parent = nullptr);
+    // No default argument: Qt 6.4 builds a QML singleton with the default constructor when there is
+    // one, ignoring create(), and the views would listen to a second service that nobody calls.
+    explicit DialogService(QObject *parent);
     static DialogService *create(QQmlEngine *, QJSEngine *);
 
     /// A message dialog titled "Error"; returns at once.

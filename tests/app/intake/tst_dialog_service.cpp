@@ -10,7 +10,7 @@ class TestDialogService : public QObject {
 
 private slots:
     void messagesCarryTheirTitles() {
-        DialogService dialogs;
+        DialogService dialogs(nullptr);
         QSignalSpy spy(&dialogs, &DialogService::messageRequested);
         dialogs.showErrorDialog(QStringLiteral("This order has formating issue"));
         dialogs.showSuccess(QString());
@@ -20,7 +20,7 @@ private slots:
     }
 
     void eachConfirmationGetsItsOwnAnswer() {
-        DialogService dialogs;
+        DialogService dialogs(nullptr);
         QSignalSpy asked(&dialogs, &DialogService::confirmationRequested);
         auto first = dialogs.showConfirmationDialog();
         auto second = dialogs.showConfirmationDialog();

@@ -89,7 +89,7 @@ private slots:
         test::resetDataDirectory();
         m_server = std::make_unique<FakeOrderServer>();
         m_receipts = std::make_unique<QTemporaryDir>();
-        m_dialogs = std::make_unique<DialogService>();
+        m_dialogs = std::make_unique<DialogService>(nullptr);
         UrlService().save({RemoteSource{1, m_server->baseUrl(), "token", 1}});
     }
 

@@ -42,7 +42,7 @@ private slots:
     void init() {
         test::resetDataDirectory();
         m_server = std::make_unique<FakeOrderServer>();
-        m_dialogs = std::make_unique<DialogService>();
+        m_dialogs = std::make_unique<DialogService>(nullptr);
     }
 
     void urlsAreNormalised_data() {

@@ -1,18 +1,43 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Layouts
+import Tarvo
 
-// The first-run form: the first order server's URL and a Save button.
+// The first-run form: the first order server's URL. The server is stored only once a login to it
+// succeeded; `registered` then tells the home page to open the main layout.
 Item {
     id: root
 
+    /// The server is stored as the only registered one.
+    signal registered
+
     objectName: "addUrl"
 
-    Label {
+    AddUrlController {
+        id: controller
+        onRegistered: root.registered()
+    }
+
+    RowLayout {
         anchors.centerIn: parent
         width: Math.min(400, root.width)
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.Wrap
-        text: "Add the order server's URL to begin."
-        font.pixelSize: 20
+        spacing: 12
+
+        UrlField {
+            showIcon: false
+            Layout.fillWidth: true
+            Layout.preferredHeight: 50
+            text: controller.urlText
+            onTextEdited: controller.urlText = text
+        }
+
+        BusyButton {
+            objectName: "saveButton"
+            Layout.preferredWidth: 80
+            Layout.preferredHeight: 50
+            text: "Save"
+            font.pixelSize: 20
+            busy: controller.isLoading
+            onClicked: controller.save()
+        }
     }
 }

@@ -1,17 +1,117 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Layouts
+import Tarvo
 
-// The settings page: print settings and order servers.
+// The settings page: a navigation panel that picks the panel of the details area. Each new page
+// opens on the URL settings; the panel left behind keeps nothing of its own.
+// Left unbound: in Qt 6.4 a loader cannot create a bound component.
 Item {
     id: root
 
-    objectName: "settingsPage"
-    implicitWidth: 600
-    implicitHeight: 200
+    /// The panel of the details area: "url" or "printer".
+    property string currentView: "url"
+    // 95 % of the window's height, but never so low that the URL panel's list is cut off: the main
+    // layout scrolls a page taller than the window.
+    readonly property real pageHeight: Math.max(Window.height * 0.95, 640)
 
-    Label {
-        text: "Settings"
-        font.pixelSize: 22
-        font.bold: true
+    function switchView(view: string) {
+        root.currentView = view;
+    }
+
+    objectName: "settingsPage"
+    implicitWidth: navigation.width + details.width
+    implicitHeight: root.pageHeight
+
+    Rectangle {
+        id: navigation
+        width: 200
+        height: root.pageHeight
+        radius: 10
+        color: "#F5F2C6"
+
+        // Squares off the right-hand corners: only the left ones are rounded.
+        Rectangle {
+            x: parent.width - width
+            width: parent.radius
+            height: parent.height
+            color: parent.color
+        }
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 16
+            spacing: 12
+
+            Item {
+                Layout.fillHeight: true
+            }
+
+            NavigationButton {
+                objectName: "printerSettingsButton"
+                Layout.fillWidth: true
+                text: "Printer Settings"
+                fill: "#B6E086"
+                onClicked: root.switchView("printer")
+            }
+
+            NavigationButton {
+                objectName: "urlSettingsButton"
+                Layout.fillWidth: true
+                text: "URL Settings"
+                fill: "#F5C17D"
+                onClicked: root.switchView("url")
+            }
+
+            Item {
+                Layout.fillHeight: true
+            }
+        }
+    }
+
+    Item {
+        id: details
+        x: navigation.width
+        width: 700
+        height: root.pageHeight
+
+        // A soft grey shadow: rings of fading grey below the box stand in for a blur.
+        Repeater {
+            model: 4
+
+            Rectangle {
+                required property int index
+                readonly property real grow: 2 + index * 2
+
+                x: -grow
+                y: 4 - grow
+                width: details.width + 2 * grow
+                height: details.height + 2 * grow
+                radius: 4 + grow
+                color: "#DDDDDD"
+                opacity: 0.6 * (4 - index) / 10
+            }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 4
+            color: "white"
+
+            Loader {
+                objectName: "settingsPanel"
+                anchors.fill: parent
+                sourceComponent: root.currentView === "printer" ? printerPanel : urlPanel
+            }
+        }
+    }
+
+    Component {
+        id: printerPanel
+        PrinterSettings {}
+    }
+
+    Component {
+        id: urlPanel
+        UrlSettings {}
     }
 }

@@ -1,0 +1,62 @@
+#include "settings_test_bench.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "config/data_directory.h"
+#include "fake_order_server.h"
+#include "scratch_data_dir.h"
+
+namespace tarvo::test {
+namespace {
+
+const QByteArray loginPath = "/app/v1/login.php/post";
+
+QString dataFile(const QString &name) {
+    return QDir(DataDirectory::path()).filePath(name);
+}
+
+} // namespace
+
+SettingsTestBench::SettingsTestBench(QObject *parent)
+    : QObject(parent) {}
+
+SettingsTestBench::~SettingsTestBench() = default;
+
+void SettingsTestBench::resetData() {
+    resetDataDirectory();
+}
+
+void SettingsTestBench::writeDataFile(const QString &name, const QString &text) {
+    writeRaw(dataFile(name), text.toUtf8());
+}
+
+QString SettingsTestBench::readDataFile(const QString &name) const {
+    return QString::fromUtf8(readRaw(dataFile(name)));
+}
+
+bool SettingsTestBench::dataFileExists(const QString &name) const {
+    return QFile::exists(dataFile(name));
+}
+
+QString SettingsTestBench::serverUrl() {
+    if (!m_server) {
+        m_server = std::make_unique<FakeOrderServer>();
+        m_server->script(loginPath, FakeReply::text("{\"jwt\":\"fresh-token\",\"expireAt\":4102444800}"));
+    }
+    return m_server->baseUrl();
+}
+
+QString SettingsTestBench::silentServerUrl() {
+    if (!m_silentServer) {
+        m_silentServer = std::make_unique<FakeOrderServer>();
+        m_silentServer->script(loginPath, FakeReply::misbehaving(FakeReply::Behaviour::Silent));
+    }
+    return m_silentServer->baseUrl();
+}
+
+int SettingsTestBench::silentLoginCount() const {
+    return m_silentServer ? int(m_silentServer->requestsTo(loginPath).size()) : 0;
+}
+
+} // namespace tarvo::test

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+
+#include <QObject>
+#include <QString>
+
+namespace tarvo::test {
+
+class FakeOrderServer;
+
+/// What the settings views' QML tests cannot do themselves: plant and read the data files, and
+/// serve an order server that accepts every login.
+class SettingsTestBench : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SettingsTestBench(QObject *parent = nullptr);
+    ~SettingsTestBench() override;
+
+    /// Empties the data directory.
+    Q_INVOKABLE void resetData();
+    /// Writes a file of the data directory as it is given, damaged or not.
+    Q_INVOKABLE void writeDataFile(const QString &name, const QString &text);
+    /// A file of the data directory as text; empty when it does not exist.
+    Q_INVOKABLE QString readDataFile(const QString &name) const;
+    Q_INVOKABLE bool dataFileExists(const QString &name) const;
+    /// Starts, once, an order server whose login succeeds; returns "https://127.0.0.1:<port>".
+    Q_INVOKABLE QString serverUrl();
+    /// Starts, once, an order server that reads a login and never answers it, so that a login
+    /// stays under way until the client gives up.
+    Q_INVOKABLE QString silentServerUrl();
+    /// How many logins the silent server has received.
+    Q_INVOKABLE int silentLoginCount() const;
+
+private:
+    std::unique_ptr<FakeOrderServer> m_server;
+    std::unique_ptr<FakeOrderServer> m_silentServer;
+};
+
+} // namespace tarvo::test

@@ -1,0 +1,167 @@
+import QtQuick
+import QtTest
+import Tarvo
+import TarvoTest
+
+Item {
+    id: root
+
+    width: 800
+    height: 700
+
+    TestCase {
+        id: testCase
+
+        name: "PrinterSettings"
+        when: windowShown
+
+        readonly property string defaultsFile: '{"printerSetting":{"fontSize":10.0,"pageFormat":"Page size 80mm",'
+            + '"copies":1.0,"showUnderLine":false,"fontBold":false}}'
+
+        SignalSpy {
+            id: messages
+            target: DialogService
+            signalName: "messageRequested"
+        }
+
+        Component {
+            id: panelComponent
+            PrinterSettings {
+                width: root.width
+                height: root.height
+            }
+        }
+
+        function init() {
+            TestBench.resetData();
+            messages.clear();
+        }
+
+        function openPanel() {
+            const panel = createTemporaryObject(panelComponent, root);
+            tryVerify(() => !findChild(panel, "printerSettingsSpinner").visible);
+            verify(findChild(panel, "printerSettingsForm").visible);
+            return panel;
+        }
+
+        // Picks an entry the way the operator does: open the list, click the entry.
+        function choose(list, entry) {
+            mouseClick(list);
+            tryVerify(() => list.popup.opened);
+            const index = list.find(entry);
+            verify(index >= 0, entry);
+            const item = list.popup.contentItem.itemAtIndex(index);
+            compare(item.text, entry);
+            mouseClick(item);
+            tryVerify(() => !list.popup.visible);
+            compare(list.displayText, entry);
+        }
+
+        function shown(panel) {
+            return {
+                "pageFormat": findChild(panel, "pageFormatList").displayText,
+                "fontSize": findChild(panel, "fontSizeList").displayText,
+                "copies": findChild(panel, "copiesList").displayText,
+                "underline": findChild(panel, "underlineBox").checked,
+                "bold": findChild(panel, "boldBox").checked
+            };
+        }
+
+        function test_defaultsWithoutAFileAreSavedAsShown() {
+            const panel = openPanel();
+            compare(shown(panel), {
+                    "pageFormat": "Page size 80mm",
+                    "fontSize": "10.0",
+                    "copies": "1.0",
+                    "underline": false,
+                    "bold": false
+                });
+            verify(!findChild(panel, "loadError").visible);
+            compare(findChild(panel, "pageFormatList").model, ["Page size 80mm", "Page size 52mm"]);
+            compare(findChild(panel, "fontSizeList").model,
+                    ["8.0", "10.0", "11.0", "12.0", "13.0", "14.0", "15.0", "16.0", "18.0"]);
+            compare(findChild(panel, "copiesList").model, ["1.0", "2.0", "3.0"]);
+            verify(!TestBench.dataFileExists("settings.json"));
+
+            mouseClick(findChild(panel, "saveButton"));
+            compare(TestBench.readDataFile("settings.json"), defaultsFile);
+            compare(messages.count, 1);
+            compare(Array.from(messages.signalArguments[0]), ["Success", "Settings Saved"]);
+        }
+
+        function test_choicesAreSavedAndTheRestKept() {
+            TestBench.writeDataFile("settings.json", '{"printerSetting":{"fontSize":14.0,'
+                                    + '"pageFormat":"Page size 80mm","copies":3.0,"showUnderLine":false,"fontBold":true}}');
+            const panel = openPanel();
+            compare(shown(panel), {
+                    "pageFormat": "Page size 80mm",
+                    "fontSize": "14.0",
+                    "copies": "3.0",
+                    "underline": false,
+                    "bold": true
+                });
+
+            choose(findChild(panel, "pageFormatList"), "Page size 52mm");
+            choose(findChild(panel, "fontSizeList"), "12.0");
+            choose(findChild(panel, "copiesList"), "2.0");
+            mouseClick(findChild(panel, "underlineBox"));
+            verify(findChild(panel, "underlineBox").checked);
+            mouseClick(findChild(panel, "saveButton"));
+
+            compare(JSON.parse(TestBench.readDataFile("settings.json")), {
+                    "printerSetting": {
+                        "fontSize": 12,
+                        "pageFormat": "Page size 52mm",
+                        "copies": 2,
+                        "showUnderLine": true,
+                        "fontBold": true
+                    }
+                });
+            compare(Array.from(messages.signalArguments[0]), ["Success", "Settings Saved"]);
+        }
+
+        function test_leavingWithoutSaveKeepsTheFile() {
+            TestBench.writeDataFile("settings.json", defaultsFile);
+            let panel = openPanel();
+            choose(findChild(panel, "fontSizeList"), "18.0");
+            mouseClick(findChild(panel, "boldBox"));
+            panel.destroy();
+            wait(0);
+            compare(TestBench.readDataFile("settings.json"), defaultsFile);
+
+            panel = openPanel();
+            compare(shown(panel).fontSize, "10.0");
+            compare(shown(panel).bold, false);
+            compare(messages.count, 0);
+        }
+
+        function test_unusableFileSaysWhyInsteadOfSpinning_data() {
+            return [
+                {
+                    "tag": "not JSON",
+                    "text": "{\"printerSetting\":"
+                },
+                {
+                    "tag": "font size as text",
+                    "text": '{"printerSetting":{"fontSize":"big","pageFormat":"Page size 80mm",'
+                        + '"copies":1.0,"showUnderLine":false,"fontBold":false}}'
+                },
+                {
+                    "tag": "no printer record",
+                    "text": "{}"
+                }
+            ];
+        }
+
+        function test_unusableFileSaysWhyInsteadOfSpinning(data) {
+            TestBench.writeDataFile("settings.json", data.text);
+            const panel = openPanel();
+            const reason = findChild(panel, "loadError");
+            verify(reason.visible);
+            verify(reason.text.indexOf("settings.json") >= 0, reason.text);
+            compare(shown(panel).fontSize, "10.0");
+            verify(findChild(panel, "saveButton").enabled);
+            compare(messages.count, 0);
+        }
+    }
+}

@@ -1,0 +1,177 @@
+import QtQuick
+import QtTest
+import Tarvo
+import TarvoTest
+
+Item {
+    id: root
+
+    width: 800
+    height: 700
+
+    TestCase {
+        id: testCase
+
+        name: "UrlSettings"
+        when: windowShown
+
+        SignalSpy {
+            id: messages
+            target: DialogService
+            signalName: "messageRequested"
+        }
+
+        SignalSpy {
+            id: confirmations
+            target: DialogService
+            signalName: "confirmationRequested"
+        }
+
+        Component {
+            id: panelComponent
+            UrlSettings {
+                width: root.width
+                height: root.height
+            }
+        }
+
+        function init() {
+            TestBench.resetData();
+            SettingsController.loadSources();
+            SettingsController.urlText = "";
+            messages.clear();
+            confirmations.clear();
+        }
+
+        function register(sources) {
+            TestBench.writeDataFile("urls.json", JSON.stringify(sources.map(source => ({
+                                "id": source.id,
+                                "baseUrl": source.baseUrl,
+                                "jwt": "old-token",
+                                "expireAt": 0
+                            }))));
+            SettingsController.loadSources();
+        }
+
+        function openPanel() {
+            return createTemporaryObject(panelComponent, root);
+        }
+
+        function cardTitles(panel) {
+            const list = findChild(panel, "sourceList");
+            waitForItemPolished(list);
+            const titles = [];
+            for (let i = 0; i < list.count; ++i)
+                titles.push(findChild(list.itemAtIndex(i), "sourceTitle").text);
+            return titles;
+        }
+
+        function card(panel, index) {
+            const list = findChild(panel, "sourceList");
+            waitForItemPolished(list);
+            return list.itemAtIndex(index);
+        }
+
+        function typeInto(field, text) {
+            mouseClick(field);
+            field.selectAll();
+            keyClick(Qt.Key_Delete);
+            for (const character of text)
+                keyClick(character);
+            compare(field.text, text);
+        }
+
+        function storedUrls() {
+            return JSON.parse(TestBench.readDataFile("urls.json")).map(source => source.id + " " + source.baseUrl);
+        }
+
+        function test_editingAServer() {
+            register([{
+                        "id": 7,
+                        "baseUrl": "https://a.example"
+                    }, {
+                        "id": 9,
+                        "baseUrl": "https://b.example"
+                    }]);
+            const panel = openPanel();
+            const field = findChild(panel, "urlField");
+            const button = findChild(panel, "saveButton");
+            compare(cardTitles(panel), ["https://a.example", "https://b.example"]);
+            compare(button.text, "Save");
+
+            // Tapping a card (away from its bin) picks it for editing.
+            mouseClick(card(panel, 0), 60, card(panel, 0).height / 2);
+            compare(field.text, "https://a.example");
+            compare(button.text, "Update");
+            compare(confirmations.count, 0);
+
+            // A login that is still under way shows the spinner and cannot be started twice; once it
+            // fails, the typed text and the choice stay for another try.
+            const silentHost = TestBench.silentServerUrl().replace("https://", "");
+            const before = TestBench.silentLoginCount();
+            typeInto(field, "  " + silentHost + " ");
+            mouseClick(button);
+            tryVerify(() => TestBench.silentLoginCount() === before + 1);
+            verify(!button.enabled);
+            verify(findChild(button, "busySpinner").visible);
+            mouseClick(button);
+            tryVerify(() => button.enabled, 10000);
+            verify(!findChild(button, "busySpinner").visible);
+            compare(TestBench.silentLoginCount(), before + 1);
+            compare(messages.count, 1);
+            compare(Array.from(messages.signalArguments[0]), ["Error", "Cannot access to : " + silentHost]);
+            compare(field.text, "  " + silentHost + " ");
+            compare(button.text, "Update");
+            compare(storedUrls(), ["7 https://a.example", "9 https://b.example"]);
+
+            // A successful update keeps the id, moves the server to the end and goes back to adding.
+            const url = TestBench.serverUrl();
+            typeInto(field, url.replace("https://", ""));
+            mouseClick(button);
+            tryVerify(() => messages.count === 2, 10000);
+            compare(Array.from(messages.signalArguments[1]), ["Success", "URL saved successfully"]);
+            compare(button.text, "Save");
+            compare(field.text, "");
+            compare(cardTitles(panel), ["https://b.example", url]);
+            compare(storedUrls(), ["9 https://b.example", "7 " + url]);
+        }
+
+        function test_removalWaitsForTheAnswer_data() {
+            return [
+                {
+                    "tag": "confirmed",
+                    "confirmed": true,
+                    "left": ["https://b.example"]
+                },
+                {
+                    "tag": "cancelled",
+                    "confirmed": false,
+                    "left": ["https://a.example", "https://b.example"]
+                }
+            ];
+        }
+
+        function test_removalWaitsForTheAnswer(data) {
+            register([{
+                        "id": 7,
+                        "baseUrl": "https://a.example"
+                    }, {
+                        "id": 9,
+                        "baseUrl": "https://b.example"
+                    }]);
+            const panel = openPanel();
+            mouseClick(findChild(card(panel, 0), "deleteButton"));
+            compare(confirmations.count, 1);
+            const request = Array.from(confirmations.signalArguments[0]);
+            compare(request.slice(1), ["Confirmation", "Are you sure to delete ?"]);
+            // Nothing is removed, and no server is picked, before the answer.
+            compare(cardTitles(panel), ["https://a.example", "https://b.example"]);
+            compare(findChild(panel, "saveButton").text, "Save");
+
+            DialogService.answerConfirmation(request[0], data.confirmed);
+            tryVerify(() => cardTitles(panel).length === data.left.length);
+            compare(cardTitles(panel), data.left);
+            compare(JSON.parse(TestBench.readDataFile("urls.json")).map(source => source.baseUrl), data.left);
+        }
+    }
+}
