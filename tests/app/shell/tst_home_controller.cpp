@@ -52,7 +52,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_config;
     WindowControl m_window;
-    DialogService m_dialogs;
+    DialogService m_dialogs{nullptr};
 };
 
 void HomeControllerTest::init() {
