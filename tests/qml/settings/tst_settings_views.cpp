@@ -1,12 +1,10 @@
 #include <memory>
 
-#include <QDir>
-#include <QFile>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
-#include <QQuickStyle>
 #include <QtQuickTest>
 
+#include "quick_test_setup.h"
 #include "settings_test_bench.h"
 #include "station.h"
 #include "test_network.h"
@@ -20,19 +18,14 @@ class Setup : public QObject {
 
 public slots:
     void applicationAvailable() {
-        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        if (!runtime.isEmpty()) {
-            QDir().mkpath(runtime);
-            QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        tarvo::test::prepareQuickTests();
         tarvo::test::TestNetwork::install();
         m_station = std::make_unique<tarvo::Station>();
         m_bench = std::make_unique<tarvo::test::SettingsTestBench>();
         qmlRegisterSingletonInstance("TarvoTest", 1, 0, "TestBench", m_bench.get());
     }
 
-    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
+    void qmlEngineAvailable(QQmlEngine *engine) { tarvo::test::addStationImports(engine); }
 
     void cleanupTestCase() {
         m_bench.reset();

@@ -1,12 +1,10 @@
 #include <memory>
 
-#include <QDir>
-#include <QFile>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
-#include <QQuickStyle>
 #include <QtQuickTest>
 
+#include "quick_test_setup.h"
 #include "station.h"
 
 Q_IMPORT_QML_PLUGIN(TarvoPlugin)
@@ -17,16 +15,11 @@ class Setup : public QObject {
 
 public slots:
     void applicationAvailable() {
-        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        if (!runtime.isEmpty()) {
-            QDir().mkpath(runtime);
-            QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        tarvo::test::prepareQuickTests();
         m_station = std::make_unique<tarvo::Station>();
     }
 
-    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
+    void qmlEngineAvailable(QQmlEngine *engine) { tarvo::test::addStationImports(engine); }
 
     void cleanupTestCase() { m_station.reset(); }
 
