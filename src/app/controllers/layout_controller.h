@@ -18,7 +18,9 @@ class LayoutController : public QObject {
     Q_PROPERTY(QString currentPage READ currentPage NOTIFY currentPageChanged)
 
 public:
-    explicit LayoutController(QObject *parent = nullptr);
+    // No default argument: QML builds a singleton with a default constructor when it has one, and
+    // would bypass create() and the station's shared instance.
+    explicit LayoutController(QObject *parent);
     static LayoutController *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] const QString &currentPage() const { return m_currentPage; }
