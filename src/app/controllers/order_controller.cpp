@@ -165,6 +165,10 @@ QVariantMap OrderController::selectedOrderView() const {
     return order ? OrderPresenter::details(*order) : QVariantMap();
 }
 
+bool OrderController::isAlerting() const {
+    return m_services.audio->isAlerting();
+}
+
 void OrderController::selectOrder(const QString &orderId) {
     setSelectedOrderId(orderId);
 }

@@ -66,6 +66,8 @@ public:
     [[nodiscard]] bool hasSelectedOrder() const { return selectedOrder().has_value(); }
     [[nodiscard]] QVariantMap selectedOrderView() const;
     [[nodiscard]] bool isPolling() const { return m_pollTimer.isActive(); }
+    /// The new-order alert is on.
+    [[nodiscard]] bool isAlerting() const;
 
     Q_INVOKABLE void selectOrder(const QString &orderId);
     /// "accept" (stops the alert) or "complete"; resolves once the server answered.
