@@ -49,7 +49,8 @@ OrderController::OrderController(Services services, QObject *parent)
     m_services.audio->setParent(this);
     m_pollTimer.setSingleShot(true);
     connect(&m_pollTimer, &QTimer::timeout, this, [this] { fetchOrderData(); });
-    connect(m_orders, &OrderListModel::countChanged, this, &OrderController::selectedOrderChanged);
+    connect(m_orders, &QAbstractItemModel::rowsInserted, this, &OrderController::selectedOrderChanged);
+    connect(m_orders, &QAbstractItemModel::rowsRemoved, this, &OrderController::selectedOrderChanged);
     connect(m_orders, &QAbstractItemModel::dataChanged, this, &OrderController::selectedOrderChanged);
 }
 
@@ -109,8 +110,8 @@ void OrderController::applyOrders(const QList<OrderModel> &fetched) {
     const QList<OrderModel> sorted = newestFirst(fetched);
     if (m_selectedOrderId.isEmpty())
         setSelectedOrderId(sorted.first().order_id.value_or(QString()));
+    // The list model's own change signals tell the details view when the selected order changed.
     m_orders->replaceAll(sorted);
-    emit selectedOrderChanged();
     if (hasNewOrder(sorted))
         handleNewOrder();
 }

@@ -287,6 +287,19 @@ private slots:
         QVERIFY(m_controller->selectedOrderView().isEmpty());
         QCOMPARE(listedIds(), QStringList{"a"});
     }
+
+    // The list keeps its length while the selected order leaves it: the details must still hear of it.
+    void selectedOrderLeavingAnEquallyLongListIsAnnounced() {
+        m_server->script(ordersPath, FakeReply::json(list({order("a", "18:05", "accepted")})));
+        makeController();
+        fetch();
+        QVERIFY(m_controller->hasSelectedOrder());
+        QSignalSpy changed(m_controller.get(), &OrderController::selectedOrderChanged);
+        m_server->script(ordersPath, FakeReply::json(list({order("b", "18:06", "accepted")})));
+        fetch();
+        QVERIFY(!changed.isEmpty());
+        QVERIFY(!m_controller->hasSelectedOrder());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOrderController)
