@@ -1,10 +1,10 @@
 #include "controllers/add_url_controller.h"
 
-#include <QFile>
 #include <QPointer>
 
 #include "controllers/settings_controller.h"
 #include "errors.h"
+#include "services/data_file.h"
 #include "services/dialog_service.h"
 #include "services/log_service.h"
 #include "station.h"
@@ -47,12 +47,10 @@ QCoro::Task<> AddUrlController::saveTask() {
             co_return;
         }
         // An unreadable register is kept aside, never silently overwritten.
-        const QString bad = m_urls.path() + QStringLiteral(".bad");
         try {
             std::ignore = m_urls.get();
         } catch (const TarvoError &) {
-            QFile::remove(bad);
-            QFile::rename(m_urls.path(), bad);
+            DataFile::keepAside(m_urls.path());
         }
         m_urls.save({*login.dataAs<RemoteSource>()});
         LogService::save(QStringLiteral("Url Saved"));

@@ -1,10 +1,11 @@
 #include "controllers/home_controller.h"
 
-#include <QFile>
 #include <QQmlEngine>
 #include <QTimer>
 
+#include "errors.h"
 #include "platform/window_control.h"
+#include "services/data_file.h"
 #include "services/dialog_service.h"
 #include "services/log_service.h"
 #include "station.h"
@@ -85,15 +86,14 @@ void HomeController::settle(bool exists) {
 
 void HomeController::reportUnreadableRegister(const QString &reason) {
     const QString path = m_urls.path();
-    const QString keptAs = path + QStringLiteral(".bad");
-    QFile::remove(keptAs);
-    const bool kept = QFile::rename(path, keptAs) || QFile::copy(path, keptAs);
     QString message = QStringLiteral("Cannot read %1: %2").arg(path, reason);
     LogService::save(message);
-    if (kept)
+    try {
+        const QString keptAs = DataFile::keepAside(path);
         message += QStringLiteral("\nIt was kept as %1. Please add the order server again.").arg(keptAs);
-    else
+    } catch (const IoError &) {
         message += QStringLiteral("\nIt could not be kept aside either; saving a new URL replaces it.");
+    }
     if (m_dialogs)
         m_dialogs->showErrorDialog(message);
 }

@@ -4,6 +4,7 @@
 
 #include "errors.h"
 #include "models/decimal_text.h"
+#include "services/data_file.h"
 #include "services/dialog_service.h"
 #include "station.h"
 
@@ -53,13 +54,8 @@ void PrinterSettingsController::showSavedData() {
 
 void PrinterSettingsController::save() {
     try {
-        if (m_fileUnreadable) {
-            const QString bad = m_settings.path() + QStringLiteral(".bad");
-            QFile::remove(bad);
-            if (!QFile::rename(m_settings.path(), bad) && QFile::exists(m_settings.path()))
-                throw IoError(
-                    QStringLiteral("cannot keep the unreadable %1 as %2").arg(m_settings.path(), bad));
-        }
+        if (m_fileUnreadable && QFile::exists(m_settings.path()))
+            DataFile::keepAside(m_settings.path());
         m_settings.saveOrThrow(m_model);
         m_fileUnreadable = false;
         m_loadError.clear();

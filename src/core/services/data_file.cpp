@@ -103,6 +103,14 @@ std::optional<QByteArray> DataFile::read(const QString &path) {
     return content;
 }
 
+QString DataFile::keepAside(const QString &path) {
+    const QString keptAs = path + QStringLiteral(".bad");
+    QFile::remove(keptAs);
+    if (!QFile::rename(path, keptAs) && !QFile::copy(path, keptAs))
+        fail(QStringLiteral("cannot keep aside"), path, QStringLiteral("no copy could be made as ") + keptAs);
+    return keptAs;
+}
+
 #ifdef Q_OS_WIN
 
 void DataFile::replace(const QString &path, const QByteArray &content, Access) {

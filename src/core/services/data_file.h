@@ -30,6 +30,10 @@ public:
     /// Deciding and creating is one step, so two writers never both take the create path.
     static void appendOrCreate(const QString &path, const QByteArray &whenCreated,
                                const QByteArray &whenExisting);
+
+    /// Moves a file that cannot be used to "<path>.bad" (replacing an older one), so that nothing
+    /// overwrites it unseen. Returns the new path. Throws IoError when the file stays where it is.
+    static QString keepAside(const QString &path);
 };
 
 } // namespace tarvo
