@@ -7,6 +7,7 @@
 
 #include "errors.h"
 #include "models/decimal_text.h"
+#include "receipt/helvetica_metrics.h"
 
 namespace tarvo {
 namespace {
@@ -44,8 +45,10 @@ QList<ReceiptBlock> ReceiptLayout::blocks(const OrderModel &order) {
     result << customerDetails(order, m_style) << gapBlock << ruleBlock << gapBlock;
     if (ReceiptBlock note = orderNote(order, m_style); note.height > 0)
         result << note;
-    for (const OrderItem &item : order.getOrderItems())
-        result << itemLine(item);
+    const QList<OrderItem> items = order.getOrderItems();
+    const double priceColumn = priceColumnWidth(items);
+    for (const OrderItem &item : items)
+        result << itemLine(item, priceColumn);
     result << gapBlock << ruleBlock << gapBlock << orderSummary(order, m_style);
     return result;
 }
@@ -64,6 +67,10 @@ ReceiptPage ReceiptLayout::page(const QList<ReceiptBlock> &blocks) const {
     }
     page.content.width = m_format.contentWidth();
     page.content.height = y - inset;
+    if (m_setting.fitPageToReceipt) {
+        page.format.height = y + inset;
+        page.contentBox.height = page.content.height;
+    }
     return page;
 }
 
@@ -97,8 +104,35 @@ ReceiptBlock ReceiptLayout::orderNote(const OrderModel &order, const TextStyle &
     return block;
 }
 
-ReceiptBlock ReceiptLayout::itemLine(const OrderItem &item) {
-    const ReceiptBlock left = m_shaper.shape(item.qtyStr() + QLatin1Char(' ') + item.name, m_style);
+double ReceiptLayout::priceColumnWidth(const QList<OrderItem> &items) {
+    double widest = 0;
+    for (const OrderItem &item : items)
+        widest = std::max(widest, m_shaper.shape(item.priceStr(), TextStyle::plain()).width);
+    return widest > 0 ? widest + gap : 0;
+}
+
+ReceiptBlock ReceiptLayout::itemLine(const OrderItem &item, double priceColumn) {
+    // The quantity keeps its own column; the name wraps between it and the price column.
+    const HelveticaMetrics &metrics = HelveticaMetrics::instance();
+    const QByteArray quantity = (item.qtyStr() + QLatin1Char(' ')).toLatin1();
+    const double quantityWidth = metrics.width(quantity, m_style);
+    const double nameWidth = m_format.contentWidth() - priceColumn - quantityWidth;
+    const ReceiptBlock name = m_shaper.shape(item.name, m_style, std::max(nameWidth, 0.0));
+
+    ReceiptBlock left;
+    left.place(name, quantityWidth, 0);
+    left.width = quantityWidth + name.width;
+    left.height = name.height;
+    TextRun lead{quantity, m_style, 0, 0, metrics.ascent(m_style), quantityWidth};
+    // The quantity and the name's first line stay one run, as they read.
+    if (!left.runs.isEmpty() && left.runs.front().x == quantityWidth && left.runs.front().top == 0) {
+        lead.bytes += left.runs.front().bytes;
+        lead.width += left.runs.front().width;
+        left.runs.front() = lead;
+    } else {
+        left.runs.prepend(lead);
+    }
+
     const ReceiptBlock right = m_shaper.shape(item.priceStr(), TextStyle::plain());
     ReceiptBlock block = row(left, right, m_format.contentWidth());
     if (m_setting.showUnderLine && item.price > 0)
@@ -124,7 +158,19 @@ ReceiptBlock ReceiptLayout::orderSummary(const OrderModel &order, const TextStyl
 ReceiptBlock ReceiptLayout::summaryItem(const QString &label, double amount, const TextStyle &style) {
     const ReceiptBlock left = m_shaper.shape(label, style);
     const ReceiptBlock right = m_shaper.shape(amountText(amount), style);
-    return row(left, right, std::min(rowWidth, m_format.contentWidth()));
+    const double width = std::min(rowWidth, m_format.contentWidth());
+    const double separation = HelveticaMetrics::instance().charWidth(' ', style);
+    if (left.width + separation + right.width <= width + tolerance)
+        return row(left, right, width);
+    // Too narrow for both: the amount goes under its label, still at the right edge.
+    ReceiptBlock block;
+    block.stack(left);
+    ReceiptBlock amountLine;
+    amountLine.place(right, width - right.width, 0);
+    amountLine.width = width;
+    amountLine.height = right.height;
+    block.stack(amountLine);
+    return block;
 }
 
 QString ReceiptLayout::amountText(double amount) {
