@@ -112,13 +112,25 @@ double ReceiptLayout::priceColumnWidth(const QList<OrderItem> &items) {
 }
 
 ReceiptBlock ReceiptLayout::itemLine(const OrderItem &item, double priceColumn) {
-    // The quantity keeps its own column; the name wraps between it and the price column.
+    const ReceiptBlock right = m_shaper.shape(item.priceStr(), TextStyle::plain());
+    ReceiptBlock block =
+        row(itemText(item, m_format.contentWidth() - priceColumn), right, m_format.contentWidth());
+    if (m_setting.showUnderLine && item.price > 0)
+        block.stack(rule());
+    return block;
+}
+
+ReceiptBlock ReceiptLayout::itemText(const OrderItem &item, double width) {
+    // The quantity keeps its own column and the name wraps beside it, unless a word of the name is
+    // too wide for that column: then the lines start at the left edge rather than break the word.
     const HelveticaMetrics &metrics = HelveticaMetrics::instance();
     const QByteArray quantity = (item.qtyStr() + QLatin1Char(' ')).toLatin1();
     const double quantityWidth = metrics.width(quantity, m_style);
-    const double nameWidth = m_format.contentWidth() - priceColumn - quantityWidth;
-    const ReceiptBlock name = m_shaper.shape(item.name, m_style, std::max(nameWidth, 0.0));
+    const double nameWidth = std::max(width - quantityWidth, 0.0);
+    if (!fitsWordByWord(item.name, nameWidth))
+        return m_shaper.shape(QString::fromLatin1(quantity) + item.name, m_style, std::max(width, 0.0));
 
+    const ReceiptBlock name = m_shaper.shape(item.name, m_style, nameWidth);
     ReceiptBlock left;
     left.place(name, quantityWidth, 0);
     left.width = quantityWidth + name.width;
@@ -132,12 +144,16 @@ ReceiptBlock ReceiptLayout::itemLine(const OrderItem &item, double priceColumn) 
     } else {
         left.runs.prepend(lead);
     }
+    return left;
+}
 
-    const ReceiptBlock right = m_shaper.shape(item.priceStr(), TextStyle::plain());
-    ReceiptBlock block = row(left, right, m_format.contentWidth());
-    if (m_setting.showUnderLine && item.price > 0)
-        block.stack(rule());
-    return block;
+bool ReceiptLayout::fitsWordByWord(const QString &text, double width) {
+    if (m_shaper.shape(text, m_style).width <= width + tolerance)
+        return true;
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return std::all_of(words.begin(), words.end(), [&](const QString &word) {
+        return m_shaper.shape(word, m_style).width <= width + tolerance;
+    });
 }
 
 ReceiptBlock ReceiptLayout::orderSummary(const OrderModel &order, const TextStyle &style) {

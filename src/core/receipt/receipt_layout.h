@@ -51,6 +51,10 @@ private:
     /// The widest price of the items plus a gap; 0 when no item has a price.
     [[nodiscard]] double priceColumnWidth(const QList<OrderItem> &items);
     [[nodiscard]] ReceiptBlock itemLine(const OrderItem &item, double priceColumn);
+    /// Quantity and name within `width`.
+    [[nodiscard]] ReceiptBlock itemText(const OrderItem &item, double width);
+    /// Whether `text` wraps within `width` without breaking a word.
+    [[nodiscard]] bool fitsWordByWord(const QString &text, double width);
     [[nodiscard]] ReceiptBlock rule() const;
     [[nodiscard]] static ReceiptBlock space(double height);
     [[nodiscard]] static ReceiptBlock row(const ReceiptBlock &left, const ReceiptBlock &right, double width);

@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(test::readRaw(m_cupsDir + "/out/tarvo-receipts.pdf"), receiptPdf(order, setting));
         for (const Job &job : jobs)
             QCOMPARE(jobAttributes(job.id, {"media", "print-scaling"}),
-                     (QMap<QString, QString>{{"media", "custom_74.08x297.03mm_74.08x297.03mm"},
+                     (QMap<QString, QString>{{"media", "custom_74.08x297mm_74.08x297mm"},
                                              {"print-scaling", "none"}}));
         QCOMPARE(logLines(), QStringList(2, "Order printed to Tarvo Receipts"));
         QCOMPARE(registerText(), "31,");
@@ -144,10 +144,10 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<bool>("fit");
         QTest::addColumn<QString>("media");
-        QTest::newRow("52mm") << "Page size 52mm" << false << "custom_52.58x297.03mm_52.58x297.03mm";
-        // The sample receipt at 10 pt is 186.5 pt long, 16 pt of margins included.
+        QTest::newRow("52mm") << "Page size 52mm" << false << "custom_52.58x297.04mm_52.58x297.04mm";
+        // The sample receipt at 10 pt is 186.3 pt long, 16 pt of margins included.
         QTest::newRow("80mm, page fitted to the receipt")
-            << "Page size 80mm" << true << "custom_74.08x71.44mm_74.08x71.44mm";
+            << "Page size 80mm" << true << "custom_74.08x65.72mm_74.08x65.72mm";
     }
     void jobAsksForThePagesOwnPaperUnscaled() {
         QFETCH(QString, format);

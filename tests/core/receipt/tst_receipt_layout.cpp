@@ -405,15 +405,21 @@ private slots:
 
         // Every word of every name is printed, and each price still ends at the right edge.
         const QStringList texts = test::runTexts(page);
-        const QString names = textsBetween(page, "AB1 2CD", "Delivery").join(' ').simplified();
-        for (const QString word : {"Extra", "pepperoni", "pizza", "Margherita", "Side", "salad"})
-            QVERIFY2(names.contains(word), qPrintable(names));
-        QVERIFY(QString(names).remove(' ').contains("Supercalifragilisticexpialidocious"));
+        // A word wider than the whole column is broken, so the words are looked for without blanks.
+        const QString names = textsBetween(page, "AB1 2CD", "Delivery").join("").remove(' ');
+        for (const QString name : {"1xExtralargestuffedcrustpepperonipizza£18.99", "1xMargherita£9.50",
+                                   "12xSupercalifragilisticexpialidocious£123.45", "Sidesalad"})
+            QVERIFY2(names.contains(name), qPrintable(names));
         for (const QString price : {"£18.99", "£9.50", "£123.45", "£1234.56", "£10.25"})
             QCOMPARE(runWithText(page, price).x + runWithText(page, price).width, right);
-        // Wrapped name lines stand in the name's column, right of the quantity.
+        // Wrapped name lines stand in the name's column, right of the quantity, where the name's
+        // words fit; else at the left edge rather than broken.
         const double nameColumn = runWithText(page, texts.at(texts.indexOf("£18.99") - 1)).x;
-        QCOMPARE(nameColumn, inset + HelveticaMetrics::instance().width("1 x ", TextStyle::receipt(s)));
+        const double quantityWidth = HelveticaMetrics::instance().width("1 x ", TextStyle::receipt(s));
+        QVERIFY2(nameColumn == inset + quantityWidth || nameColumn == inset,
+                 qPrintable(QString::number(nameColumn)));
+        if (format == "Page size 80mm" && fontSize <= 10)
+            QCOMPARE(nameColumn, inset + quantityWidth);
     }
 
     // At 52 mm in 18 pt bold the label and the amount cannot share a line.

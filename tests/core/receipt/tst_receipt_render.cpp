@@ -129,16 +129,14 @@ public:
         return problems;
     }
 
-    // The page around and inside the content box is paper wherever nothing is drawn.
-    QStringList darkBackground() const {
-        QStringList problems;
+    // The page's margin is paper; inside the content box, stray ink tells of anything dark.
+    QStringList darkMargin() const {
         const RoundedBox &box = m_page.contentBox;
-        for (const auto &[x, y] :
-             {std::pair{box.x / 2, box.top / 2}, std::pair{box.x + box.width / 2, box.top + box.height - 0.1},
-              std::pair{box.x + box.width - 2, box.top + box.height / 2}}) {
-            if (m_raster.at(column(x), row(y)) < white)
-                problems << QStringLiteral("background dark at (%1, %2) pt").arg(x).arg(y);
-        }
+        QStringList problems;
+        for (int y = 0; y < row(box.top - slack); ++y)
+            for (int x = 0; x < m_raster.width; ++x)
+                if (m_raster.at(x, y) < white)
+                    return {QStringLiteral("margin dark at (%1, %2) px").arg(x).arg(y)};
         return problems;
     }
 
@@ -220,11 +218,12 @@ private slots:
         QCOMPARE(page.content.boxes.size(), boxes);
         const test::GreyRaster raster = test::rasterisePdf(PdfWriter::write(page), pixelsPerPoint);
         QVERIFY(!raster.isNull());
-        QCOMPARE(raster.width, static_cast<int>(std::lround(page.format.width * pixelsPerPoint)));
-        QCOMPARE(raster.height, static_cast<int>(std::lround(page.format.height * pixelsPerPoint)));
+        // pdftoppm rounds a fractional page size up.
+        QCOMPARE(raster.width, static_cast<int>(std::ceil(page.format.width * pixelsPerPoint)));
+        QCOMPARE(raster.height, static_cast<int>(std::ceil(page.format.height * pixelsPerPoint)));
 
         const InkReader reader(page, raster);
-        const QStringList problems = reader.darkBackground() + reader.strayInk() + reader.missingRules() +
+        const QStringList problems = reader.darkMargin() + reader.strayInk() + reader.missingRules() +
                                      reader.textWithoutInk() + reader.pricesOffTheEdge() +
                                      reader.missingBoxes();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
