@@ -76,10 +76,18 @@ void ReceiptPainter::paintRuns(QPainter &painter, const QList<TextRun> &runs, do
 }
 
 QRawFont &ReceiptPainter::fontFor(const TextStyle &style, double scale) {
-    QRawFont &font = style.face == TextStyle::Face::Bold ? m_bold : m_regular;
-    if (font.pixelSize() != style.size * scale)
-        font.setPixelSize(style.size * scale);
-    return font;
+    const double pixelSize = style.size * scale;
+    const auto key = std::pair(style.face, pixelSize);
+    auto it = m_sized.find(key);
+    if (it == m_sized.end()) {
+        // A window being resized asks for ever new sizes; the few of one picture are kept.
+        if (m_sized.size() >= 16)
+            m_sized.clear();
+        QRawFont font = style.face == TextStyle::Face::Bold ? m_bold : m_regular;
+        font.setPixelSize(pixelSize);
+        it = m_sized.emplace(key, font).first;
+    }
+    return it->second;
 }
 
 } // namespace tarvo

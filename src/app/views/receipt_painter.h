@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <utility>
+
 #include <QRawFont>
 
 #include "receipt/receipt_page.h"
@@ -26,6 +29,8 @@ private:
 
     QRawFont m_regular;
     QRawFont m_bold;
+    /// Sized copies by face and pixel size: resizing a raw font rebuilds its glyph cache.
+    std::map<std::pair<TextStyle::Face, double>, QRawFont> m_sized;
 };
 
 } // namespace tarvo
