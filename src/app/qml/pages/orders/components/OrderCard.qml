@@ -16,10 +16,14 @@ Item {
     required property string dueTime
     required property string deliveryCollection
     required property string summaryLine
-    required property string customerLine
+    required property string customerName
+    required property string customerTel
 
     /// From a tap on "Accept" until the controller reports the update done.
     property bool busy: false
+
+    /// The operator clicked the card to select its order (sent just before the selection).
+    signal picked
 
     readonly property bool selected: root.controller.selectedOrderId !== "" && root.controller.selectedOrderId === root.orderId
     readonly property string actionLabel: orderStatus === "accepted" ? "Progress" : orderStatus === "completed" ? "Completed" : "Accept"
@@ -54,7 +58,10 @@ Item {
             objectName: "cardArea"
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
-            onClicked: root.controller.selectOrder(root.orderId)
+            onClicked: {
+                root.picked();
+                root.controller.selectOrder(root.orderId);
+            }
         }
 
         ColumnLayout {
@@ -94,13 +101,31 @@ Item {
                         font.pixelSize: 18
                         font.weight: Font.Medium
                     }
-                    Label {
+                    // A long name gives way before the telephone number does.
+                    RowLayout {
                         objectName: "customerLine"
                         width: parent.width
-                        text: root.customerLine
-                        elide: Text.ElideRight
-                        font.pixelSize: 16
-                        font.bold: true
+                        spacing: 0
+
+                        Label {
+                            objectName: "customerName"
+                            Layout.fillWidth: true
+                            Layout.maximumWidth: implicitWidth
+                            text: root.customerName
+                            elide: Text.ElideRight
+                            font.pixelSize: 16
+                            font.bold: true
+                        }
+                        Label {
+                            objectName: "customerTel"
+                            Layout.minimumWidth: implicitWidth
+                            text: " - " + root.customerTel
+                            font.pixelSize: 16
+                            font.bold: true
+                        }
+                        Item {
+                            Layout.fillWidth: true
+                        }
                     }
                 }
 
@@ -143,11 +168,12 @@ Item {
                     font.pixelSize: 16
                 }
 
-                BusyIndicator {
+                Spinner {
                     objectName: "actionSpinner"
                     anchors.centerIn: parent
-                    width: 30
-                    height: 30
+                    width: 28
+                    height: 28
+                    color: Theme.textOnPrimary
                     visible: root.busy
                     running: visible
                 }
