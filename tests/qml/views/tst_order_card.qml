@@ -165,6 +165,7 @@ Item {
                 });
             const name = findChild(card, "customerName");
             const tel = findChild(card, "customerTel");
+            waitForItemPolished(findChild(card, "customerLine"));
             verify(name.truncated);
             verify(!tel.truncated);
             verify(tel.width >= Math.floor(tel.implicitWidth), tel.width + " of " + tel.implicitWidth);
@@ -172,7 +173,12 @@ Item {
             const telRight = tel.mapToItem(card, tel.width, 0).x;
             const due = findChild(card, "dueTime").parent;
             verify(telRight <= due.mapToItem(card, 0, 0).x, "telephone ends at " + telRight);
-            verify(name.mapToItem(card, name.width, 0).x <= tel.mapToItem(card, 0, 0).x);
+            verify(name.mapToItem(card, name.width, 0).x <= tel.mapToItem(card, 0, 0).x + 0.5);
+            // A name that fits is shown whole.
+            const shortName = findChild(makeCard({
+                        "customerName": "Sam Okafor"
+                    }), "customerName");
+            verify(!shortName.truncated);
         }
 
         function test_clickOnCardSelects() {

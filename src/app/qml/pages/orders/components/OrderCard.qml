@@ -102,29 +102,24 @@ Item {
                         font.weight: Font.Medium
                     }
                     // A long name gives way before the telephone number does.
-                    RowLayout {
+                    Row {
                         objectName: "customerLine"
                         width: parent.width
-                        spacing: 0
 
                         Label {
                             objectName: "customerName"
-                            Layout.fillWidth: true
-                            Layout.maximumWidth: implicitWidth
+                            width: Math.max(0, Math.min(implicitWidth, parent.width - customerTel.implicitWidth))
                             text: root.customerName
                             elide: Text.ElideRight
                             font.pixelSize: 16
                             font.bold: true
                         }
                         Label {
+                            id: customerTel
                             objectName: "customerTel"
-                            Layout.minimumWidth: implicitWidth
                             text: " - " + root.customerTel
                             font.pixelSize: 16
                             font.bold: true
-                        }
-                        Item {
-                            Layout.fillWidth: true
                         }
                     }
                 }
