@@ -73,6 +73,12 @@ Item {
 
         function test_everyPartOfTheOrdersPageShows_data() {
             return [{
+                    "tag": "900 x 700, scrolled sideways",
+                    "width": 900,
+                    "height": 700,
+                    "fullWidth": false,
+                    "scrolls": true
+                }, {
                     "tag": "1024 x 768",
                     "width": 1024,
                     "height": 768,
@@ -107,6 +113,13 @@ Item {
             tryVerify(() => details.visible);
             waitForRendering(layout);
             compare(details.width === 532, data.fullWidth, "details " + details.width + " wide");
+            // Below about 960 wide the page is wider than the window: the operator scrolls to the panel.
+            const area = findChild(layout, "contentArea");
+            compare(area.contentWidth > area.width, data.scrolls === true, "content " + area.contentWidth + " in " + area.width);
+            if (data.scrolls) {
+                area.contentItem.contentX = area.contentWidth - area.width;
+                waitForRendering(layout);
+            }
 
             verifyInWindow(findChild(details, "printButton"), "Print");
             const total = findChild(details, "totalLine");
@@ -120,10 +133,8 @@ Item {
             verifyInWindow(price, "first price");
             verify(!price.truncated);
             verifyInWindow(findChild(details, "customerLine"), "customer");
-            verifyInWindow(findChild(layout, "orderList"), "order list");
-            // Nothing needs sideways scrolling at these sizes.
-            const area = findChild(layout, "contentArea");
-            verify(area.contentWidth <= area.width, "content " + area.contentWidth + " in " + area.width);
+            if (!data.scrolls)
+                verifyInWindow(findChild(layout, "orderList"), "order list");
         }
     }
 }
