@@ -16,7 +16,7 @@ Item {
         id: controller
     }
 
-    BusyIndicator {
+    Spinner {
         objectName: "printerSettingsSpinner"
         anchors.centerIn: parent
         visible: controller.isLoading
@@ -116,13 +116,11 @@ Item {
             onToggled: controller.fitPageToReceipt = checked
         }
 
-        Button {
+        FilledButton {
             objectName: "saveButton"
             Layout.preferredWidth: 100
             Layout.preferredHeight: 40
             text: "Save"
-            font.pixelSize: 16
-            highlighted: true
             onClicked: controller.save()
         }
 
