@@ -11,6 +11,8 @@ Item {
 
     required property var controller
     required property string orderId
+    /// The order's server and id: what the controller is handed, as two servers may share an id.
+    required property string orderKey
     required property string orderStatus
     required property string placedTime
     required property string dueTime
@@ -21,14 +23,14 @@ Item {
     /// From a tap on "Accept" until the controller reports the update done.
     property bool busy: false
 
-    readonly property bool selected: root.controller.selectedOrderId !== "" && root.controller.selectedOrderId === root.orderId
+    readonly property bool selected: root.controller.selectedOrderKey !== "" && root.controller.selectedOrderKey === root.orderKey
     readonly property string actionLabel: orderStatus === "accepted" ? "Progress" : orderStatus === "completed" ? "Completed" : "Accept"
     readonly property color actionColor: orderStatus === "accepted" ? "#17A2B8" : orderStatus === "completed" ? "#0B8047" : "#3CD441"
     readonly property bool actionEnabled: !busy && actionLabel !== "Completed"
 
     function accept() {
         root.busy = true;
-        root.controller.updateOrder(root.orderId, "accept").then(function () {
+        root.controller.updateOrder(root.orderKey, "accept").then(function () {
                 root.busy = false;
             });
     }
@@ -54,7 +56,7 @@ Item {
             objectName: "cardArea"
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
-            onClicked: root.controller.selectOrder(root.orderId)
+            onClicked: root.controller.selectOrder(root.orderKey)
         }
 
         ColumnLayout {
@@ -168,7 +170,7 @@ Item {
         id: timeDialog
         TimeDialog {
             controller: root.controller
-            orderId: root.orderId
+            orderKey: root.orderKey
             deliveryCollection: root.deliveryCollection
         }
     }
