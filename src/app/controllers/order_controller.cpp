@@ -100,8 +100,10 @@ QCoro::Task<> OrderController::fetch(bool retryStandingBy) {
     QPointer<OrderController> self(this);
     stopTimer();
     QList<SourcePoll> polls;
+    // Named first: GCC 12 destroys a temporary built in a co_await call's arguments twice.
+    QSet<QString> skipped = retryStandingBy ? QSet<QString>() : m_standingBy;
     try {
-        polls = co_await m_services.orders.pollSources(retryStandingBy ? QSet<QString>() : m_standingBy);
+        polls = co_await m_services.orders.pollSources(std::move(skipped));
     } catch (const std::exception &error) {
         // A register that cannot be read must not end polling for good.
         if (!self)
@@ -145,11 +147,11 @@ OrderController::PollSummary OrderController::takeOutcomes(const QList<SourcePol
         case SourcePoll::Outcome::Failed:
             m_standingBy.remove(baseUrl);
             summary.anyAsked = true;
-            qWarning().noquote() << poll.reason << baseUrl;
+            qWarning().noquote() << QStringLiteral("%1 (%2)").arg(poll.reason, baseUrl);
             emit sourcePolled(baseUrl, PollOutcome::Failed, poll.reason);
             break;
         case SourcePoll::Outcome::Refused:
-            qWarning().noquote() << poll.reason << baseUrl;
+            qWarning().noquote() << QStringLiteral("%1 (%2)").arg(poll.reason, baseUrl);
             // Told once per refusal: again only after a login or an order action asked it anew.
             if (!m_standingBy.contains(baseUrl) || retriedStandingBy)
                 summary.newlyRefused = true;

@@ -1,5 +1,8 @@
 #include "services/order_service.h"
 
+#include <optional>
+#include <vector>
+
 #include <QDebug>
 
 #include "errors.h"
@@ -31,13 +34,24 @@ QCoro::Task<QList<SourcePoll>> OrderService::pollSources(QSet<QString> standingB
     const ApiClient client = m_client; // the service may be gone while a fetch runs
     const std::shared_ptr<QSet<QString>> reported = m_reported;
     const QList<RemoteSource> sources = m_urls.sources();
-    QList<SourcePoll> polls;
+    // Every server is asked at once: a server that hangs until its deadline delays the others'
+    // orders by nothing. The answers are still taken in register order.
+    std::vector<std::optional<QCoro::Task<Fetched>>> fetches;
+    fetches.reserve(static_cast<size_t>(sources.size()));
     for (const RemoteSource &source : sources) {
-        if (standingBy.contains(source.baseUrl)) {
-            polls.append(SourcePoll{source, SourcePoll::Outcome::StandingBy, {}, {}});
+        if (standingBy.contains(source.baseUrl))
+            fetches.emplace_back(std::nullopt);
+        else
+            fetches.emplace_back(fetch(client, source, reported));
+    }
+    QList<SourcePoll> polls;
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        std::optional<QCoro::Task<Fetched>> &pending = fetches[static_cast<size_t>(i)];
+        if (!pending) {
+            polls.append(SourcePoll{sources.at(i), SourcePoll::Outcome::StandingBy, {}, {}});
             continue;
         }
-        Fetched fetched = co_await fetch(client, source, reported);
+        Fetched fetched = co_await std::move(*pending);
         polls.append(std::move(fetched.poll));
     }
     co_return polls;

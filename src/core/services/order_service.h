@@ -24,8 +24,8 @@ class OrderService {
 public:
     explicit OrderService(ApiClient client = {}, UrlService urls = UrlService());
 
-    /// Asks every registered server, in register order, one after another, except those whose base
-    /// URL is in `standingBy`; one server's failure does not keep the others from being asked.
+    /// Asks every registered server at once, except those whose base URL is in `standingBy`, and
+    /// gives their answers in register order; one server's failure keeps no other from being asked.
     /// An empty list when no server is registered. Throws FormatError or TypeError for a damaged
     /// register.
     [[nodiscard]] QCoro::Task<QList<SourcePoll>> pollSources(QSet<QString> standingBy = {}) const;

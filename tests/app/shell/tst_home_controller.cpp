@@ -235,7 +235,7 @@ void HomeControllerTest::autoStartPathWithBlanks() {
 void HomeControllerTest::entryWithoutIdKeepsItsToken() {
     test::TestNetwork::install();
     test::FakeOrderServer server;
-    server.script("/app/v1/login.php/post", test::FakeReply::json("{\"jwt\":\"fresh\",\"expireAt\":99}"));
+    server.script("/app/v1/login.php/post", test::FakeReply::text("{\"jwt\":\"fresh\",\"expireAt\":99}"));
     test::writeRaw(DataDirectory::urlsFile(),
                    "[{\"baseUrl\":\"" + server.baseUrl().toUtf8() + "\",\"jwt\":\"\",\"expireAt\":0}]");
     HomeController controller(UrlService(), logIn, AutoLaunch(QStringLiteral("Tarvo"), appPath), &m_window,

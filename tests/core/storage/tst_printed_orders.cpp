@@ -6,6 +6,7 @@
 
 #include "config/data_directory.h"
 #include "data/json.h"
+#include "errors.h"
 #include "printing/folder_print_backend.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
