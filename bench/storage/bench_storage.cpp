@@ -7,6 +7,7 @@
 
 #include "data/json.h"
 #include "models/order_model.h"
+#include "services/journal_index.h"
 #include "services/local_data_service.h"
 #include "services/printed_orders.h"
 
@@ -107,8 +108,9 @@ struct Journal {
             const QString server = n % 2 ? QStringLiteral("https://orders-b.example.co.uk")
                                          : QStringLiteral("https://orders-a.example.co.uk");
             const OrderKey key{server, QString::number(1000000 + n)};
-            lines += PrintJournal::line(PrintedCopy{key, 1, 1, QStringLiteral("Counter receipt printer"), true, {}},
-                                        QStringLiteral("2024-03-01T18:05:09.123Z"));
+            lines += PrintJournal::line(
+                PrintedCopy{key, 1, 1, QStringLiteral("Counter receipt printer"), true, {}},
+                QStringLiteral("2024-03-01T18:05:09.123Z"));
             ids += QByteArray::number(1000000 + n) + (n == 0 ? ",," : ",");
         }
         ids.chop(1);
@@ -124,11 +126,14 @@ void journalRead(benchmark::State &state) {
 }
 BENCHMARK(journalRead)->Name("floor/journal_100k_lines_file_read")->Unit(benchmark::kMillisecond);
 
-// The last line's order: every line is searched, and the register read too for the other server.
+// The last line's order, for its own server and for another one (which reads the register too).
+// The journal was indexed once before; each check reads what was appended since and the lines that
+// name the id.
 void printedCheck(benchmark::State &state) {
     Journal journal;
     const OrderKey printed{QStringLiteral("https://orders-b.example.co.uk"), QStringLiteral("1099999")};
     const OrderKey otherServer{QStringLiteral("https://orders-a.example.co.uk"), QStringLiteral("1099999")};
+    benchmark::DoNotOptimize(journal.printed.contains(printed));
     for (auto _ : state) {
         benchmark::DoNotOptimize(journal.printed.contains(printed));
         benchmark::DoNotOptimize(journal.printed.contains(otherServer));
@@ -137,14 +142,31 @@ void printedCheck(benchmark::State &state) {
 }
 BENCHMARK(printedCheck)->Name("printed_check_journal_100k_two_checks")->Unit(benchmark::kMillisecond);
 
-// An order never printed: the journal and the register are read and searched in full.
-void unprintedCheck(benchmark::State &state) {
+// One receipt copy journaled, then the check of a new order: what a poll with a new order costs.
+void appendThenCheck(benchmark::State &state) {
     Journal journal;
     const OrderKey fresh{QStringLiteral("https://orders-a.example.co.uk"), QStringLiteral("2000001")};
-    for (auto _ : state)
+    benchmark::DoNotOptimize(journal.printed.contains(fresh));
+    int id = 3000000;
+    for (auto _ : state) {
+        const OrderKey key{fresh.baseUrl, QString::number(id++)};
+        journal.printed.journal().record(
+            PrintedCopy{key, 1, 1, QStringLiteral("Counter receipt printer"), true, {}});
         benchmark::DoNotOptimize(journal.printed.contains(fresh));
+    }
 }
-BENCHMARK(unprintedCheck)->Name("printed_check_journal_100k_new_order")->Unit(benchmark::kMillisecond);
+BENCHMARK(appendThenCheck)->Name("journal_100k_append_then_check")->Unit(benchmark::kMillisecond);
+
+// The first check after start: the whole journal is read and indexed.
+void firstCheck(benchmark::State &state) {
+    Journal journal;
+    const OrderKey fresh{QStringLiteral("https://orders-a.example.co.uk"), QStringLiteral("2000001")};
+    for (auto _ : state) {
+        JournalIndex::forgetAll();
+        benchmark::DoNotOptimize(journal.printed.contains(fresh));
+    }
+}
+BENCHMARK(firstCheck)->Name("printed_check_journal_100k_first_after_start")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

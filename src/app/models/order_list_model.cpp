@@ -44,14 +44,10 @@ QVariant OrderListModel::data(const QModelIndex &index, int role) const {
 }
 
 QHash<int, QByteArray> OrderListModel::roleNames() const {
-    return {{OrderIdRole, "orderId"},
-            {OrderKeyRole, "orderKey"},
-            {OrderStatusRole, "orderStatus"},
-            {PlacedTimeRole, "placedTime"},
-            {DueTimeRole, "dueTime"},
-            {DeliveryCollectionRole, "deliveryCollection"},
-            {SummaryLineRole, "summaryLine"},
-            {CustomerLineRole, "customerLine"}};
+    return {{OrderIdRole, "orderId"},         {OrderKeyRole, "orderKey"},
+            {OrderStatusRole, "orderStatus"}, {PlacedTimeRole, "placedTime"},
+            {DueTimeRole, "dueTime"},         {DeliveryCollectionRole, "deliveryCollection"},
+            {SummaryLineRole, "summaryLine"}, {CustomerLineRole, "customerLine"}};
 }
 
 void OrderListModel::replaceAll(const QList<OrderModel> &orders) {

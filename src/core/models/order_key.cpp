@@ -29,7 +29,8 @@ std::optional<OrderKey> OrderKey::fromText(const QString &text) {
     } catch (const FormatError &) {
         return std::nullopt;
     }
-    if (!key.is_array() || key.size() != 2 || !key[0].is_string() || !(key[1].is_string() || key[1].is_null()))
+    if (!key.is_array() || key.size() != 2 || !key[0].is_string() ||
+        !(key[1].is_string() || key[1].is_null()))
         return std::nullopt;
     OrderKey parsed{jsonString(key[0]), std::nullopt};
     if (key[1].is_string() && !key[1].get_ref<const Json::string_t &>().empty())

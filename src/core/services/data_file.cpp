@@ -166,7 +166,8 @@ void DataFile::replace(const QString &path, const QByteArray &content, Access ac
 void DataFile::append(const QString &path, const QByteArray &content, Access access) {
     ensureParentDirectory(path);
     const mode_t mode = access == Access::OwnerOnly ? 0600 : 0644;
-    Descriptor fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, mode));
+    Descriptor fd(
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, mode));
     if (fd.get() < 0)
         fail(QStringLiteral("cannot append to"), path, systemError());
     appendTo(fd.get(), path, content);

@@ -56,8 +56,12 @@ QCoro::Task<> JournalingPrintBackend::printPdf(QString printerId, QByteArray pdf
 }
 
 void JournalingPrintBackend::record(const QString &printerId, std::optional<QString> failure) {
-    PrintedCopy copy{m_order, m_copy, std::max(m_copies, m_copy), m_printerNames.value(printerId, printerId),
-                     m_automatic, std::move(failure)};
+    PrintedCopy copy{m_order,
+                     m_copy,
+                     std::max(m_copies, m_copy),
+                     m_printerNames.value(printerId, printerId),
+                     m_automatic,
+                     std::move(failure)};
     try {
         m_journal.record(copy);
     } catch (const TarvoError &error) {

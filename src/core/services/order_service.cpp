@@ -84,8 +84,9 @@ QCoro::Task<OrderService::Fetched> OrderService::fetch(ApiClient client, RemoteS
     }
     const Json *reply = result.dataAs<Json>();
     if (!reply || !reply->is_array()) {
-        reportOnce(*reported, QStringLiteral("Orders from %1 left out: the reply is not a JSON array")
-                                  .arg(source.baseUrl));
+        reportOnce(
+            *reported,
+            QStringLiteral("Orders from %1 left out: the reply is not a JSON array").arg(source.baseUrl));
         poll.reason = fetchFailed;
         co_return Fetched{std::move(poll), Result::failure(fetchFailed)};
     }
@@ -95,7 +96,8 @@ QCoro::Task<OrderService::Fetched> OrderService::fetch(ApiClient client, RemoteS
     co_return Fetched{poll, Result::ok(poll.orders)};
 }
 
-QList<OrderModel> OrderService::readOrders(const Json &reply, const QString &baseUrl, QSet<QString> &reported) {
+QList<OrderModel> OrderService::readOrders(const Json &reply, const QString &baseUrl,
+                                           QSet<QString> &reported) {
     QList<OrderModel> orders;
     orders.reserve(static_cast<qsizetype>(reply.size()));
     for (const Json &element : reply) {
@@ -103,9 +105,10 @@ QList<OrderModel> OrderService::readOrders(const Json &reply, const QString &bas
             orders.append(OrderModel::fromJson(element, baseUrl));
         } catch (const TarvoError &error) {
             const QString id = readableId(element);
-            reportOnce(reported, QStringLiteral("An order from %1%2 was left out: %3")
-                                     .arg(baseUrl, id.isEmpty() ? QString() : QStringLiteral(" (order_id %1)").arg(id),
-                                          error.text()));
+            reportOnce(reported,
+                       QStringLiteral("An order from %1%2 was left out: %3")
+                           .arg(baseUrl, id.isEmpty() ? QString() : QStringLiteral(" (order_id %1)").arg(id),
+                                error.text()));
         }
     }
     return orders;

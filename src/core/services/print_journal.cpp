@@ -1,9 +1,5 @@
 #include "services/print_journal.h"
 
-#include <algorithm>
-#include <functional>
-#include <vector>
-
 #include <QDateTime>
 #include <QFile>
 
@@ -11,6 +7,7 @@
 #include "data/json.h"
 #include "errors.h"
 #include "services/data_file.h"
+#include "services/journal_index.h"
 
 namespace tarvo {
 namespace {
@@ -85,52 +82,41 @@ void PrintJournal::record(const PrintedCopy &copy) const {
 }
 
 PrintJournal::Entry PrintJournal::lookUp(const OrderKey &order) const {
-    QFile file(m_path);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
-        cannotRead(m_path, file.errorString());
-    // Checked for every new order at every poll; a buffer kept between checks spares reallocating
-    // (and page-faulting in) megabytes each time.
-    static thread_local std::vector<char> buffer;
-    buffer.resize(static_cast<size_t>(file.size()));
-    const qint64 read = file.read(buffer.data(), file.size());
-    if (read < 0)
-        cannotRead(m_path, file.errorString());
-    return lookUpIn(QByteArrayView(buffer.data(), read), order);
-}
-
-PrintJournal::Entry PrintJournal::lookUpIn(QByteArrayView journal, const OrderKey &order) {
     Entry entry;
     if (!order.orderId)
         return entry;
-    // Only the lines that name the id are parsed: a substring search over the whole journal is far
-    // quicker than reading 100,000 JSON objects.
-    const QByteArray needle = idMember(order.orderId);
-    const std::boyer_moore_horspool_searcher searcher(needle.begin(), needle.end());
-    const std::string server = order.baseUrl.toStdString();
-    const std::string id = order.orderId->toStdString();
-    const char *const begin = journal.begin();
-    const char *const end = journal.end();
-    for (const char *at = std::search(begin, end, searcher); at != end; at = std::search(at, end, searcher)) {
-        const char *lineStart = at;
-        while (lineStart != begin && lineStart[-1] != '\n')
-            --lineStart;
-        const char *const lineEnd = std::find(at, end, '\n');
-        at = lineEnd;
-        const Json line = Json::parse(lineStart, lineEnd, nullptr, false);
-        if (!line.is_object() || !isText(line, "orderId", id) || !isText(line, "kind", automaticKind))
-            continue;
-        entry.idKnown = true;
-        // Copies go out in order and a refused one ends the run: its last copy sent means all were.
-        const int copies = integer(line, "copies");
-        if (copies >= 1 && integer(line, "copy") == copies && isText(line, "server", server) &&
-            isText(line, "outcome", sentOutcome)) {
-            entry.allCopiesSent = true;
-            return entry;
-        }
+    // Only the lines that name the id are read and parsed; the index finds them without reading
+    // the whole journal again.
+    const QList<qint64> offsets = JournalIndex::of(m_path).linesOf(idMember(order.orderId));
+    if (offsets.isEmpty())
+        return entry;
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        cannotRead(m_path, file.errorString());
+    for (const qint64 offset : offsets) {
+        if (!file.seek(offset))
+            cannotRead(m_path, file.errorString());
+        QByteArray line = file.readLine();
+        if (line.endsWith('\n'))
+            line.chop(1);
+        takeLine(line, order, entry);
+        if (entry.allCopiesSent)
+            break;
     }
     return entry;
+}
+
+void PrintJournal::takeLine(QByteArrayView bytes, const OrderKey &order, Entry &entry) {
+    const Json line = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (!line.is_object() || !isText(line, "orderId", order.orderId->toStdString()) ||
+        !isText(line, "kind", automaticKind))
+        return;
+    entry.idKnown = true;
+    // Copies go out in order and a refused one ends the run: its last copy sent means all were.
+    const int copies = integer(line, "copies");
+    if (copies >= 1 && integer(line, "copy") == copies &&
+        isText(line, "server", order.baseUrl.toStdString()) && isText(line, "outcome", sentOutcome))
+        entry.allCopiesSent = true;
 }
 
 } // namespace tarvo

@@ -27,17 +27,17 @@ public:
         bool allCopiesSent = false; ///< a run sent every copy of the order's receipt
         bool idKnown = false;       ///< some server's order with this id was printed automatically
     };
-    /// Reads the file afresh. Throws IoError.
+    /// Reads what was appended to the file since the last look, and the lines that name the id.
+    /// Throws IoError.
     [[nodiscard]] Entry lookUp(const OrderKey &order) const;
-
-    /// The same over a journal's bytes.
-    [[nodiscard]] static Entry lookUpIn(QByteArrayView journal, const OrderKey &order);
     /// The line recorded for `copy`, with its line feed; `time` as ISO 8601 UTC.
     [[nodiscard]] static QByteArray line(const PrintedCopy &copy, const QString &time);
 
     [[nodiscard]] const QString &path() const { return m_path; }
 
 private:
+    static void takeLine(QByteArrayView line, const OrderKey &order, Entry &entry);
+
     QString m_path;
 };
 

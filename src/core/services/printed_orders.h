@@ -15,7 +15,8 @@ namespace tarvo {
 /// written before the journal existed, and an upgrade must print nothing twice.
 class PrintedOrders {
 public:
-    explicit PrintedOrders(LocalDataService files = LocalDataService(), PrintJournal journal = PrintJournal());
+    explicit PrintedOrders(LocalDataService files = LocalDataService(),
+                           PrintJournal journal = PrintJournal());
 
     /// Reads both files afresh. An order without an id is never printed. Throws IoError, and
     /// FormatError for a register that is not UTF-8.

@@ -59,7 +59,8 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
     const auto leave = qScopeGuard([&shared] { shared->gate.leave(); });
     if (shared->printed.contains(key))
         co_return false;
-    auto journaling = std::make_shared<JournalingPrintBackend>(shared->backend, shared->printed.journal(), key, true);
+    auto journaling =
+        std::make_shared<JournalingPrintBackend>(shared->backend, shared->printed.journal(), key, true);
     co_await generatePDF(std::move(order), journaling);
     if (journaling->journalFailed()) {
         // Registered without a journal line, the id would count as printed for every server.

@@ -4,9 +4,9 @@
 
 #include "config/data_directory.h"
 #include "controllers/order_controller.h"
-#include "models/order_key.h"
 #include "fake_alert_player.h"
 #include "fake_order_server.h"
+#include "models/order_key.h"
 #include "printing/folder_print_backend.h"
 #include "receipt/date_time.h"
 #include "run_task.h"
@@ -293,7 +293,8 @@ private slots:
     void failingServerHidesNothing() {
         QFETCH(QString, failure);
         auto other = std::make_unique<FakeOrderServer>();
-        UrlService().save({RemoteSource{1, other->baseUrl(), "token", 1}, RemoteSource{2, m_server->baseUrl(), "token", 1}});
+        UrlService().save({RemoteSource{1, other->baseUrl(), "token", 1},
+                           RemoteSource{2, m_server->baseUrl(), "token", 1}});
         other->script(ordersPath, FakeReply::json(list({order("1", "18:00", "accepted")})));
         m_server->script(ordersPath, FakeReply::json(list({order("1", "18:01", "accepted")})));
         makeController();
@@ -309,7 +310,8 @@ private slots:
             other->script(ordersPath, FakeReply::json("[{"));
         else
             other.reset();
-        m_server->script(ordersPath, FakeReply::json(list({order("1", "18:01", "accepted"), order("2", "18:30", "processing")})));
+        m_server->script(ordersPath, FakeReply::json(list({order("1", "18:01", "accepted"),
+                                                           order("2", "18:30", "processing")})));
         QSignalSpy outcomes(m_controller.get(), &OrderController::sourcePolled);
         QSignalSpy messages(m_dialogs.get(), &DialogService::messageRequested);
         fetch();
@@ -323,15 +325,18 @@ private slots:
         QVERIFY(messages.isEmpty());
         QCOMPARE(outcomes.size(), 2);
         QCOMPARE(outcomes.at(0).at(0).toString(), down);
-        QCOMPARE(outcomes.at(0).at(1).value<OrderController::PollOutcome>(), OrderController::PollOutcome::Failed);
+        QCOMPARE(outcomes.at(0).at(1).value<OrderController::PollOutcome>(),
+                 OrderController::PollOutcome::Failed);
         QCOMPARE(outcomes.at(0).at(2).toString(), QStringLiteral("Data fetching failed"));
-        QCOMPARE(outcomes.at(1).at(1).value<OrderController::PollOutcome>(), OrderController::PollOutcome::Listed);
+        QCOMPARE(outcomes.at(1).at(1).value<OrderController::PollOutcome>(),
+                 OrderController::PollOutcome::Listed);
     }
 
     // A refused token stops only that server, tells the operator once, and a new login resumes it.
     void refusedServerStandsByAlone() {
         FakeOrderServer other;
-        UrlService().save({RemoteSource{1, other.baseUrl(), "token", 1}, RemoteSource{2, m_server->baseUrl(), "token", 1}});
+        UrlService().save(
+            {RemoteSource{1, other.baseUrl(), "token", 1}, RemoteSource{2, m_server->baseUrl(), "token", 1}});
         other.script(ordersPath, FakeReply::json("{\"error\":\"expired\"}", 401));
         m_server->script(ordersPath, FakeReply::json(list({order("b", "18:05", "accepted")})));
         QSignalSpy relogin(m_dialogs.get(), &DialogService::refreshRequested);

@@ -154,7 +154,8 @@ private slots:
     void unreadableElementIsLeftOutAndLoggedOnce_data() {
         QTest::addColumn<QByteArray>("element");
         QTest::addColumn<QString>("named"); // what the log line names besides the server
-        QTest::newRow("a number for a text") << QByteArray(R"({"order_id":"1","order_total":12.5})") << "order_id 1";
+        QTest::newRow("a number for a text")
+            << QByteArray(R"({"order_id":"1","order_total":12.5})") << "order_id 1";
         QTest::newRow("a list for a text") << QByteArray(R"({"order_id":"1","items":["a"]})") << "order_id 1";
         QTest::newRow("a number for the id") << QByteArray(R"({"order_id":1})") << "";
         QTest::newRow("no object") << QByteArray(R"("2")") << "";
@@ -164,7 +165,8 @@ private slots:
         QFETCH(QByteArray, element);
         QFETCH(QString, named);
         FakeOrderServer server;
-        server.script(ordersPath, FakeReply::json("[" + element + R"(,{"order_id":"3","order_status":"processing"}])"));
+        server.script(ordersPath,
+                      FakeReply::json("[" + element + R"(,{"order_id":"3","order_status":"processing"}])"));
         UrlService().save({{1, server.baseUrl(), "t", 0}});
         const OrderService service;
 
@@ -174,7 +176,8 @@ private slots:
             QCOMPARE(polls.first().orders.size(), 1);
             QCOMPARE(polls.first().orders.first().order_id, QStringLiteral("3"));
         }
-        const QStringList log = QString::fromUtf8(readRaw(DataDirectory::logFile())).split('\n', Qt::SkipEmptyParts);
+        const QStringList log =
+            QString::fromUtf8(readRaw(DataDirectory::logFile())).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(log.size(), 1);
         QVERIFY2(log.first().contains(server.baseUrl()), qPrintable(log.first()));
         QVERIFY2(named.isEmpty() ? !log.first().contains("order_id 1") : log.first().contains(named),
@@ -188,10 +191,11 @@ private slots:
         QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<int>("outcome");
         QTest::newRow("500") << FakeReply::json("[]", 500) << int(SourcePoll::Outcome::Failed);
-        QTest::newRow("hangs past the deadline") << FakeReply::misbehaving(FakeReply::Behaviour::Silent)
-                                                 << int(SourcePoll::Outcome::Failed);
+        QTest::newRow("hangs past the deadline")
+            << FakeReply::misbehaving(FakeReply::Behaviour::Silent) << int(SourcePoll::Outcome::Failed);
         QTest::newRow("unreadable reply") << FakeReply::json("[{") << int(SourcePoll::Outcome::Failed);
-        QTest::newRow("401") << FakeReply::json(R"({"error":"expired"})", 401) << int(SourcePoll::Outcome::Refused);
+        QTest::newRow("401") << FakeReply::json(R"({"error":"expired"})", 401)
+                             << int(SourcePoll::Outcome::Refused);
     }
 
     void failingServerHidesNothing() {

@@ -96,7 +96,8 @@ private slots:
         QTest::newRow("nothing printed yet") << none << none << serverA << true;
         // Written before the journal existed: an upgrade prints nothing twice.
         QTest::newRow("legacy register only") << QByteArray("17,") << none << serverA << false;
-        QTest::newRow("legacy register only, another server's 17") << QByteArray("17,") << none << serverB << false;
+        QTest::newRow("legacy register only, another server's 17")
+            << QByteArray("17,") << none << serverB << false;
         QTest::newRow("journal only") << none << aPrinted << serverA << false;
         QTest::newRow("journal only, another server's 17") << none << aPrinted << serverB << true;
         QTest::newRow("both") << QByteArray("17,") << aPrinted << serverA << false;
@@ -107,11 +108,13 @@ private slots:
             << QByteArray("5,") << aPrinted << serverB << true;
         QTest::newRow("one copy of two sent") << none << journalLine(serverA, "17", 1, 2) << serverA << true;
         QTest::newRow("both copies sent")
-            << none << journalLine(serverA, "17", 1, 2) + journalLine(serverA, "17", 2, 2) << serverA << false;
-        QTest::newRow("refused copy") << none << journalLine(serverA, "17", 1, 1, "auto", "failed") << serverA
-                                      << true;
+            << none << journalLine(serverA, "17", 1, 2) + journalLine(serverA, "17", 2, 2) << serverA
+            << false;
+        QTest::newRow("refused copy")
+            << none << journalLine(serverA, "17", 1, 1, "auto", "failed") << serverA << true;
         // A reprint is not the automatic print; nor does it make a legacy entry look new.
-        QTest::newRow("reprint only") << none << journalLine(serverA, "17", 1, 1, "reprint") << serverA << true;
+        QTest::newRow("reprint only")
+            << none << journalLine(serverA, "17", 1, 1, "reprint") << serverA << true;
         QTest::newRow("legacy register and a reprint")
             << QByteArray("17,") << journalLine(serverA, "17", 1, 1, "reprint") << serverA << false;
         QTest::newRow("170 is not 17") << none << journalLine(serverA, "170", 1, 1) << serverA << true;
@@ -148,7 +151,8 @@ private slots:
         const QList<Json> lines = journalLines();
         QCOMPARE(lines.size(), 4);
         const QStringList expected{"https://a.example 17 1/2 auto sent", "https://a.example 17 2/2 auto sent",
-                                   "https://b.example 17 1/2 reprint sent", "https://b.example 17 2/2 reprint sent"};
+                                   "https://b.example 17 1/2 reprint sent",
+                                   "https://b.example 17 2/2 reprint sent"};
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const Json &line = lines.at(i);
             QCOMPARE(QStringLiteral("%1 %2 %3/%4 %5 %6")
@@ -174,21 +178,43 @@ private slots:
         QCOMPARE(jobs(), 1);
     }
 
+    // The station reads only what was appended since its last look; a journal replaced behind its
+    // back is read afresh.
+    void replacedJournalIsReadAfresh() {
+        QVERIFY(autoPrint(serverA, QStringLiteral("17")));
+        QVERIFY(!autoPrint(serverA, QStringLiteral("17")));
+        QFile::remove(DataDirectory::printedIdsFile());
+        // B's 17 now stands where the old file was already read.
+        test::writeRaw(PrintJournal::defaultPath(),
+                       journalLine(serverB, "5", 1, 1) + journalLine(serverB, "17", 1, 1));
+        QVERIFY(!autoPrint(serverB, QStringLiteral("17")));
+        QVERIFY(autoPrint(serverA, QStringLiteral("17")));
+        QCOMPARE(jobs(), 2);
+    }
+
     // Ids as a server may send them: each prints once, and no id reads back as another.
     void hostileIds_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("lookalike"); // another id that must still print afterwards
         QTest::addColumn<QByteArray>("entry");  // what the register holds for the id
-        QTest::newRow("comma") << "a,b" << "a" << QByteArray("a%2Cb");
-        QTest::newRow("comma, the other half") << "a,b" << "b" << QByteArray("a%2Cb");
-        QTest::newRow("a comma alone") << "," << "%2C" << QByteArray("%2C");
-        QTest::newRow("percent") << "%2C" << "," << QByteArray("%252C");
-        QTest::newRow("percent alone") << "%" << "%25" << QByteArray("%25");
-        QTest::newRow("at sign") << "17@https://b.example" << "17" << QByteArray("17@https://b.example");
-        QTest::newRow("newline") << "17\n18" << "17" << QByteArray("17\n18");
-        QTest::newRow("quote and backslash") << "\"orderId\":\"17\"\\" << "17" << QByteArray("\"orderId\":\"17\"\\");
-        QTest::newRow("10,000 characters") << QString(10000, QLatin1Char('7')) << QString(9999, QLatin1Char('7'))
-                                           << QByteArray(10000, '7');
+        QTest::newRow("comma") << "a,b"
+                               << "a" << QByteArray("a%2Cb");
+        QTest::newRow("comma, the other half") << "a,b"
+                                               << "b" << QByteArray("a%2Cb");
+        QTest::newRow("a comma alone") << ","
+                                       << "%2C" << QByteArray("%2C");
+        QTest::newRow("percent") << "%2C"
+                                 << "," << QByteArray("%252C");
+        QTest::newRow("percent alone") << "%"
+                                       << "%25" << QByteArray("%25");
+        QTest::newRow("at sign") << "17@https://b.example"
+                                 << "17" << QByteArray("17@https://b.example");
+        QTest::newRow("newline") << "17\n18"
+                                 << "17" << QByteArray("17\n18");
+        QTest::newRow("quote and backslash") << "\"orderId\":\"17\"\\"
+                                             << "17" << QByteArray("\"orderId\":\"17\"\\");
+        QTest::newRow("10,000 characters")
+            << QString(10000, QLatin1Char('7')) << QString(9999, QLatin1Char('7')) << QByteArray(10000, '7');
     }
 
     void hostileIds() {

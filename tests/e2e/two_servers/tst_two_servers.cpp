@@ -177,7 +177,8 @@ void TwoServersTest::initTestCase() {
     m_b->script(ordersPath, orders({order("1", "Bob Brook", "processing", "18:05", "Collection")}));
     // The second entry has no "id": the start's login must still store its token.
     writeRaw(DataDirectory::urlsFile(),
-             QStringLiteral(R"([{"id":1,"baseUrl":"%1","jwt":"","expireAt":0},{"baseUrl":"%2","jwt":"","expireAt":0}])")
+             QStringLiteral(
+                 R"([{"id":1,"baseUrl":"%1","jwt":"","expireAt":0},{"baseUrl":"%2","jwt":"","expireAt":0}])")
                  .arg(m_a->baseUrl(), m_b->baseUrl())
                  .toUtf8());
 
@@ -223,7 +224,8 @@ QString TwoServersTest::actionLabel(const QString &orderKey) const {
 QStringList TwoServersTest::receipts() const {
     const QDir folder(m_dir.filePath(QStringLiteral("receipts")));
     QStringList texts;
-    for (const QString &file : folder.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed))
+    for (const QString &file :
+         folder.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed))
         texts.append(pdfText(folder.filePath(file)));
     return texts;
 }
@@ -283,7 +285,8 @@ void TwoServersTest::actionsReachTheirOwnServer() {
     // "Ready for delivery" on A's card.
     clickAction(a1);
     QTRY_VERIFY(item(QStringLiteral("readyButton")));
-    QCOMPARE(item(QStringLiteral("readyButton"))->property("text").toString(), QStringLiteral("Ready for delivery"));
+    QCOMPARE(item(QStringLiteral("readyButton"))->property("text").toString(),
+             QStringLiteral("Ready for delivery"));
     click(item(QStringLiteral("readyButton")));
     QTRY_COMPARE_WITH_TIMEOUT(m_a->requestsTo(updatePath).size(), 2, waitLimitMs);
     QCOMPARE(jsonString(body(m_a->requestsTo(updatePath).last())["status"]), QStringLiteral("completed"));
@@ -293,7 +296,8 @@ void TwoServersTest::actionsReachTheirOwnServer() {
     // "Update time" on B's card.
     clickAction(b1);
     QTRY_VERIFY(item(QStringLiteral("updateTimeButton")));
-    QCOMPARE(item(QStringLiteral("readyButton"))->property("text").toString(), QStringLiteral("Ready for collection"));
+    QCOMPARE(item(QStringLiteral("readyButton"))->property("text").toString(),
+             QStringLiteral("Ready for collection"));
     click(item(QStringLiteral("updateTimeButton")));
     QTRY_COMPARE_WITH_TIMEOUT(m_b->requestsTo(updatePath).size(), 2, waitLimitMs);
     const Json postponed = body(m_b->requestsTo(updatePath).last());
@@ -303,8 +307,8 @@ void TwoServersTest::actionsReachTheirOwnServer() {
     QTRY_VERIFY(!item(QStringLiteral("timeDialog")));
 
     // "Print" in the details of each card prints that order.
-    for (const auto &[orderKey, customer] : {std::pair{a1, QStringLiteral("Ann Arden")},
-                                             std::pair{b1, QStringLiteral("Bob Brook")}}) {
+    for (const auto &[orderKey, customer] :
+         {std::pair{a1, QStringLiteral("Ann Arden")}, std::pair{b1, QStringLiteral("Bob Brook")}}) {
         const qsizetype before = receipts().size();
         click(findItem(card(orderKey), named(QStringLiteral("cardArea"))));
         QTRY_COMPARE(m_station->orderController()->selectedOrderKey(), orderKey);
@@ -319,8 +323,10 @@ void TwoServersTest::actionsReachTheirOwnServer() {
 void TwoServersTest::serverDownHidesNothing_data() {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("newId");
-    QTest::newRow("hanging past the deadline") << "silent" << "2";
-    QTest::newRow("connection refused") << "gone" << "3";
+    QTest::newRow("hanging past the deadline") << "silent"
+                                               << "2";
+    QTest::newRow("connection refused") << "gone"
+                                        << "3";
 }
 
 // Server A stands first in the register and fails; server B's new order is listed, alerted and
@@ -339,7 +345,8 @@ void TwoServersTest::serverDownHidesNothing() {
     const qsizetype before = receipts().size();
     QList<QByteArray> listed{order("1", "Bob Brook", "accepted", "18:05", "Collection")};
     for (int id = 2; id <= newId.toInt(); ++id)
-        listed.prepend(order(QString::number(id), QStringLiteral("Cara %1").arg(id), "processing", "18:3" + QString::number(id)));
+        listed.prepend(order(QString::number(id), QStringLiteral("Cara %1").arg(id), "processing",
+                             "18:3" + QString::number(id)));
     QElapsedTimer sinceListed;
     sinceListed.start();
     m_b->script(ordersPath, orders(listed));
@@ -348,7 +355,8 @@ void TwoServersTest::serverDownHidesNothing() {
     QTRY_VERIFY_WITH_TIMEOUT(card(fresh), waitLimitMs);
     QTRY_COMPARE_WITH_TIMEOUT(receipts().size(), before + 1, waitLimitMs);
     // A poll waits for the hanging server at most its deadline, and asks the others meanwhile.
-    QVERIFY2(sinceListed.elapsed() <= pollMs + 2 * deadlineMs + 1000, qPrintable(QString::number(sinceListed.elapsed())));
+    QVERIFY2(sinceListed.elapsed() <= pollMs + 2 * deadlineMs + 1000,
+             qPrintable(QString::number(sinceListed.elapsed())));
     QVERIFY(receipts().last().contains(QStringLiteral("Cara ") + newId));
     QVERIFY(controller->isAlerting());
     QCOMPARE(controller->selectedOrderKey(), fresh);
