@@ -38,16 +38,26 @@ QVariant OrderListModel::data(const QModelIndex &index, int role) const {
         return OrderPresenter::summaryLine(order);
     case CustomerLineRole:
         return OrderPresenter::customerLine(order);
+    case CustomerNameRole:
+        return order.customer_name.value_or(QString());
+    case CustomerTelRole:
+        return order.customer_tel.value_or(QString());
     default:
         return {};
     }
 }
 
 QHash<int, QByteArray> OrderListModel::roleNames() const {
-    return {{OrderIdRole, "orderId"},         {OrderKeyRole, "orderKey"},
-            {OrderStatusRole, "orderStatus"}, {PlacedTimeRole, "placedTime"},
-            {DueTimeRole, "dueTime"},         {DeliveryCollectionRole, "deliveryCollection"},
-            {SummaryLineRole, "summaryLine"}, {CustomerLineRole, "customerLine"}};
+    return {{OrderIdRole, "orderId"},
+            {OrderStatusRole, "orderStatus"},
+            {PlacedTimeRole, "placedTime"},
+            {DueTimeRole, "dueTime"},
+            {DeliveryCollectionRole, "deliveryCollection"},
+            {SummaryLineRole, "summaryLine"},
+            {CustomerLineRole, "customerLine"},
+            {CustomerNameRole, "customerName"},
+            {CustomerTelRole, "customerTel"},
+            {OrderKeyRole, "orderKey"}};
 }
 
 void OrderListModel::replaceAll(const QList<OrderModel> &orders) {

@@ -28,6 +28,8 @@ public:
         DeliveryCollectionRole,
         SummaryLineRole,
         CustomerLineRole,
+        CustomerNameRole,
+        CustomerTelRole,
         OrderKeyRole, ///< the order's server and id as one text: what the views hand back
     };
     Q_ENUM(Role)

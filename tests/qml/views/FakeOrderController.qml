@@ -32,7 +32,11 @@ QtObject {
     }
 
     function addOrder(id, status, deliveryCollection) {
-        orders.append({
+        insertOrder(orders.count, id, status, deliveryCollection);
+    }
+
+    function insertOrder(row, id, status, deliveryCollection) {
+        orders.insert(row, {
                 "orderId": id,
                 "orderKey": keyOf(id),
                 "orderStatus": status,
@@ -40,7 +44,9 @@ QtObject {
                 "dueTime": "7:30 PM",
                 "deliveryCollection": deliveryCollection ?? "Delivery",
                 "summaryLine": (deliveryCollection ?? "Delivery") + " £23.50 Card",
-                "customerLine": "Ann Lee - 07700 900123"
+                "customerLine": "Ann Lee - 07700 900123",
+                "customerName": "Ann Lee",
+                "customerTel": "07700 900123"
             });
     }
 
