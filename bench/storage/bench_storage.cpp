@@ -7,7 +7,9 @@
 
 #include "data/json.h"
 #include "models/order_model.h"
+#include "services/journal_index.h"
 #include "services/local_data_service.h"
+#include "services/printed_orders.h"
 
 using namespace tarvo;
 
@@ -92,6 +94,79 @@ void registerAppend(benchmark::State &state) {
         reg.files.addToPrintedId(QString::number(id++));
 }
 BENCHMARK(registerAppend)->Name("register_100k_append")->Unit(benchmark::kMillisecond);
+
+// A station that has printed 100,000 receipt copies on two servers, and a register of the same size.
+struct Journal {
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/tarvo-bench-XXXXXX")};
+    QString journalPath = dir.filePath(QStringLiteral("print_journal.jsonl"));
+    PrintedOrders printed{LocalDataService(dir.filePath(QStringLiteral("printed_ids.json"))),
+                          PrintJournal(journalPath)};
+    Journal() {
+        QByteArray lines;
+        QByteArray ids;
+        for (int n = 0; n < 100000; ++n) {
+            const QString server = n % 2 ? QStringLiteral("https://orders-b.example.co.uk")
+                                         : QStringLiteral("https://orders-a.example.co.uk");
+            const OrderKey key{server, QString::number(1000000 + n)};
+            lines += PrintJournal::line(
+                PrintedCopy{key, 1, 1, QStringLiteral("Counter receipt printer"), true, {}},
+                QStringLiteral("2024-03-01T18:05:09.123Z"));
+            ids += QByteArray::number(1000000 + n) + (n == 0 ? ",," : ",");
+        }
+        ids.chop(1);
+        DataFile::replace(journalPath, lines);
+        DataFile::replace(dir.filePath(QStringLiteral("printed_ids.json")), ids);
+    }
+};
+
+void journalRead(benchmark::State &state) {
+    Journal journal;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DataFile::read(journal.journalPath));
+}
+BENCHMARK(journalRead)->Name("floor/journal_100k_lines_file_read")->Unit(benchmark::kMillisecond);
+
+// The last line's order, for its own server and for another one (which reads the register too).
+// The journal was indexed once before; each check reads what was appended since and the lines that
+// name the id.
+void printedCheck(benchmark::State &state) {
+    Journal journal;
+    const OrderKey printed{QStringLiteral("https://orders-b.example.co.uk"), QStringLiteral("1099999")};
+    const OrderKey otherServer{QStringLiteral("https://orders-a.example.co.uk"), QStringLiteral("1099999")};
+    benchmark::DoNotOptimize(journal.printed.contains(printed));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(journal.printed.contains(printed));
+        benchmark::DoNotOptimize(journal.printed.contains(otherServer));
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 2);
+}
+BENCHMARK(printedCheck)->Name("printed_check_journal_100k_two_checks")->Unit(benchmark::kMillisecond);
+
+// One receipt copy journaled, then the check of a new order: what a poll with a new order costs.
+void appendThenCheck(benchmark::State &state) {
+    Journal journal;
+    const OrderKey fresh{QStringLiteral("https://orders-a.example.co.uk"), QStringLiteral("2000001")};
+    benchmark::DoNotOptimize(journal.printed.contains(fresh));
+    int id = 3000000;
+    for (auto _ : state) {
+        const OrderKey key{fresh.baseUrl, QString::number(id++)};
+        journal.printed.journal().record(
+            PrintedCopy{key, 1, 1, QStringLiteral("Counter receipt printer"), true, {}});
+        benchmark::DoNotOptimize(journal.printed.contains(fresh));
+    }
+}
+BENCHMARK(appendThenCheck)->Name("journal_100k_append_then_check")->Unit(benchmark::kMillisecond);
+
+// The first check after start: the whole journal is read and indexed.
+void firstCheck(benchmark::State &state) {
+    Journal journal;
+    const OrderKey fresh{QStringLiteral("https://orders-a.example.co.uk"), QStringLiteral("2000001")};
+    for (auto _ : state) {
+        JournalIndex::forgetAll();
+        benchmark::DoNotOptimize(journal.printed.contains(fresh));
+    }
+}
+BENCHMARK(firstCheck)->Name("printed_check_journal_100k_first_after_start")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,4 +1,6 @@
 // tarvo-order-server-sim: a stand-alone HTTPS order server for demos and end-to-end tests.
+#include <limits>
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
@@ -42,6 +44,7 @@ int run(QCoreApplication &app) {
         {"interval", "Seconds between new orders.", "seconds", "45"},
         {"token-lifetime", "Seconds that a login token stays valid.", "seconds", "3600"},
         {"initial-orders", "Orders present at start.", "count", "6"},
+        {"first-id", "Id of the first order; the later ones count up from it.", "id", "1001"},
     });
     parser.process(app);
     if (!parser.isSet("cert") || !parser.isSet("key"))
@@ -60,6 +63,10 @@ int run(QCoreApplication &app) {
     options.newOrderInterval = std::chrono::seconds(qMax<qint64>(1, positive(parser, "interval")));
     options.tokenLifetime = std::chrono::seconds(positive(parser, "token-lifetime"));
     options.initialOrders = int(positive(parser, "initial-orders"));
+    const qint64 firstId = positive(parser, "first-id");
+    if (firstId > std::numeric_limits<int>::max() / 2)
+        throw tarvo::FormatError(QStringLiteral("--first-id is too large"));
+    options.firstId = int(firstId);
 
     const QSslCertificate certificate(readFile(parser.value("cert")));
     const QSslKey key(readFile(parser.value("key")), QSsl::Ec);

@@ -60,7 +60,8 @@ QByteArray newToken() {
 
 OrderServer::OrderServer(Options options)
     : m_options(std::move(options))
-    , m_generator(m_options.seed) {
+    , m_generator(m_options.seed)
+    , m_nextId(m_options.firstId) {
     const QDateTime now = QDateTime::currentDateTime();
     for (int i = m_options.initialOrders; i > 0; --i) {
         m_orders.push_back(m_generator.order(m_nextId++, now.addSecs(-600 * i), m_generator.pastStatus()));

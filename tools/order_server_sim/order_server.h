@@ -25,6 +25,7 @@ public:
         std::chrono::seconds newOrderInterval{45};
         std::chrono::seconds tokenLifetime{3600};
         int initialOrders = 6;
+        int firstId = 1001; ///< two simulators with the same first id list colliding ids
     };
 
     explicit OrderServer(Options options);
@@ -44,7 +45,7 @@ private:
     QHttpServer m_http;
     QTimer m_newOrders;
     Json m_orders = Json::array();
-    int m_nextId = 1001;
+    int m_nextId;
     QHash<QByteArray, qint64> m_tokens; ///< token -> expiry, seconds since the epoch
 };
 

@@ -7,6 +7,7 @@ QtObject {
     property ListModel orders: ListModel {
         ListElement {
             orderId: "1045"
+            orderKey: '["https://orders.example","1045"]'
             orderStatus: "processing"
             placedTime: "7:02 PM"
             dueTime: "7:45 PM"
@@ -18,6 +19,7 @@ QtObject {
         }
         ListElement {
             orderId: "1044"
+            orderKey: '["https://orders.example","1044"]'
             orderStatus: "accepted"
             placedTime: "6:51 PM"
             dueTime: "7:20 PM"
@@ -29,6 +31,7 @@ QtObject {
         }
         ListElement {
             orderId: "1043"
+            orderKey: '["https://orders.example","1043"]'
             orderStatus: "accepted"
             placedTime: "6:40 PM"
             dueTime: "7:25 PM"
@@ -40,6 +43,7 @@ QtObject {
         }
         ListElement {
             orderId: "1042"
+            orderKey: '["https://orders.example","1042"]'
             orderStatus: "completed"
             placedTime: "6:12 PM"
             dueTime: "6:45 PM"
@@ -51,6 +55,7 @@ QtObject {
         }
         ListElement {
             orderId: "1041"
+            orderKey: '["https://orders.example","1041"]'
             orderStatus: "completed"
             placedTime: "5:58 PM"
             dueTime: "6:40 PM"
@@ -62,9 +67,11 @@ QtObject {
         }
     }
     property string selectedOrderId: "1045"
+    property string selectedOrderKey: '["https://orders.example","1045"]'
     readonly property bool hasSelectedOrder: true
     property var selectedOrder: ({
             "orderId": "1045",
+            "orderKey": '["https://orders.example","1045"]',
             "dateLine": "Fri 1st Mar, Delivery",
             "placedLine": "Placed: 7:02 PM",
             "dueLine": "Due: 7:45 PM",
@@ -84,15 +91,16 @@ QtObject {
             "total": "£23.5"
         })
 
-    function selectOrder(orderId) {
-        selectedOrderId = orderId;
+    function selectOrder(orderKey) {
+        selectedOrderKey = orderKey;
+        selectedOrderId = JSON.parse(orderKey)[1];
     }
-    function updateOrder(orderId, action) {
+    function updateOrder(orderKey, action) {
         return { "then": function (callback) {} };
     }
-    function postponeOrder(orderId, seconds) {
+    function postponeOrder(orderKey, seconds) {
         return { "then": function (callback) {} };
     }
-    function printOrder(orderId) {}
+    function printOrder(orderKey) {}
     function refreshToken() {}
 }

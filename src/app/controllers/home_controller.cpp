@@ -51,6 +51,7 @@ QCoro::Task<void> HomeController::handleRemoteSource() {
     try {
         exists = m_urls.urlExists();
         if (exists) {
+            storeDrawnIds();
             const Result result = m_urls.get();
             if (result.success)
                 sources = *result.dataAs<QList<RemoteSource>>();
@@ -71,6 +72,16 @@ QCoro::Task<void> HomeController::handleRemoteSource() {
     }
     if (self)
         settle(exists);
+}
+
+void HomeController::storeDrawnIds() {
+    // An entry without an id gets a new one at every read, and the login's token, stored by id,
+    // would then find no entry: fix the ids first.
+    try {
+        m_urls.storeDrawnIds();
+    } catch (const IoError &error) {
+        LogService::save(error.text());
+    }
 }
 
 void HomeController::settle(bool exists) {

@@ -58,6 +58,7 @@ private:
     /// Keeps a register that cannot be read aside and tells the operator; the gate then opens the form.
     void reportUnreadableRegister(const QString &reason);
     void settle(bool exists);
+    void storeDrawnIds();
 
     UrlService m_urls;
     TokenRenewal m_renewTokens;

@@ -17,7 +17,7 @@
 namespace tarvo {
 namespace {
 
-const QString authenticationFailed = QStringLiteral("Authentication Failed");
+const QString noSource = QStringLiteral("No URL found to fetch orders");
 
 void logError(const QString &what, const std::exception &error) {
     const QString text = what + QString::fromUtf8(error.what());
@@ -25,19 +25,35 @@ void logError(const QString &what, const std::exception &error) {
     qWarning().noquote() << text;
 }
 
+// An order whose time cannot be read sorts last instead of failing the poll for every server.
+QDateTime placedAt(const OrderModel &order) {
+    try {
+        return order.orderDateTime();
+    } catch (const TarvoError &) {
+        return {};
+    }
+}
+
 // Newest placement first; orders placed at the same moment keep the servers' order.
 QList<OrderModel> newestFirst(const QList<OrderModel> &orders) {
     QList<std::pair<QDateTime, OrderModel>> keyed;
     keyed.reserve(orders.size());
     for (const OrderModel &order : orders)
-        keyed.append({order.orderDateTime(), order});
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto &a, const auto &b) { return a.first > b.first; });
+        keyed.append({placedAt(order), order});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+        if (a.first.isValid() != b.first.isValid())
+            return a.first.isValid();
+        return a.first > b.first;
+    });
     QList<OrderModel> sorted;
     sorted.reserve(keyed.size());
     for (auto &[time, order] : keyed)
         sorted.append(std::move(order));
     return sorted;
+}
+
+QCoro::Task<> nothingToDo() {
+    co_return;
 }
 
 } // namespace
@@ -77,19 +93,19 @@ void OrderController::stopTimer() {
 }
 
 QCoro::Task<> OrderController::fetchOrderData() {
+    return fetch(false);
+}
+
+QCoro::Task<> OrderController::fetch(bool retryStandingBy) {
     QPointer<OrderController> self(this);
     stopTimer();
-    Result result;
+    QList<SourcePoll> polls;
+    // Named first: GCC 12 destroys a temporary built in a co_await call's arguments twice.
+    QSet<QString> skipped = retryStandingBy ? QSet<QString>() : m_standingBy;
     try {
-        result = co_await m_services.orders.getOrders();
-        if (!self)
-            co_return;
-        if (result.success) {
-            applyOrders(*result.dataAs<QList<OrderModel>>());
-            startTimer();
-        }
+        polls = co_await m_services.orders.pollSources(std::move(skipped));
     } catch (const std::exception &error) {
-        // An order that cannot be read must not end polling for good.
+        // A register that cannot be read must not end polling for good.
         if (!self)
             co_return;
         logError(QStringLiteral("Fetching orders failed: "), error);
@@ -97,19 +113,81 @@ QCoro::Task<> OrderController::fetchOrderData() {
         emit fetchFinished();
         co_return;
     }
-    if (!result.success) {
-        qWarning().noquote() << result.messageText();
-        handleFailure(result);
+    if (!self)
+        co_return;
+    if (polls.isEmpty()) {
+        const Result none = Result::failure(noSource);
+        qWarning().noquote() << none.messageText();
+        handleFailure(none);
+        emit fetchFinished();
+        co_return;
     }
+    const PollSummary summary = takeOutcomes(polls, retryStandingBy);
+    applyOrders(merged(polls));
+    if (summary.anyAsked)
+        startTimer();
+    else
+        stopTimer(); // every server stands by: nothing to poll until the operator logs in again
+    if (summary.newlyRefused)
+        m_services.dialogs->showRefreshDialog(QStringLiteral("On stand by mode press to login again"));
     emit fetchFinished();
+}
+
+OrderController::PollSummary OrderController::takeOutcomes(const QList<SourcePoll> &polls,
+                                                           bool retriedStandingBy) {
+    PollSummary summary;
+    for (const SourcePoll &poll : polls) {
+        const QString &baseUrl = poll.source.baseUrl;
+        switch (poll.outcome) {
+        case SourcePoll::Outcome::Listed:
+            m_standingBy.remove(baseUrl);
+            summary.anyAsked = true;
+            emit sourcePolled(baseUrl, PollOutcome::Listed, {});
+            break;
+        case SourcePoll::Outcome::Failed:
+            m_standingBy.remove(baseUrl);
+            summary.anyAsked = true;
+            qWarning().noquote() << QStringLiteral("%1 (%2)").arg(poll.reason, baseUrl);
+            emit sourcePolled(baseUrl, PollOutcome::Failed, poll.reason);
+            break;
+        case SourcePoll::Outcome::Refused:
+            qWarning().noquote() << QStringLiteral("%1 (%2)").arg(poll.reason, baseUrl);
+            // Told once per refusal: again only after a login or an order action asked it anew.
+            if (!m_standingBy.contains(baseUrl) || retriedStandingBy)
+                summary.newlyRefused = true;
+            m_standingBy.insert(baseUrl);
+            emit sourcePolled(baseUrl, PollOutcome::Refused, poll.reason);
+            break;
+        case SourcePoll::Outcome::StandingBy:
+            emit sourcePolled(baseUrl, PollOutcome::StandingBy, {});
+            break;
+        }
+    }
+    return summary;
+}
+
+// The servers that answered give their orders; the others keep what they had listed, as it was.
+QList<OrderModel> OrderController::merged(const QList<SourcePoll> &polls) const {
+    QList<OrderModel> orders;
+    for (const SourcePoll &poll : polls) {
+        if (poll.outcome == SourcePoll::Outcome::Listed) {
+            orders.append(poll.orders);
+            continue;
+        }
+        for (const OrderModel &order : m_orders->orders()) {
+            if (order.url == poll.source.baseUrl)
+                orders.append(order);
+        }
+    }
+    return orders;
 }
 
 void OrderController::applyOrders(const QList<OrderModel> &fetched) {
     if (fetched.isEmpty())
         return;
     const QList<OrderModel> sorted = newestFirst(fetched);
-    if (m_selectedOrderId.isEmpty())
-        setSelectedOrderId(sorted.first().order_id.value_or(QString()));
+    if (!m_selected)
+        setSelected(OrderKey::of(sorted.first()));
     // The list model's own change signals tell the details view when the selected order changed.
     m_orders->replaceAll(sorted);
     if (hasNewOrder(sorted))
@@ -132,8 +210,9 @@ bool OrderController::hasNewOrder(const QList<OrderModel> &orders) {
 void OrderController::handleNewOrder() {
     m_services.audio->play();
     printNewOrders(m_newOrders);
-    if (const std::optional<QString> &id = m_newOrders.first().order_id)
-        setSelectedOrderId(*id);
+    const OrderKey newest = OrderKey::of(m_newOrders.first());
+    if (newest.orderId)
+        setSelected(newest);
 }
 
 QCoro::Task<> OrderController::printNewOrders(QList<OrderModel> orders) {
@@ -149,67 +228,88 @@ QCoro::Task<> OrderController::printNewOrders(QList<OrderModel> orders) {
 
 void OrderController::handleFailure(const Result &result) {
     stopTimer();
-    if (result.message == authenticationFailed)
+    if (result.message == QLatin1String("Authentication Failed"))
         m_services.dialogs->showRefreshDialog(QStringLiteral("On stand by mode press to login again"));
     else
         startTimer();
 }
 
+QString OrderController::selectedOrderId() const {
+    return m_selected ? m_selected->orderId.value_or(QString()) : QString();
+}
+
+QString OrderController::selectedOrderKey() const {
+    return m_selected ? m_selected->text() : QString();
+}
+
 std::optional<OrderModel> OrderController::selectedOrder() const {
-    if (m_selectedOrderId.isEmpty())
+    if (!m_selected)
         return std::nullopt;
-    return m_orders->find(m_selectedOrderId);
+    return m_orders->find(*m_selected);
 }
 
 QVariantMap OrderController::selectedOrderView() const {
     const std::optional<OrderModel> order = selectedOrder();
-    return order ? OrderPresenter::details(*order) : QVariantMap();
+    if (!order)
+        return {};
+    QVariantMap view = OrderPresenter::details(*order);
+    view.insert(QStringLiteral("orderKey"), OrderKey::of(*order).text());
+    return view;
 }
 
 bool OrderController::isAlerting() const {
     return m_services.audio->isAlerting();
 }
 
-void OrderController::selectOrder(const QString &orderId) {
-    setSelectedOrderId(orderId);
+std::optional<OrderModel> OrderController::listed(const QString &orderKey) const {
+    const std::optional<OrderKey> key = OrderKey::fromText(orderKey);
+    std::optional<OrderModel> order = key ? m_orders->find(*key) : std::nullopt;
+    if (!order)
+        qWarning().noquote() << "No listed order has the key" << orderKey;
+    return order;
 }
 
-void OrderController::setSelectedOrderId(const QString &orderId) {
-    if (m_selectedOrderId == orderId)
+void OrderController::selectOrder(const QString &orderKey) {
+    const std::optional<OrderKey> key = OrderKey::fromText(orderKey);
+    if (!key) {
+        qWarning().noquote() << "Cannot select an order by" << orderKey;
         return;
-    m_selectedOrderId = orderId;
+    }
+    setSelected(key);
+}
+
+void OrderController::setSelected(const std::optional<OrderKey> &key) {
+    if (m_selected == key)
+        return;
+    m_selected = key;
     emit selectedOrderIdChanged();
     emit selectedOrderChanged();
 }
 
-QCoro::QmlTask OrderController::updateOrder(const QString &orderId, const QString &action) {
-    const std::optional<OrderModel> order = m_orders->find(orderId);
+QCoro::QmlTask OrderController::updateOrder(const QString &orderKey, const QString &action) {
+    const std::optional<OrderModel> order = listed(orderKey);
     if (!order)
-        return QCoro::Task<>([]() -> QCoro::Task<> {
-            co_return;
-        }());
-    return updateOrderTask(*order, action);
+        return nothingToDo();
+    return updateOrder(*order, action);
 }
 
-QCoro::QmlTask OrderController::postponeOrder(const QString &orderId, int seconds) {
-    std::optional<OrderModel> order = m_orders->find(orderId);
+QCoro::QmlTask OrderController::postponeOrder(const QString &orderKey, int seconds) {
+    std::optional<OrderModel> order = listed(orderKey);
     if (!order)
-        return QCoro::Task<>([]() -> QCoro::Task<> {
-            co_return;
-        }());
-    const QDateTime now = QDateTime::currentDateTime();
-    order->order_for_time = formatLocalDueTime(now.addSecs(seconds));
+        return nothingToDo();
+    const OrderKey key = OrderKey::of(*order);
+    order->order_for_time = formatLocalDueTime(QDateTime::currentDateTime().addSecs(seconds));
     // Shown at once; the fetch after the update brings the server's own version.
-    QList<OrderModel> listed = m_orders->orders();
-    for (OrderModel &entry : listed) {
-        if (entry.order_id == order->order_id && entry.url == order->url)
+    QList<OrderModel> shown = m_orders->orders();
+    for (OrderModel &entry : shown) {
+        if (key.names(entry))
             entry.order_for_time = order->order_for_time;
     }
-    m_orders->replaceAll(listed);
-    return updateOrderTask(*order, QStringLiteral("update"));
+    m_orders->replaceAll(shown);
+    return updateOrder(*order, QStringLiteral("update"));
 }
 
-QCoro::Task<> OrderController::updateOrderTask(OrderModel order, QString action) {
+QCoro::Task<> OrderController::updateOrder(OrderModel order, QString action, std::function<void()> onDone) {
     QPointer<OrderController> self(this);
     try {
         if (action == QLatin1String("accept")) {
@@ -223,12 +323,15 @@ QCoro::Task<> OrderController::updateOrderTask(OrderModel order, QString action)
     } catch (const std::exception &error) {
         logError(QStringLiteral("Updating an order failed: "), error);
     }
+    // An order action asks the standing-by servers too: a token still refused asks for a login again.
     if (self)
-        fetchOrderData();
+        fetch(true);
+    if (onDone)
+        onDone();
 }
 
-void OrderController::printOrder(const QString &orderId) {
-    if (const std::optional<OrderModel> order = m_orders->find(orderId))
+void OrderController::printOrder(const QString &orderKey) {
+    if (const std::optional<OrderModel> order = listed(orderKey))
         reprint(*order);
 }
 
@@ -250,23 +353,55 @@ void OrderController::refreshToken() {
 
 QCoro::Task<> OrderController::refreshTokenTask() {
     QPointer<OrderController> self(this);
+    QList<RemoteSource> sources;
     try {
         const Result read = m_services.urls.get();
-        if (read.success) {
-            const Result login = co_await m_services.auth.refreshToken(*read.dataAs<QList<RemoteSource>>());
-            if (!self)
-                co_return;
-            if (login.success) {
-                co_await fetchOrderData();
-                co_return;
-            }
-        }
+        if (read.success)
+            sources = *read.dataAs<QList<RemoteSource>>();
     } catch (const std::exception &error) {
         logError(QStringLiteral("Logging in again failed: "), error);
-        if (!self)
-            co_return;
     }
-    m_services.dialogs->showErrorDialog(QStringLiteral("Problem with refreshing. please try again"));
+    // The servers that refused their token log in again; with none standing by, every one does.
+    QList<RemoteSource> refused;
+    for (const RemoteSource &source : sources) {
+        if (m_standingBy.contains(source.baseUrl))
+            refused.append(source);
+    }
+    bool allLoggedIn = false;
+    if (!sources.isEmpty()) {
+        QList<RemoteSource> toLogIn = refused.isEmpty() ? sources : refused;
+        allLoggedIn = co_await logInAgain(std::move(toLogIn));
+    }
+    if (!self)
+        co_return;
+    co_await fetchOrderData();
+    if (!self)
+        co_return;
+    if (!allLoggedIn)
+        m_services.dialogs->showErrorDialog(QStringLiteral("Problem with refreshing. please try again"));
+}
+
+// Each server on its own, so that one that cannot log in keeps no other waiting.
+QCoro::Task<bool> OrderController::logInAgain(QList<RemoteSource> sources) {
+    QPointer<OrderController> self(this);
+    const AuthService auth = m_services.auth;
+    bool all = true;
+    for (const RemoteSource &source : sources) {
+        bool loggedIn = false;
+        try {
+            QList<RemoteSource> one{source};
+            const Result login = co_await auth.refreshToken(std::move(one));
+            loggedIn = login.success;
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("Logging in again failed: "), error);
+        }
+        if (!self)
+            co_return false;
+        if (loggedIn)
+            m_standingBy.remove(source.baseUrl);
+        all = all && loggedIn;
+    }
+    co_return all;
 }
 
 } // namespace tarvo

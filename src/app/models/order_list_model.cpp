@@ -1,5 +1,6 @@
 #include "models/order_list_model.h"
 
+#include "models/order_key.h"
 #include "models/order_presenter.h"
 
 namespace tarvo {
@@ -7,7 +8,7 @@ namespace {
 
 // The same order id can come from two servers; an order is known by both.
 bool sameOrder(const OrderModel &a, const OrderModel &b) {
-    return a.order_id == b.order_id && a.url == b.url;
+    return OrderKey::of(a) == OrderKey::of(b);
 }
 
 } // namespace
@@ -23,6 +24,8 @@ QVariant OrderListModel::data(const QModelIndex &index, int role) const {
     switch (role) {
     case OrderIdRole:
         return order.order_id.value_or(QString());
+    case OrderKeyRole:
+        return OrderKey::of(order).text();
     case OrderStatusRole:
         return order.order_status.value_or(QString());
     case PlacedTimeRole:
@@ -53,7 +56,8 @@ QHash<int, QByteArray> OrderListModel::roleNames() const {
             {SummaryLineRole, "summaryLine"},
             {CustomerLineRole, "customerLine"},
             {CustomerNameRole, "customerName"},
-            {CustomerTelRole, "customerTel"}};
+            {CustomerTelRole, "customerTel"},
+            {OrderKeyRole, "orderKey"}};
 }
 
 void OrderListModel::replaceAll(const QList<OrderModel> &orders) {
@@ -106,9 +110,9 @@ void OrderListModel::moveOrInsert(int row, const OrderModel &order) {
     endInsertRows();
 }
 
-std::optional<OrderModel> OrderListModel::find(const QString &orderId) const {
+std::optional<OrderModel> OrderListModel::find(const OrderKey &key) const {
     for (const OrderModel &order : m_orders) {
-        if (order.order_id == orderId)
+        if (key.names(order))
             return order;
     }
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QtQml/qqmlregistration.h>
 
+#include "models/order_key.h"
 #include "models/order_model.h"
 
 namespace tarvo {
@@ -29,6 +30,7 @@ public:
         CustomerLineRole,
         CustomerNameRole,
         CustomerTelRole,
+        OrderKeyRole, ///< the order's server and id as one text: what the views hand back
     };
     Q_ENUM(Role)
 
@@ -40,8 +42,8 @@ public:
 
     void replaceAll(const QList<OrderModel> &orders);
     [[nodiscard]] const QList<OrderModel> &orders() const { return m_orders; }
-    /// The first order with this id, if any is listed.
-    [[nodiscard]] std::optional<OrderModel> find(const QString &orderId) const;
+    /// The listed order of that server with that id, if any.
+    [[nodiscard]] std::optional<OrderModel> find(const OrderKey &key) const;
 
 signals:
     void countChanged();

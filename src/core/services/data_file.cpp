@@ -123,7 +123,7 @@ void DataFile::replace(const QString &path, const QByteArray &content, Access) {
         fail(QStringLiteral("cannot write"), path, file.errorString());
 }
 
-void DataFile::append(const QString &path, const QByteArray &content) {
+void DataFile::append(const QString &path, const QByteArray &content, Access) {
     ensureParentDirectory(path);
     QFile file(path);
     if (!file.open(QIODevice::Append | QIODevice::Unbuffered) || file.write(content) != content.size())
@@ -163,10 +163,11 @@ void DataFile::replace(const QString &path, const QByteArray &content, Access ac
     syncDirectory(path);
 }
 
-void DataFile::append(const QString &path, const QByteArray &content) {
+void DataFile::append(const QString &path, const QByteArray &content, Access access) {
     ensureParentDirectory(path);
+    const mode_t mode = access == Access::OwnerOnly ? 0600 : 0644;
     Descriptor fd(
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, mode));
     if (fd.get() < 0)
         fail(QStringLiteral("cannot append to"), path, systemError());
     appendTo(fd.get(), path, content);

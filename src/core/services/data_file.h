@@ -23,8 +23,8 @@ public:
     static void replace(const QString &path, const QByteArray &content, Access access = Access::Default);
 
     /// Appends in one write to the end of the file, creating it (and its directories) when missing.
-    /// Throws IoError.
-    static void append(const QString &path, const QByteArray &content);
+    /// A file created here gets `access`. Throws IoError.
+    static void append(const QString &path, const QByteArray &content, Access access = Access::Default);
 
     /// Appends `whenExisting`, or creates the file holding `whenCreated` if it does not exist yet.
     /// Deciding and creating is one step, so two writers never both take the create path.

@@ -82,7 +82,9 @@ bool LocalDataService::containsEntry(QByteArrayView registerBytes, QByteArrayVie
 }
 
 QString LocalDataService::registerEntry(const QString &orderId) {
-    if (!orderId.contains(QLatin1Char(',')))
+    // Escaping only the ids that hold "," or "%" keeps every other id byte for byte as received, and
+    // an escaped id always holds "%", which no raw id does: no two ids share an entry.
+    if (!orderId.contains(QLatin1Char(',')) && !orderId.contains(QLatin1Char('%')))
         return orderId;
     QString escaped = orderId;
     escaped.replace(QLatin1Char('%'), QLatin1String("%25"));

@@ -40,8 +40,9 @@ public:
     /// Whether `entry` stands between commas (or the ends) somewhere in `registerBytes`.
     [[nodiscard]] static bool containsEntry(QByteArrayView registerBytes, QByteArrayView entry);
 
-    /// The form in which an id is stored: an id holding a comma is escaped ("%" as "%25", "," as
-    /// "%2C") so that it cannot split into other ids; every other id is stored exactly as received.
+    /// The form in which an id is stored: an id holding "," or "%" is escaped whole ("%" as "%25",
+    /// "," as "%2C"), so that it can neither split into other ids nor read back as another id; every
+    /// other id is stored exactly as received.
     [[nodiscard]] static QString registerEntry(const QString &orderId);
 
 private:

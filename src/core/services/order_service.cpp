@@ -1,38 +1,133 @@
 #include "services/order_service.h"
 
+#include <optional>
+#include <vector>
+
+#include <QDebug>
+
 #include "errors.h"
+#include "models/order_key.h"
+#include "services/log_service.h"
 
 namespace tarvo {
+namespace {
+
+const QString fetchFailed = QStringLiteral("Data fetching failed");
+const QString authenticationFailed = QStringLiteral("Authentication Failed");
+
+// The element's id when it can be read, for the log; the element's content is never logged.
+QString readableId(const Json &element) {
+    if (!element.is_object())
+        return {};
+    const auto id = element.find("order_id");
+    return id != element.end() && id->is_string() ? jsonString(*id) : QString();
+}
+
+} // namespace
 
 OrderService::OrderService(ApiClient client, UrlService urls)
     : m_client(client)
-    , m_urls(std::move(urls)) {}
+    , m_urls(std::move(urls))
+    , m_reported(std::make_shared<QSet<QString>>()) {}
+
+QCoro::Task<QList<SourcePoll>> OrderService::pollSources(QSet<QString> standingBy) const {
+    const ApiClient client = m_client; // the service may be gone while a fetch runs
+    const std::shared_ptr<QSet<QString>> reported = m_reported;
+    const QList<RemoteSource> sources = m_urls.sources();
+    // Every server is asked at once: a server that hangs until its deadline delays the others'
+    // orders by nothing. The answers are still taken in register order.
+    std::vector<std::optional<QCoro::Task<Fetched>>> fetches;
+    fetches.reserve(static_cast<size_t>(sources.size()));
+    for (const RemoteSource &source : sources) {
+        if (standingBy.contains(source.baseUrl))
+            fetches.emplace_back(std::nullopt);
+        else
+            fetches.emplace_back(fetch(client, source, reported));
+    }
+    QList<SourcePoll> polls;
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        std::optional<QCoro::Task<Fetched>> &pending = fetches[static_cast<size_t>(i)];
+        if (!pending) {
+            polls.append(SourcePoll{sources.at(i), SourcePoll::Outcome::StandingBy, {}, {}});
+            continue;
+        }
+        Fetched fetched = co_await std::move(*pending);
+        polls.append(std::move(fetched.poll));
+    }
+    co_return polls;
+}
 
 QCoro::Task<Result> OrderService::getOrders() const {
-    const ApiClient client = m_client; // the service may be gone while a fetch runs
+    const ApiClient client = m_client;
+    const std::shared_ptr<QSet<QString>> reported = m_reported;
     const QList<RemoteSource> sources = m_urls.sources();
     if (sources.isEmpty())
         co_return Result::failure(QStringLiteral("No URL found to fetch orders"));
     QList<OrderModel> orders;
     for (const RemoteSource &source : sources) {
-        Result fetched = co_await client.post(source);
-        if (!fetched.success)
-            co_return fetched;
-        appendOrders(orders, *fetched.dataAs<Json>(), source.baseUrl);
+        Fetched fetched = co_await fetch(client, source, reported);
+        if (!fetched.result.success)
+            co_return fetched.result;
+        orders.append(fetched.poll.orders);
     }
     co_return Result::ok(std::move(orders));
 }
 
-void OrderService::appendOrders(QList<OrderModel> &orders, const Json &reply, const QString &baseUrl) {
-    if (!reply.is_array())
-        throw TypeError(QStringLiteral("order reply from %1 is not a JSON array").arg(baseUrl));
-    for (const Json &element : reply)
-        orders.append(OrderModel::fromJson(element, baseUrl));
+QCoro::Task<OrderService::Fetched> OrderService::fetch(ApiClient client, RemoteSource source,
+                                                       std::shared_ptr<QSet<QString>> reported) {
+    Result result = co_await client.post(source);
+    SourcePoll poll{source, SourcePoll::Outcome::Failed, {}, result.messageText()};
+    if (!result.success) {
+        if (result.message == authenticationFailed)
+            poll.outcome = SourcePoll::Outcome::Refused;
+        co_return Fetched{std::move(poll), std::move(result)};
+    }
+    const Json *reply = result.dataAs<Json>();
+    if (!reply || !reply->is_array()) {
+        reportOnce(
+            *reported,
+            QStringLiteral("Orders from %1 left out: the reply is not a JSON array").arg(source.baseUrl));
+        poll.reason = fetchFailed;
+        co_return Fetched{std::move(poll), Result::failure(fetchFailed)};
+    }
+    poll.outcome = SourcePoll::Outcome::Listed;
+    poll.reason.clear();
+    poll.orders = readOrders(*reply, source.baseUrl, *reported);
+    co_return Fetched{poll, Result::ok(poll.orders)};
+}
+
+QList<OrderModel> OrderService::readOrders(const Json &reply, const QString &baseUrl,
+                                           QSet<QString> &reported) {
+    QList<OrderModel> orders;
+    orders.reserve(static_cast<qsizetype>(reply.size()));
+    for (const Json &element : reply) {
+        try {
+            orders.append(OrderModel::fromJson(element, baseUrl));
+        } catch (const TarvoError &error) {
+            const QString id = readableId(element);
+            reportOnce(reported,
+                       QStringLiteral("An order from %1%2 was left out: %3")
+                           .arg(baseUrl, id.isEmpty() ? QString() : QStringLiteral(" (order_id %1)").arg(id),
+                                error.text()));
+        }
+    }
+    return orders;
+}
+
+void OrderService::reportOnce(QSet<QString> &reported, const QString &entry) {
+    if (reported.contains(entry))
+        return;
+    reported.insert(entry);
+    LogService::save(entry);
+    qWarning().noquote() << entry;
 }
 
 Json OrderService::updateBody(const OrderModel &order, const QString &status) {
+    const std::optional<QString> id = OrderKey::idOf(order);
+    if (!id)
+        throw TypeError(QStringLiteral("order without \"order_id\""));
     Json body = Json::object();
-    body["id"] = order.required(&OrderModel::order_id, "order_id").toStdString();
+    body["id"] = id->toStdString();
     body["status"] = status.toStdString();
     body["orderFor"] = order.required(&OrderModel::order_for_time, "order_for_time").toStdString();
     return body;

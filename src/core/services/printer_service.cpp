@@ -8,6 +8,7 @@
 #include "errors.h"
 #include "printing/print_backend_factory.h"
 #include "receipt/pdf_generator.h"
+#include "services/journaling_print_backend.h"
 #include "services/log_service.h"
 
 namespace tarvo {
@@ -15,8 +16,8 @@ namespace tarvo {
 PrinterService::PrinterService()
     : PrinterService(PrintBackendFactory::create(StationConfig::current())) {}
 
-PrinterService::PrinterService(std::shared_ptr<PrintBackend> backend, LocalDataService files)
-    : m_shared(std::make_shared<Shared>(std::move(backend), std::move(files))) {}
+PrinterService::PrinterService(std::shared_ptr<PrintBackend> backend, PrintedOrders printed)
+    : m_shared(std::make_shared<Shared>(std::move(backend), std::move(printed))) {}
 
 QCoro::Task<bool> PrinterService::printOrders(QList<OrderModel> orders) {
     const std::shared_ptr<Shared> shared = m_shared;
@@ -42,30 +43,44 @@ QCoro::Task<bool> PrinterService::autoPrint(OrderModel order) {
 
 QCoro::Task<bool> PrinterService::printOrder(OrderModel order) {
     const std::shared_ptr<Shared> shared = m_shared;
-    co_await generatePDF(std::move(order), shared->backend);
+    auto journaling = std::make_shared<JournalingPrintBackend>(shared->backend, shared->printed.journal(),
+                                                               OrderKey::of(order), false);
+    co_await generatePDF(std::move(order), journaling);
     co_return true;
 }
 
 QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, OrderModel order) {
-    const QString orderId = order.required(&OrderModel::order_id, "order_id");
-    // The register is read only once the earlier automatic prints have finished and registered
-    // their orders: that is what keeps overlapping runs from printing an order twice.
+    const OrderKey key = OrderKey::of(order);
+    if (!key.orderId)
+        throw TypeError(QStringLiteral("an order from %1 has no order_id").arg(key.baseUrl));
+    // The files are read only once the earlier automatic prints have finished and recorded their
+    // orders: that is what keeps overlapping runs from printing an order twice.
     co_await shared->gate.enter();
     const auto leave = qScopeGuard([&shared] { shared->gate.leave(); });
-    if (LocalDataService::isRegistered(shared->files.getPrintedIds(), orderId))
+    if (shared->printed.contains(key))
         co_return false;
-    co_await generatePDF(std::move(order), shared->backend);
-    registerPrinted(*shared, orderId);
+    auto journaling =
+        std::make_shared<JournalingPrintBackend>(shared->backend, shared->printed.journal(), key, true);
+    co_await generatePDF(std::move(order), journaling);
+    if (journaling->journalFailed()) {
+        // Registered without a journal line, the id would count as printed for every server.
+        LogService::save(QStringLiteral("Order %1 from %2 printed but not registered: the print journal "
+                                        "could not be written")
+                             .arg(*key.orderId, key.baseUrl));
+        co_return true;
+    }
+    registerPrinted(*shared, key);
     co_return true;
 }
 
-void PrinterService::registerPrinted(const Shared &shared, const QString &orderId) {
+void PrinterService::registerPrinted(const Shared &shared, const OrderKey &order) {
     try {
-        shared.files.addToPrintedId(orderId);
+        shared.printed.files().addToPrintedId(*order.orderId);
     } catch (const TarvoError &error) {
-        // The receipt is out; the order will print again when it is offered again.
-        LogService::save(
-            QStringLiteral("Order %1 printed but not registered: %2").arg(orderId, error.text()));
+        // The receipt is out and journaled, which is what the check relies on; the register entry
+        // keeps the file that older versions read complete.
+        LogService::save(QStringLiteral("Order %1 from %2 printed but not registered: %3")
+                             .arg(*order.orderId, order.baseUrl, error.text()));
     }
 }
 

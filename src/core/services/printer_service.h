@@ -9,14 +9,17 @@
 #include "models/order_model.h"
 #include "printing/print_backend.h"
 #include "services/local_data_service.h"
+#include "services/printed_orders.h"
 #include "services/serial_gate.h"
 
 namespace tarvo {
 
 /// The one entry point for printing receipts: new orders once each, any order again on request.
 ///
-/// Printed orders are remembered in the printed-order register. An order is registered only once
-/// every copy of its receipt was accepted by the printer; a reprint never touches the register.
+/// Every copy sent is recorded in the print journal under its server and order id, before the order
+/// goes into the printed-order register; PrintedOrders says from both whether an order was printed.
+/// An order is registered only once every copy of its receipt was accepted by the printer; a reprint
+/// is journaled as one and never touches the register.
 /// Automatic prints run one order at a time, also across overlapping `printOrders` runs, so a poll
 /// that arrives while earlier receipts are still printing cannot print an order twice.
 ///
@@ -25,14 +28,14 @@ class PrinterService {
 public:
     /// Prints on the backend the installation settings choose.
     PrinterService();
-    explicit PrinterService(std::shared_ptr<PrintBackend> backend,
-                            LocalDataService files = LocalDataService());
+    explicit PrinterService(std::shared_ptr<PrintBackend> backend, PrintedOrders printed = PrintedOrders());
 
     /// Runs `autoPrint` for each order in turn. An order that fails does not keep the later ones from
     /// printing; once all were tried the first failure is rethrown. True otherwise.
     [[nodiscard]] QCoro::Task<bool> printOrders(QList<OrderModel> orders);
-    /// Prints the order unless it is registered, then registers it. False when it was registered
-    /// already. Throws TypeError for an order without `order_id`, and whatever printing throws.
+    /// Prints the order unless it was printed, then registers it. False when it was printed already.
+    /// Throws TypeError for an order without `order_id` (an empty one counts as none), and whatever
+    /// printing throws.
     [[nodiscard]] QCoro::Task<bool> autoPrint(OrderModel order);
     /// Prints the order whatever the register says, and leaves the register alone.
     [[nodiscard]] QCoro::Task<bool> printOrder(OrderModel order);
@@ -40,12 +43,12 @@ public:
 private:
     struct Shared {
         std::shared_ptr<PrintBackend> backend;
-        LocalDataService files;
+        PrintedOrders printed;
         SerialGate gate;
     };
 
     [[nodiscard]] static QCoro::Task<bool> autoPrintIn(std::shared_ptr<Shared> shared, OrderModel order);
-    static void registerPrinted(const Shared &shared, const QString &orderId);
+    static void registerPrinted(const Shared &shared, const OrderKey &order);
 
     std::shared_ptr<Shared> m_shared;
 };

@@ -83,6 +83,32 @@ void UrlService::updateTokens(const QList<RemoteSource> &loggedIn) const {
     });
 }
 
+bool UrlService::storeDrawnIds() const {
+    const std::optional<QString> text = m_files.readFromFile(m_path);
+    if (!text || text->isEmpty())
+        return false;
+    const Json array = parseJson(text->toUtf8());
+    if (!array.is_array())
+        throw TypeError(QStringLiteral("%1 does not hold a JSON array").arg(m_path));
+    QList<RemoteSource> sources;
+    QList<qsizetype> drawn;
+    for (const Json &element : array) {
+        sources.append(RemoteSource::fromJson(element));
+        const auto id = element.find("id");
+        if (id == element.end() || id->is_null())
+            drawn.append(sources.size() - 1);
+    }
+    if (drawn.isEmpty())
+        return false;
+    for (const qsizetype index : drawn) {
+        QList<RemoteSource> others = sources;
+        others.removeAt(index);
+        sources[index].id = freeId(others);
+    }
+    save(sources);
+    return true;
+}
+
 int UrlService::freeId(const QList<RemoteSource> &taken) {
     QSet<int> used;
     for (const RemoteSource &source : taken)

@@ -41,6 +41,11 @@ public:
     /// and base URL; entries added, edited or removed meanwhile are left as they are now.
     void updateTokens(const QList<RemoteSource> &loggedIn) const;
 
+    /// Gives every entry read without an "id" (or with a null one) an id that no other entry has and
+    /// writes the register back, so that the id stays the same from read to read. True when it
+    /// wrote. Throws like get(), and IoError when the register cannot be written.
+    bool storeDrawnIds() const;
+
     /// A random id from 0 to 999 that no entry of `taken` has.
     [[nodiscard]] static int freeId(const QList<RemoteSource> &taken);
 

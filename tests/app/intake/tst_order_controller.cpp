@@ -6,6 +6,7 @@
 #include "controllers/order_controller.h"
 #include "fake_alert_player.h"
 #include "fake_order_server.h"
+#include "models/order_key.h"
 #include "printing/folder_print_backend.h"
 #include "receipt/date_time.h"
 #include "run_task.h"
@@ -74,6 +75,7 @@ private:
         return static_cast<int>(QDir(m_receipts->path()).entryList(QDir::Files).size());
     }
     int polls() const { return static_cast<int>(m_server->requestsTo(ordersPath).size()); }
+    QString key(const QString &id) const { return OrderKey{m_server->baseUrl(), id}.text(); }
 
     QStringList listedIds() const {
         QStringList ids;
@@ -130,7 +132,7 @@ private slots:
         QTRY_COMPARE(receiptCount(), 1);
         QTRY_VERIFY(LocalDataService().isPrinted(QStringLiteral("new")));
 
-        m_controller->selectOrder(QStringLiteral("old"));
+        m_controller->selectOrder(key("old"));
         fetch();
         QCOMPARE(m_controller->selectedOrderId(), QStringLiteral("new"));
         QCOMPARE(m_player->starts, 1); // still playing: not restarted
@@ -224,7 +226,7 @@ private slots:
         fetch();
         const OrderModel listed = m_controller->orders()->orders().first();
         const int pollsBefore = polls();
-        test::runTask(m_controller->updateOrderTask(listed, action));
+        test::runTask(m_controller->updateOrder(listed, action));
         const QList<test::ReceivedRequest> updates = m_server->requestsTo(updatePath);
         QCOMPARE(updates.size(), 1);
         QCOMPARE(updates.first().body,
@@ -240,7 +242,7 @@ private slots:
         makeController();
         fetch();
         const QDateTime before = QDateTime::currentDateTime();
-        m_controller->postponeOrder(QStringLiteral("p"), 7200);
+        m_controller->postponeOrder(key("p"), 7200);
         QTRY_COMPARE(m_server->requestsTo(updatePath).size(), 1);
         const Json body = Json::parse(m_server->requestsTo(updatePath).first().body.toStdString());
         const QDateTime due = parseDateTime(jsonString(body["orderFor"])).toDateTime();
@@ -278,11 +280,90 @@ private slots:
         QCOMPARE(polls(), 4);
     }
 
+    // One server down hides nothing of the other: its new order is listed, alerted, printed and
+    // selected, and the failing server's orders stay listed as they were.
+    void failingServerHidesNothing_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("500") << "500";
+        QTest::newRow("hangs past the deadline") << "silent";
+        QTest::newRow("unreadable reply") << "unreadable";
+        QTest::newRow("connection refused") << "gone";
+    }
+
+    void failingServerHidesNothing() {
+        QFETCH(QString, failure);
+        auto other = std::make_unique<FakeOrderServer>();
+        UrlService().save({RemoteSource{1, other->baseUrl(), "token", 1},
+                           RemoteSource{2, m_server->baseUrl(), "token", 1}});
+        other->script(ordersPath, FakeReply::json(list({order("1", "18:00", "accepted")})));
+        m_server->script(ordersPath, FakeReply::json(list({order("1", "18:01", "accepted")})));
+        makeController();
+        fetch();
+        QCOMPARE(m_controller->orders()->orders().size(), 2);
+
+        const QString down = other->baseUrl();
+        if (failure == "500")
+            other->script(ordersPath, FakeReply::text("oops", 500));
+        else if (failure == "silent")
+            other->script(ordersPath, FakeReply::misbehaving(FakeReply::Behaviour::Silent));
+        else if (failure == "unreadable")
+            other->script(ordersPath, FakeReply::json("[{"));
+        else
+            other.reset();
+        m_server->script(ordersPath, FakeReply::json(list({order("1", "18:01", "accepted"),
+                                                           order("2", "18:30", "processing")})));
+        QSignalSpy outcomes(m_controller.get(), &OrderController::sourcePolled);
+        QSignalSpy messages(m_dialogs.get(), &DialogService::messageRequested);
+        fetch();
+
+        QCOMPARE(listedIds(), (QStringList{"2", "1", "1"}));
+        QCOMPARE(m_controller->orders()->orders().last().url, down);
+        QCOMPARE(m_controller->selectedKey(), std::optional(OrderKey{m_server->baseUrl(), "2"}));
+        QVERIFY(m_player->isPlaying());
+        QTRY_COMPARE(receiptCount(), 1);
+        QVERIFY(m_controller->isPolling());
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(outcomes.size(), 2);
+        QCOMPARE(outcomes.at(0).at(0).toString(), down);
+        QCOMPARE(outcomes.at(0).at(1).value<OrderController::PollOutcome>(),
+                 OrderController::PollOutcome::Failed);
+        QCOMPARE(outcomes.at(0).at(2).toString(), QStringLiteral("Data fetching failed"));
+        QCOMPARE(outcomes.at(1).at(1).value<OrderController::PollOutcome>(),
+                 OrderController::PollOutcome::Listed);
+    }
+
+    // A refused token stops only that server, tells the operator once, and a new login resumes it.
+    void refusedServerStandsByAlone() {
+        FakeOrderServer other;
+        UrlService().save(
+            {RemoteSource{1, other.baseUrl(), "token", 1}, RemoteSource{2, m_server->baseUrl(), "token", 1}});
+        other.script(ordersPath, FakeReply::json("{\"error\":\"expired\"}", 401));
+        m_server->script(ordersPath, FakeReply::json(list({order("b", "18:05", "accepted")})));
+        QSignalSpy relogin(m_dialogs.get(), &DialogService::refreshRequested);
+        makeController().onInit();
+        QTRY_VERIFY_WITH_TIMEOUT(polls() >= 4, 5000);
+        QCOMPARE(relogin.size(), 1);
+        QCOMPARE(other.requestsTo(ordersPath).size(), 1);
+        QCOMPARE(m_controller->standingBy(), QSet<QString>{other.baseUrl()});
+        QCOMPARE(listedIds(), QStringList{"b"});
+
+        other.script(loginPath, FakeReply::text("{\"jwt\":\"fresh\",\"expireAt\":99}"));
+        other.script(ordersPath, FakeReply::json(list({order("a", "18:10", "accepted")})));
+        test::runTask(m_controller->refreshTokenTask());
+        QCOMPARE(listedIds(), (QStringList{"a", "b"}));
+        QVERIFY(m_controller->standingBy().isEmpty());
+        QCOMPARE(other.requestsTo(ordersPath).last().header("Authorization"), QByteArray("Bearer fresh"));
+        // Only the server that refused logged in again.
+        QVERIFY(m_server->requestsTo(loginPath).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(other.requestsTo(ordersPath).size() >= 3, 5000);
+        QCOMPARE(relogin.size(), 1);
+    }
+
     void selectionOfAnOrderNoLongerListedGivesNone() {
         m_server->script(ordersPath, FakeReply::json(list({order("a", "18:05", "accepted")})));
         makeController();
         fetch();
-        m_controller->selectOrder(QStringLiteral("gone"));
+        m_controller->selectOrder(key("gone"));
         QVERIFY(!m_controller->selectedOrder());
         QVERIFY(m_controller->selectedOrderView().isEmpty());
         QCOMPARE(listedIds(), QStringList{"a"});

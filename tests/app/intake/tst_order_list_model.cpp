@@ -82,10 +82,16 @@ private slots:
         OrderListModel model;
         model.replaceAll({order("7", "p", "https://a"), order("7", "p", "https://b")});
         QCOMPARE(model.rowCount(), 2);
+        // What a card hands back names the server too.
+        const QString keyA = model.data(model.index(0), OrderListModel::OrderKeyRole).toString();
+        const QString keyB = model.data(model.index(1), OrderListModel::OrderKeyRole).toString();
+        QCOMPARE(OrderKey::fromText(keyA), std::optional(OrderKey{"https://a", "7"}));
+        QCOMPARE(OrderKey::fromText(keyB), std::optional(OrderKey{"https://b", "7"}));
         model.replaceAll({order("7", "p", "https://b")});
         QCOMPARE(model.orders().first().url, std::optional(QStringLiteral("https://b")));
-        QCOMPARE(model.find(QStringLiteral("7"))->url, std::optional(QStringLiteral("https://b")));
-        QVERIFY(!model.find(QStringLiteral("8")));
+        QCOMPARE(model.find(OrderKey{"https://b", "7"})->url, std::optional(QStringLiteral("https://b")));
+        QVERIFY(!model.find(OrderKey{"https://a", "7"}));
+        QVERIFY(!model.find(OrderKey{"https://b", "8"}));
     }
 
     void missingFieldsShowEmpty() {

@@ -6,10 +6,13 @@
 #include "config/data_directory.h"
 #include "controllers/home_controller.h"
 #include "errors.h"
+#include "fake_order_server.h"
 #include "platform/auto_launch.h"
 #include "platform/window_control.h"
 #include "scratch_data_dir.h"
+#include "services/auth_service.h"
 #include "services/dialog_service.h"
+#include "test_network.h"
 
 using namespace tarvo;
 
@@ -21,6 +24,10 @@ struct Renewals {
     QList<QList<RemoteSource>> calls;
     bool fail = false;
 };
+
+QCoro::Task<void> logIn(QList<RemoteSource> sources) {
+    co_await AuthService().refreshToken(std::move(sources));
+}
 
 QCoro::Task<void> renew(Renewals *renewals, QList<RemoteSource> sources) {
     renewals->calls.append(sources);
@@ -43,6 +50,7 @@ private slots:
     void autoStart_data();
     void autoStart();
     void autoStartPathWithBlanks();
+    void entryWithoutIdKeepsItsToken();
 
 private:
     std::unique_ptr<HomeController> makeController(Renewals &renewals, const AutoLaunch &autoLaunch);
@@ -220,6 +228,27 @@ void HomeControllerTest::autoStartPathWithBlanks() {
     const AutoLaunch injected(QStringLiteral("Tarvo"), QStringLiteral("/tmp/x\nExec=/tmp/evil"));
     QVERIFY_THROWS_EXCEPTION(IoError, injected.enable());
     QCOMPARE(test::readRaw(autoLaunch.desktopFilePath()).count("Exec="), 1);
+}
+
+// An entry without "id" drew a new id at every read, so the start's login stored its token on no
+// entry and every start asked for a re-login.
+void HomeControllerTest::entryWithoutIdKeepsItsToken() {
+    test::TestNetwork::install();
+    test::FakeOrderServer server;
+    server.script("/app/v1/login.php/post", test::FakeReply::text("{\"jwt\":\"fresh\",\"expireAt\":99}"));
+    test::writeRaw(DataDirectory::urlsFile(),
+                   "[{\"baseUrl\":\"" + server.baseUrl().toUtf8() + "\",\"jwt\":\"\",\"expireAt\":0}]");
+    HomeController controller(UrlService(), logIn, AutoLaunch(QStringLiteral("Tarvo"), appPath), &m_window,
+                              &m_dialogs);
+    controller.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isLoading(), 10000);
+
+    const QList<RemoteSource> sources = UrlService().sources();
+    QCOMPARE(sources.size(), 1);
+    QCOMPARE(sources.first().baseUrl, server.baseUrl());
+    QCOMPARE(sources.first().jwt, QStringLiteral("fresh"));
+    QCOMPARE(sources.first().expireAt, 99);
+    QCOMPARE(UrlService().sources().first().id, sources.first().id);
 }
 
 QTEST_MAIN(HomeControllerTest)

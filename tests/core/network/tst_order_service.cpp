@@ -125,21 +125,110 @@ private slots:
         QVERIFY(std::holds_alternative<std::monostate>(result.data));
     }
 
-    void unreadableOrdersReachCaller_data() {
+    // A reply that is no list of orders fails that server alone.
+    void replyThatIsNoListFailsItsServer_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::newRow("an object") << QByteArray(R"({"order_id":"1"})");
         QTest::newRow("null") << QByteArray("null");
-        QTest::newRow("an element that is no object") << QByteArray(R"([{"order_id":"1"},"2"])");
-        QTest::newRow("a number for a text") << QByteArray(R"([{"order_id":"1","order_total":12.5}])");
+        QTest::newRow("a text") << QByteArray(R"("orders")");
     }
 
-    void unreadableOrdersReachCaller() {
+    void replyThatIsNoListFailsItsServer() {
         QFETCH(QByteArray, reply);
-        FakeOrderServer server;
-        server.script(ordersPath, FakeReply::json(reply));
-        UrlService().save({{1, server.baseUrl(), "t", 0}});
+        FakeOrderServer broken;
+        FakeOrderServer fine;
+        broken.script(ordersPath, FakeReply::json(reply));
+        fine.script(ordersPath, FakeReply::json(ordersJson({"4"})));
+        UrlService().save({{1, broken.baseUrl(), "t", 0}, {2, fine.baseUrl(), "t", 0}});
 
-        QVERIFY_THROWS_EXCEPTION(TypeError, runTask(OrderService().getOrders()));
+        QCOMPARE(runTask(OrderService().getOrders()).messageText(), QStringLiteral("Data fetching failed"));
+        const QList<SourcePoll> polls = runTask(OrderService().pollSources());
+        QCOMPARE(polls.size(), 2);
+        QCOMPARE(polls.at(0).outcome, SourcePoll::Outcome::Failed);
+        QCOMPARE(polls.at(1).outcome, SourcePoll::Outcome::Listed);
+        QCOMPARE(polls.at(1).orders.size(), 1);
+    }
+
+    // An element that cannot be read is left out; the server's other orders stay, and the log says
+    // so once, not at every poll.
+    void unreadableElementIsLeftOutAndLoggedOnce_data() {
+        QTest::addColumn<QByteArray>("element");
+        QTest::addColumn<QString>("named"); // what the log line names besides the server
+        QTest::newRow("a number for a text")
+            << QByteArray(R"({"order_id":"1","order_total":12.5})") << "order_id 1";
+        QTest::newRow("a list for a text") << QByteArray(R"({"order_id":"1","items":["a"]})") << "order_id 1";
+        QTest::newRow("a number for the id") << QByteArray(R"({"order_id":1})") << "";
+        QTest::newRow("no object") << QByteArray(R"("2")") << "";
+    }
+
+    void unreadableElementIsLeftOutAndLoggedOnce() {
+        QFETCH(QByteArray, element);
+        QFETCH(QString, named);
+        FakeOrderServer server;
+        server.script(ordersPath,
+                      FakeReply::json("[" + element + R"(,{"order_id":"3","order_status":"processing"}])"));
+        UrlService().save({{1, server.baseUrl(), "t", 0}});
+        const OrderService service;
+
+        for (int poll = 0; poll < 3; ++poll) {
+            const QList<SourcePoll> polls = runTask(service.pollSources());
+            QCOMPARE(polls.first().outcome, SourcePoll::Outcome::Listed);
+            QCOMPARE(polls.first().orders.size(), 1);
+            QCOMPARE(polls.first().orders.first().order_id, QStringLiteral("3"));
+        }
+        const QStringList log =
+            QString::fromUtf8(readRaw(DataDirectory::logFile())).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log.first().contains(server.baseUrl()), qPrintable(log.first()));
+        QVERIFY2(named.isEmpty() ? !log.first().contains("order_id 1") : log.first().contains(named),
+                 qPrintable(log.first()));
+        // The element's values are not copied into the log.
+        QVERIFY2(!log.first().contains("12.5"), qPrintable(log.first()));
+    }
+
+    // One server that fails hides nothing of the others, and every server is asked each poll.
+    void failingServerHidesNothing_data() {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("500") << FakeReply::json("[]", 500) << int(SourcePoll::Outcome::Failed);
+        QTest::newRow("hangs past the deadline")
+            << FakeReply::misbehaving(FakeReply::Behaviour::Silent) << int(SourcePoll::Outcome::Failed);
+        QTest::newRow("unreadable reply") << FakeReply::json("[{") << int(SourcePoll::Outcome::Failed);
+        QTest::newRow("401") << FakeReply::json(R"({"error":"expired"})", 401)
+                             << int(SourcePoll::Outcome::Refused);
+    }
+
+    void failingServerHidesNothing() {
+        QFETCH(FakeReply, reply);
+        QFETCH(int, outcome);
+        FakeOrderServer failing;
+        FakeOrderServer fine;
+        failing.script(ordersPath, reply);
+        fine.script(ordersPath, FakeReply::json(ordersJson({"1", "2"})));
+        // The failing server stands first: the later one is asked all the same.
+        UrlService().save({{1, failing.baseUrl(), "t", 0}, {2, fine.baseUrl(), "t", 0}});
+
+        const QList<SourcePoll> polls = runTask(OrderService().pollSources());
+
+        QCOMPARE(polls.size(), 2);
+        QCOMPARE(int(polls.at(0).outcome), outcome);
+        QVERIFY(polls.at(0).orders.isEmpty());
+        QCOMPARE(polls.at(1).outcome, SourcePoll::Outcome::Listed);
+        QCOMPARE(polls.at(1).orders.size(), 2);
+        QCOMPARE(polls.at(1).orders.first().url, fine.baseUrl());
+    }
+
+    void standingByServerIsNotAsked() {
+        FakeOrderServer waiting;
+        FakeOrderServer fine;
+        fine.script(ordersPath, FakeReply::json(ordersJson({"1"})));
+        UrlService().save({{1, waiting.baseUrl(), "t", 0}, {2, fine.baseUrl(), "t", 0}});
+
+        const QList<SourcePoll> polls = runTask(OrderService().pollSources({waiting.baseUrl()}));
+
+        QCOMPARE(polls.at(0).outcome, SourcePoll::Outcome::StandingBy);
+        QVERIFY(waiting.requests().isEmpty());
+        QCOMPARE(polls.at(1).outcome, SourcePoll::Outcome::Listed);
     }
 
     void damagedRegisterReachesCaller() {
@@ -197,6 +286,7 @@ private slots:
     void orderMissingWhatAnUpdateNeedsSendsNothing_data() {
         QTest::addColumn<QString>("missing");
         QTest::newRow("order_id") << QStringLiteral("order_id");
+        QTest::newRow("empty order_id") << QStringLiteral("empty order_id");
         QTest::newRow("order_for_time") << QStringLiteral("order_for_time");
         QTest::newRow("url") << QStringLiteral("url");
     }
@@ -211,6 +301,8 @@ private slots:
         order.url = server.baseUrl();
         if (missing == "order_id")
             order.order_id.reset();
+        else if (missing == "empty order_id")
+            order.order_id = QString("");
         else if (missing == "order_for_time")
             order.order_for_time.reset();
         else

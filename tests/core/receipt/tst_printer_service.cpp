@@ -197,16 +197,17 @@ private slots:
         const QString blocker = DataDirectory::filePath("blocker");
         test::writeRaw(blocker, "");
         PrinterService service(std::make_shared<FolderPrintBackend>(m_folder),
-                               LocalDataService(blocker + "/printed_ids.json"));
+                               PrintedOrders(LocalDataService(blocker + "/printed_ids.json")));
         QVERIFY(test::awaitTask(service.autoPrint(test::sampleOrder("9"))));
         QCOMPARE(jobs(), 1);
         const QStringList lines = logLines();
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines.at(0), printedLine());
-        QVERIFY2(lines.at(1).startsWith("Order 9 printed but not registered: "), qPrintable(lines.at(1)));
-        // Not registered, so offered again it prints again.
-        QVERIFY(test::awaitTask(service.autoPrint(test::sampleOrder("9"))));
-        QCOMPARE(jobs(), 2);
+        QVERIFY2(lines.at(1).startsWith("Order 9 ") && lines.at(1).contains(" printed but not registered: "),
+                 qPrintable(lines.at(1)));
+        // The journal holds every copy: offered again, it does not print again.
+        QVERIFY(!test::awaitTask(service.autoPrint(test::sampleOrder("9"))));
+        QCOMPARE(jobs(), 1);
     }
 };
 

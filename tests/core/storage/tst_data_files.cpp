@@ -59,8 +59,9 @@ private slots:
                                                     "1,");
         QTest::newRow("id with a comma is escaped")
             << QByteArray("1,") << QStringList{"7,8%"} << QByteArray("1,,7%2C8%25");
-        QTest::newRow("id with only a percent stays raw")
-            << QByteArray() << QStringList{"9%"} << QByteArray("9%,");
+        // Raw, "9%2C" would read back as the escaped form of "9,".
+        QTest::newRow("id with only a percent is escaped too")
+            << QByteArray() << QStringList{"9%2C", "9,"} << QByteArray("9%252C,,9%2C");
     }
 
     void registerAppends() {

@@ -7,12 +7,21 @@ QtObject {
 
     property ListModel orders: ListModel {}
     property string selectedOrderId: ""
+    /// Follows the id, on the fake's own server, unless a test sets it itself.
+    property string selectedOrderKey: ""
     readonly property bool hasSelectedOrder: selectedOrderId !== ""
     property var selectedOrder: ({})
     /// Every call, as [name, arguments...], in order.
     property var calls: []
     /// The callbacks that updates are waiting to run, oldest first.
     property var pending: []
+
+    onSelectedOrderIdChanged: selectedOrderKey = selectedOrderId === "" ? "" : keyOf(selectedOrderId)
+
+    /// The key the real controller gives an order of this server (or of `server`) with this id.
+    function keyOf(id, server) {
+        return JSON.stringify([server ?? "https://a.example", id === "" ? null : id]);
+    }
 
     function reset() {
         orders.clear();
@@ -29,6 +38,7 @@ QtObject {
     function insertOrder(row, id, status, deliveryCollection) {
         orders.insert(row, {
                 "orderId": id,
+                "orderKey": keyOf(id),
                 "orderStatus": status,
                 "placedTime": "2:05 PM",
                 "dueTime": "7:30 PM",
@@ -55,23 +65,24 @@ QtObject {
         callbacks.forEach(callback => callback());
     }
 
-    function selectOrder(orderId) {
-        calls.push(["selectOrder", orderId]);
-        selectedOrderId = orderId;
+    function selectOrder(orderKey) {
+        calls.push(["selectOrder", orderKey]);
+        selectedOrderId = JSON.parse(orderKey)[1] ?? "";
+        selectedOrderKey = orderKey;
     }
 
-    function updateOrder(orderId, action) {
-        calls.push(["updateOrder", orderId, action]);
+    function updateOrder(orderKey, action) {
+        calls.push(["updateOrder", orderKey, action]);
         return task();
     }
 
-    function postponeOrder(orderId, seconds) {
-        calls.push(["postponeOrder", orderId, seconds]);
+    function postponeOrder(orderKey, seconds) {
+        calls.push(["postponeOrder", orderKey, seconds]);
         return task();
     }
 
-    function printOrder(orderId) {
-        calls.push(["printOrder", orderId]);
+    function printOrder(orderKey) {
+        calls.push(["printOrder", orderKey]);
     }
 
     function refreshToken() {

@@ -30,6 +30,7 @@ Item {
                 height: 124
                 controller: fake
                 orderId: "17"
+                orderKey: fake.keyOf("17")
                 orderStatus: "processing"
                 placedTime: "2:05 PM"
                 dueTime: "7:30 PM"
@@ -85,28 +86,28 @@ Item {
                     "status": "completed",
                     "label": "Completed",
                     "color": "#0B8047",
-                    "sends": [["selectOrder", "17"]],
+                    "sends": [["selectOrder", fake.keyOf("17")]],
                     "dialog": false
                 }, {
                     "tag": "processing",
                     "status": "processing",
                     "label": "Accept",
                     "color": "#3CD441",
-                    "sends": [["updateOrder", "17", "accept"]],
+                    "sends": [["updateOrder", fake.keyOf("17"), "accept"]],
                     "dialog": false
                 }, {
                     "tag": "empty",
                     "status": "",
                     "label": "Accept",
                     "color": "#3CD441",
-                    "sends": [["updateOrder", "17", "accept"]],
+                    "sends": [["updateOrder", fake.keyOf("17"), "accept"]],
                     "dialog": false
                 }, {
                     "tag": "Accepted in capitals",
                     "status": "Accepted",
                     "label": "Accept",
                     "color": "#3CD441",
-                    "sends": [["updateOrder", "17", "accept"]],
+                    "sends": [["updateOrder", fake.keyOf("17"), "accept"]],
                     "dialog": false
                 }];
         }
@@ -135,13 +136,13 @@ Item {
 
             // While the update runs, a tap on the button is a tap on the card.
             mouseClick(button);
-            compare(fake.calls, [["updateOrder", "17", "accept"], ["selectOrder", "17"]]);
+            compare(fake.calls, [["updateOrder", fake.keyOf("17"), "accept"], ["selectOrder", fake.keyOf("17")]]);
             fake.answerAll();
             verify(!findChild(card, "actionSpinner").visible);
             verify(findChild(card, "actionLabel").visible);
             mouseClick(button);
             compare(fake.calls.length, 3);
-            compare(fake.calls[2], ["updateOrder", "17", "accept"]);
+            compare(fake.calls[2], ["updateOrder", fake.keyOf("17"), "accept"]);
         }
 
         // The spinner was ten faint dots in the button's own dark grey: a busy card looked empty.
@@ -184,7 +185,7 @@ Item {
         function test_clickOnCardSelects() {
             const card = makeCard();
             mouseClick(card, 300, 30);
-            compare(fake.calls, [["selectOrder", "17"]]);
+            compare(fake.calls, [["selectOrder", fake.keyOf("17")]]);
         }
 
         function test_highlight_data() {
@@ -199,6 +200,12 @@ Item {
                     "selected": "18",
                     "border": "white"
                 }, {
+                    "tag": "the same id at another server selected",
+                    "orderId": "17",
+                    "selected": "17",
+                    "server": "https://b.example",
+                    "border": "white"
+                }, {
                     "tag": "none selected",
                     "orderId": "",
                     "selected": "",
@@ -208,8 +215,11 @@ Item {
 
         function test_highlight(data) {
             fake.selectedOrderId = data.selected;
+            if (data.server)
+                fake.selectedOrderKey = fake.keyOf(data.selected, data.server);
             const card = makeCard({
-                    "orderId": data.orderId
+                    "orderId": data.orderId,
+                    "orderKey": fake.keyOf(data.orderId)
                 });
             verify(Qt.colorEqual(findChild(card, "card").border.color, data.border));
         }
@@ -283,7 +293,7 @@ Item {
             compare(ready.text, data.label);
             mouseClick(ready);
             tryVerify(() => timeDialog() === null);
-            compare(fake.calls, [["updateOrder", "17", "complete"]]);
+            compare(fake.calls, [["updateOrder", fake.keyOf("17"), "complete"]]);
             verify(!findChild(card, "actionSpinner").visible);
         }
 
@@ -322,7 +332,7 @@ Item {
             }
             mouseClick(findChild(dialog, "updateTimeButton"));
             tryVerify(() => timeDialog() === null);
-            compare(fake.calls, [["postponeOrder", "17", data.seconds]]);
+            compare(fake.calls, [["postponeOrder", fake.keyOf("17"), data.seconds]]);
         }
     }
 }

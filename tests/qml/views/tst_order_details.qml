@@ -28,6 +28,7 @@ Item {
         function fullOrder() {
             return {
                 "orderId": "17",
+                "orderKey": fake.keyOf("17"),
                 "dateLine": "Fri 1st Mar, Delivery",
                 "placedLine": "Placed: 2:05 PM",
                 "dueLine": "Due: 7:30 PM",
@@ -171,7 +172,7 @@ Item {
             const print = findChild(details, "printButton");
             mouseClick(print);
             mouseClick(print);
-            compare(fake.calls, [["printOrder", "17"], ["printOrder", "17"]]);
+            compare(fake.calls, [["printOrder", fake.keyOf("17")], ["printOrder", fake.keyOf("17")]]);
         }
 
         function test_manyItemsScrollInsideTheirBox() {

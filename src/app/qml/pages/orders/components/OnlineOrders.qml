@@ -15,7 +15,7 @@ Item {
 
     /// Scrolls the least distance that shows the selected order's card whole.
     function showSelectedOrder() {
-        const row = rows.rowOf(root.controller.selectedOrderId);
+        const row = rows.rowOf(root.controller.selectedOrderKey);
         if (row >= 0)
             list.positionViewAtIndex(row, ListView.Contain);
     }
@@ -29,7 +29,7 @@ Item {
     ModelRowFinder {
         id: rows
         model: root.controller.orders
-        role: "orderId"
+        role: "orderKey"
     }
 
     Connections {

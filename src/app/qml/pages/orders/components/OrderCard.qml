@@ -11,6 +11,8 @@ Item {
 
     required property var controller
     required property string orderId
+    /// The order's server and id: what the controller is handed, as two servers may share an id.
+    required property string orderKey
     required property string orderStatus
     required property string placedTime
     required property string dueTime
@@ -25,14 +27,14 @@ Item {
     /// The operator clicked the card to select its order (sent just before the selection).
     signal picked
 
-    readonly property bool selected: root.controller.selectedOrderId !== "" && root.controller.selectedOrderId === root.orderId
+    readonly property bool selected: root.controller.selectedOrderKey !== "" && root.controller.selectedOrderKey === root.orderKey
     readonly property string actionLabel: orderStatus === "accepted" ? "Progress" : orderStatus === "completed" ? "Completed" : "Accept"
     readonly property color actionColor: orderStatus === "accepted" ? "#17A2B8" : orderStatus === "completed" ? "#0B8047" : "#3CD441"
     readonly property bool actionEnabled: !busy && actionLabel !== "Completed"
 
     function accept() {
         root.busy = true;
-        root.controller.updateOrder(root.orderId, "accept").then(function () {
+        root.controller.updateOrder(root.orderKey, "accept").then(function () {
                 root.busy = false;
             });
     }
@@ -60,7 +62,7 @@ Item {
             cursorShape: Qt.PointingHandCursor
             onClicked: {
                 root.picked();
-                root.controller.selectOrder(root.orderId);
+                root.controller.selectOrder(root.orderKey);
             }
         }
 
@@ -189,7 +191,7 @@ Item {
         id: timeDialog
         TimeDialog {
             controller: root.controller
-            orderId: root.orderId
+            orderKey: root.orderKey
             deliveryCollection: root.deliveryCollection
         }
     }

@@ -54,7 +54,7 @@ Item {
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
-                onClicked: root.controller.printOrder(root.order.orderId ?? "")
+                onClicked: root.controller.printOrder(root.order.orderKey ?? "")
             }
         }
 

@@ -10,7 +10,7 @@ AlertDialog {
     id: root
 
     required property var controller
-    required property string orderId
+    required property string orderKey
     required property string deliveryCollection
 
     objectName: "timeDialog"
@@ -49,7 +49,7 @@ AlertDialog {
             palette.buttonText: "white"
             Layout.bottomMargin: 12
             onClicked: {
-                root.controller.updateOrder(root.orderId, "complete");
+                root.controller.updateOrder(root.orderKey, "complete");
                 root.close();
             }
         }
@@ -59,7 +59,7 @@ AlertDialog {
             Layout.bottomMargin: 12
             Layout.rightMargin: 24
             onClicked: {
-                root.controller.postponeOrder(root.orderId, picker.selectedSeconds);
+                root.controller.postponeOrder(root.orderKey, picker.selectedSeconds);
                 root.close();
             }
         }

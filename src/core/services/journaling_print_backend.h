@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+
+#include <QHash>
+
+#include "models/order_key.h"
+#include "printing/print_backend.h"
+#include "services/print_journal.h"
+
+namespace tarvo {
+
+/// Prints one order's receipt through another backend and records every copy in the print journal,
+/// sent or refused, as it happens.
+///
+/// A journal line that cannot be written does not stop the copies: the receipt goes out, and
+/// `journalFailed()` tells the caller not to count the order as printed.
+class JournalingPrintBackend : public PrintBackend {
+public:
+    JournalingPrintBackend(std::shared_ptr<PrintBackend> printer, PrintJournal journal, OrderKey order,
+                           bool automatic);
+
+    [[nodiscard]] QCoro::Task<QList<PrinterInfo>> listPrinters() override;
+    [[nodiscard]] QCoro::Task<> printPdf(QString printerId, QByteArray pdf, QString jobName) override;
+
+    [[nodiscard]] bool journalFailed() const { return m_journalFailed; }
+
+private:
+    void record(const QString &printerId, std::optional<QString> failure);
+
+    std::shared_ptr<PrintBackend> m_printer;
+    PrintJournal m_journal;
+    OrderKey m_order;
+    bool m_automatic;
+    QHash<QString, QString> m_printerNames; ///< id -> the name a person knows it by
+    int m_copies = 0;                       ///< read when the first copy goes out
+    int m_copy = 0;
+    bool m_journalFailed = false;
+};
+
+} // namespace tarvo

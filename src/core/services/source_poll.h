@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "models/order_model.h"
+#include "models/remote_source.h"
+
+namespace tarvo {
+
+/// What one order server gave in one poll.
+struct SourcePoll {
+    enum class Outcome {
+        Listed,     ///< answered with its orders (elements it sent unreadable are left out)
+        Failed,     ///< no connection, a time-out, a status other than 200 and 401, an unreadable reply
+        Refused,    ///< answered 401: its token is no longer accepted
+        StandingBy, ///< not asked: it refused its token earlier and waits for a new login
+    };
+
+    RemoteSource source;
+    Outcome outcome = Outcome::Failed;
+    QList<OrderModel> orders; ///< only when Listed
+    QString reason;           ///< for Failed and Refused: the fetch's message
+};
+
+} // namespace tarvo

@@ -1,0 +1,252 @@
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include "config/data_directory.h"
+#include "data/json.h"
+#include "errors.h"
+#include "printing/folder_print_backend.h"
+#include "run_task.h"
+#include "scratch_data_dir.h"
+#include "services/print_journal.h"
+#include "services/printer_service.h"
+#include "services/settings_service.h"
+
+using namespace tarvo;
+
+namespace {
+
+const QString serverA = QStringLiteral("https://a.example");
+const QString serverB = QStringLiteral("https://b.example");
+
+OrderModel order(const QString &server, const std::optional<QString> &id) {
+    OrderModel order;
+    order.order_id = id;
+    order.url = server;
+    order.customer_name = QStringLiteral("Ann Lee");
+    order.customer_tel = QStringLiteral("07700 900123");
+    order.items = QStringLiteral("2x Burger - 5.50");
+    order.order_status = QStringLiteral("processing");
+    order.delivery_collection = QStringLiteral("Delivery");
+    order.order_total = QStringLiteral("11.00");
+    order.payment_method = QStringLiteral("card");
+    order.discount_value = QStringLiteral("0");
+    order.order_time = QStringLiteral("2024-03-01 14:05:00");
+    order.order_for_time = QStringLiteral("2024-03-01 14:45:00");
+    order.delAdd = QStringLiteral("10 High St");
+    return order;
+}
+
+// A journal line as it stands on disk, written here without the station's own writer.
+QByteArray journalLine(const QString &server, const QString &id, int copy, int copies,
+                       const char *kind = "auto", const char *outcome = "sent") {
+    Json line = Json::object();
+    line["time"] = "2024-03-01T14:05:09.000Z";
+    line["server"] = server.toStdString();
+    line["orderId"] = id.toStdString();
+    line["copy"] = copy;
+    line["copies"] = copies;
+    line["printer"] = "Counter";
+    line["kind"] = kind;
+    line["outcome"] = outcome;
+    return QByteArray::fromStdString(line.dump()) + '\n';
+}
+
+QList<Json> journalLines() {
+    QList<Json> lines;
+    for (const QByteArray &line : test::readRaw(PrintJournal::defaultPath()).split('\n')) {
+        if (!line.isEmpty())
+            lines.append(Json::parse(line.toStdString()));
+    }
+    return lines;
+}
+
+} // namespace
+
+// Whether an order prints, decided from the printed-order register and the print journal on disk,
+// through the automatic print that a poll starts.
+class PrintedOrdersTest : public QObject {
+    Q_OBJECT
+
+private:
+    QString m_folder;
+    std::unique_ptr<PrinterService> m_printer;
+
+    [[nodiscard]] qsizetype jobs() const { return QDir(m_folder).entryList(QDir::Files).size(); }
+    bool autoPrint(const QString &server, const std::optional<QString> &id) {
+        return test::runTask(m_printer->autoPrint(order(server, id)));
+    }
+
+private slots:
+    void init() {
+        m_folder = test::resetDataDirectory() + QStringLiteral("/printer");
+        m_printer = std::make_unique<PrinterService>(std::make_shared<FolderPrintBackend>(m_folder));
+    }
+
+    void registerAndJournalDecide_data() {
+        QTest::addColumn<QByteArray>("registerText"); // null: no register file
+        QTest::addColumn<QByteArray>("journal");      // null: no journal file
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("prints");
+
+        const QByteArray none;
+        const QByteArray aPrinted = journalLine(serverA, "17", 1, 1);
+        QTest::newRow("nothing printed yet") << none << none << serverA << true;
+        // Written before the journal existed: an upgrade prints nothing twice.
+        QTest::newRow("legacy register only") << QByteArray("17,") << none << serverA << false;
+        QTest::newRow("legacy register only, another server's 17")
+            << QByteArray("17,") << none << serverB << false;
+        QTest::newRow("journal only") << none << aPrinted << serverA << false;
+        QTest::newRow("journal only, another server's 17") << none << aPrinted << serverB << true;
+        QTest::newRow("both") << QByteArray("17,") << aPrinted << serverA << false;
+        QTest::newRow("both, another server's 17") << QByteArray("17,") << aPrinted << serverB << true;
+        // The journal line is written before the register entry: a crash between them.
+        QTest::newRow("crash before the register entry") << QByteArray("5,") << aPrinted << serverA << false;
+        QTest::newRow("crash before the register entry, another server's 17")
+            << QByteArray("5,") << aPrinted << serverB << true;
+        QTest::newRow("one copy of two sent") << none << journalLine(serverA, "17", 1, 2) << serverA << true;
+        QTest::newRow("both copies sent")
+            << none << journalLine(serverA, "17", 1, 2) + journalLine(serverA, "17", 2, 2) << serverA
+            << false;
+        QTest::newRow("refused copy")
+            << none << journalLine(serverA, "17", 1, 1, "auto", "failed") << serverA << true;
+        // A reprint is not the automatic print; nor does it make a legacy entry look new.
+        QTest::newRow("reprint only")
+            << none << journalLine(serverA, "17", 1, 1, "reprint") << serverA << true;
+        QTest::newRow("legacy register and a reprint")
+            << QByteArray("17,") << journalLine(serverA, "17", 1, 1, "reprint") << serverA << false;
+        QTest::newRow("170 is not 17") << none << journalLine(serverA, "170", 1, 1) << serverA << true;
+        QTest::newRow("torn last line") << none << aPrinted.left(40) << serverA << true;
+    }
+
+    void registerAndJournalDecide() {
+        QFETCH(QByteArray, registerText);
+        QFETCH(QByteArray, journal);
+        QFETCH(QString, server);
+        QFETCH(bool, prints);
+        if (!registerText.isNull())
+            test::writeRaw(DataDirectory::printedIdsFile(), registerText);
+        if (!journal.isNull())
+            test::writeRaw(PrintJournal::defaultPath(), journal);
+
+        QCOMPARE(autoPrint(server, QStringLiteral("17")), prints);
+        QCOMPARE(jobs(), prints ? 1 : 0);
+        // Printed once, it counts as printed from then on.
+        QVERIFY(!autoPrint(server, QStringLiteral("17")));
+        QCOMPARE(jobs(), prints ? 1 : 0);
+    }
+
+    // Each copy is journaled under its server before the order's id goes into the register, which
+    // keeps the bare id, as stations before the journal wrote it.
+    void printingJournalsEveryCopyThenRegisters() {
+        PrinterSetting setting;
+        setting.copies = 2;
+        QVERIFY(SettingService().save(SettingsModel{setting}));
+        QVERIFY(autoPrint(serverA, QStringLiteral("17")));
+        QVERIFY(test::runTask(m_printer->printOrder(order(serverB, QStringLiteral("17")))));
+
+        QCOMPARE(test::readRaw(DataDirectory::printedIdsFile()), QByteArray("17,"));
+        const QList<Json> lines = journalLines();
+        QCOMPARE(lines.size(), 4);
+        const QStringList expected{"https://a.example 17 1/2 auto sent", "https://a.example 17 2/2 auto sent",
+                                   "https://b.example 17 1/2 reprint sent",
+                                   "https://b.example 17 2/2 reprint sent"};
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const Json &line = lines.at(i);
+            QCOMPARE(QStringLiteral("%1 %2 %3/%4 %5 %6")
+                         .arg(jsonString(line["server"]), jsonString(line["orderId"]))
+                         .arg(line["copy"].get<int>())
+                         .arg(line["copies"].get<int>())
+                         .arg(jsonString(line["kind"]), jsonString(line["outcome"])),
+                     expected.at(i));
+            QCOMPARE(jsonString(line["printer"]), QDir::toNativeSeparators(m_folder));
+            QVERIFY(QDateTime::fromString(jsonString(line["time"]), Qt::ISODateWithMs).isValid());
+        }
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ReadOther | QFileDevice::WriteOther;
+        QCOMPARE(QFile::permissions(PrintJournal::defaultPath()) & others, QFileDevice::Permissions());
+        // Server B's 17 was only reprinted: it still prints automatically.
+        QVERIFY(autoPrint(serverB, QStringLiteral("17")));
+    }
+
+    void journalKeepsReadingAfterATornLine() {
+        test::writeRaw(PrintJournal::defaultPath(), journalLine(serverA, "9", 1, 1).left(30));
+        QVERIFY(autoPrint(serverA, QStringLiteral("17")));
+        QVERIFY(!autoPrint(serverA, QStringLiteral("17")));
+        QCOMPARE(jobs(), 1);
+    }
+
+    // The station reads only what was appended since its last look; a journal replaced behind its
+    // back is read afresh.
+    void replacedJournalIsReadAfresh() {
+        QVERIFY(autoPrint(serverA, QStringLiteral("17")));
+        QVERIFY(!autoPrint(serverA, QStringLiteral("17")));
+        QFile::remove(DataDirectory::printedIdsFile());
+        // B's 17 now stands where the old file was already read.
+        test::writeRaw(PrintJournal::defaultPath(),
+                       journalLine(serverB, "5", 1, 1) + journalLine(serverB, "17", 1, 1));
+        QVERIFY(!autoPrint(serverB, QStringLiteral("17")));
+        QVERIFY(autoPrint(serverA, QStringLiteral("17")));
+        QCOMPARE(jobs(), 2);
+    }
+
+    // Ids as a server may send them: each prints once, and no id reads back as another.
+    void hostileIds_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("lookalike"); // another id that must still print afterwards
+        QTest::addColumn<QByteArray>("entry");  // what the register holds for the id
+        QTest::newRow("comma") << "a,b"
+                               << "a" << QByteArray("a%2Cb");
+        QTest::newRow("comma, the other half") << "a,b"
+                                               << "b" << QByteArray("a%2Cb");
+        QTest::newRow("a comma alone") << ","
+                                       << "%2C" << QByteArray("%2C");
+        QTest::newRow("percent") << "%2C"
+                                 << "," << QByteArray("%252C");
+        QTest::newRow("percent alone") << "%"
+                                       << "%25" << QByteArray("%25");
+        QTest::newRow("at sign") << "17@https://b.example"
+                                 << "17" << QByteArray("17@https://b.example");
+        QTest::newRow("newline") << "17\n18"
+                                 << "17" << QByteArray("17\n18");
+        QTest::newRow("quote and backslash") << "\"orderId\":\"17\"\\"
+                                             << "17" << QByteArray("\"orderId\":\"17\"\\");
+        QTest::newRow("10,000 characters")
+            << QString(10000, QLatin1Char('7')) << QString(9999, QLatin1Char('7')) << QByteArray(10000, '7');
+    }
+
+    void hostileIds() {
+        QFETCH(QString, id);
+        QFETCH(QString, lookalike);
+        QFETCH(QByteArray, entry);
+        QVERIFY(autoPrint(serverA, id));
+        QVERIFY(!autoPrint(serverA, id));
+        QCOMPARE(test::readRaw(DataDirectory::printedIdsFile()), entry + ',');
+        QVERIFY(autoPrint(serverA, lookalike));
+        QVERIFY(!autoPrint(serverA, id));
+        QCOMPARE(jobs(), 2);
+    }
+
+    // An empty id is no id: never registered, never printed automatically; a reprint still prints.
+    void emptyIdIsNoId_data() {
+        QTest::addColumn<bool>("absent");
+        QTest::newRow("empty") << false;
+        QTest::newRow("absent") << true;
+    }
+
+    void emptyIdIsNoId() {
+        QFETCH(bool, absent);
+        const std::optional<QString> id = absent ? std::nullopt : std::optional(QString(""));
+        for (int poll = 0; poll < 2; ++poll)
+            QVERIFY_THROWS_EXCEPTION(TypeError, autoPrint(serverA, id));
+        QCOMPARE(jobs(), 0);
+        QVERIFY(!QFile::exists(DataDirectory::printedIdsFile()));
+        QVERIFY(test::runTask(m_printer->printOrder(order(serverA, id))));
+        QCOMPARE(jobs(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(PrintedOrdersTest)
+#include "tst_printed_orders.moc"

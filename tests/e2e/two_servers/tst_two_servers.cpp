@@ -1,0 +1,369 @@
+#include <functional>
+#include <memory>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "config/data_directory.h"
+#include "config/station_config.h"
+#include "controllers/order_controller.h"
+#include "data/api_client.h"
+#include "data/network_access.h"
+#include "fake_order_server.h"
+#include "models/order_key.h"
+#include "platform/window_control.h"
+#include "scratch_data_dir.h"
+#include "services/dialog_service.h"
+#include "services/url_service.h"
+#include "station.h"
+#include "test_network.h"
+
+Q_IMPORT_QML_PLUGIN(TarvoPlugin)
+
+using namespace tarvo;
+using namespace tarvo::test;
+
+namespace {
+
+const QByteArray ordersPath = ApiClient::ordersPath;
+const QByteArray loginPath = ApiClient::loginPath;
+const QByteArray updatePath = ApiClient::updatePath;
+constexpr int pollMs = 800;
+constexpr int deadlineMs = 1500;
+constexpr int waitLimitMs = 20000;
+
+QByteArray order(const QString &id, const QString &customer, const QString &status, const QString &placed,
+                 const QString &kind = QStringLiteral("Delivery")) {
+    Json json = Json::object();
+    json["order_id"] = id.toStdString();
+    json["customer_name"] = customer.toStdString();
+    json["customer_tel"] = "07700 900123";
+    json["items"] = "2x Burger - 5.50";
+    json["order_status"] = status.toStdString();
+    json["delivery_collection"] = kind.toStdString();
+    json["order_total"] = "11.00";
+    json["payment_method"] = "card";
+    json["discount_value"] = "0";
+    json["order_time"] = ("2024-03-01 " + placed + ":00").toStdString();
+    json["order_for_time"] = "2024-03-01 19:30:00";
+    json["delAdd"] = "1 Road";
+    return QByteArray::fromStdString(json.dump());
+}
+
+FakeReply orders(const QList<QByteArray> &list) {
+    return FakeReply::json('[' + list.join(',') + ']');
+}
+
+Json body(const ReceivedRequest &request) {
+    return Json::parse(request.body.toStdString());
+}
+
+QString pdfText(const QString &path) {
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(10000))
+        return {};
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &matches) {
+    if (!root)
+        return nullptr;
+    for (QQuickItem *child : root->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (matches(child))
+            return child;
+        if (QQuickItem *found = findItem(child, matches))
+            return found;
+    }
+    return nullptr;
+}
+
+std::function<bool(QQuickItem *)> named(const QString &name) {
+    return [name](QQuickItem *item) {
+        return item->objectName() == name;
+    };
+}
+
+// A popup fades in: clicks land once it is fully shown.
+bool fullyShown(QQuickItem *item) {
+    for (QQuickItem *up = item; up; up = up->parentItem()) {
+        if (up->opacity() < 1.0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Two order servers that both number their orders from 1, as an operator drives the station: the
+// cards, the time dialog and the details panel's print button.
+class TwoServersTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void collidingOrdersPrintOnceEach();
+    void actionsReachTheirOwnServer();
+    void serverDownHidesNothing_data();
+    void serverDownHidesNothing();
+
+private:
+    [[nodiscard]] QString key(const FakeOrderServer &server, const QString &id) const {
+        return OrderKey{server.baseUrl(), id}.text();
+    }
+    [[nodiscard]] QQuickItem *item(const QString &name) const;
+    [[nodiscard]] QQuickItem *card(const QString &orderKey) const;
+    [[nodiscard]] QString actionLabel(const QString &orderKey) const;
+    [[nodiscard]] QStringList receipts() const;
+    void click(QQuickItem *target);
+    void clickAction(const QString &orderKey);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<FakeOrderServer> m_a; ///< first in the register
+    std::unique_ptr<FakeOrderServer> m_b;
+    QString m_aUrl;
+    std::unique_ptr<Station> m_station;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+};
+
+void TwoServersTest::initTestCase() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty()) {
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    resetDataDirectory();
+
+    // The installation settings, read the way the station's start reads them.
+    const StationConfig network = TestNetwork::config();
+    const QString iniPath = m_dir.filePath(QStringLiteral("tarvo.ini"));
+    writeRaw(iniPath, QStringLiteral("[login]\nname=%1\nsecret=%2\n[server]\ncaFile=%3\n"
+                                     "[network]\ntransferTimeoutMs=800\ndeadlineMs=%4\n"
+                                     "[orders]\npollIntervalMs=%5\n[printing]\nbackend=folder\nfolder=%6\n")
+                          .arg(network.loginName, network.loginSecret, network.caFile)
+                          .arg(deadlineMs)
+                          .arg(pollMs)
+                          .arg(m_dir.filePath(QStringLiteral("receipts")))
+                          .toUtf8());
+    qputenv("TARVO_CONFIG", QFile::encodeName(iniPath));
+    const StationConfig config = StationConfig::load();
+    StationConfig::setCurrent(config);
+    NetworkAccess::install(config);
+
+    m_a = std::make_unique<FakeOrderServer>();
+    m_b = std::make_unique<FakeOrderServer>();
+    m_aUrl = m_a->baseUrl();
+    for (FakeOrderServer *server : {m_a.get(), m_b.get()}) {
+        server->script(loginPath, FakeReply::text(server == m_a.get() ? R"({"jwt":"token-a","expireAt":9})"
+                                                                      : R"({"jwt":"token-b","expireAt":9})"));
+        server->script(updatePath, FakeReply::text("ok"));
+    }
+    m_a->script(ordersPath, orders({order("1", "Ann Arden", "processing", "18:00")}));
+    m_b->script(ordersPath, orders({order("1", "Bob Brook", "processing", "18:05", "Collection")}));
+    // The second entry has no "id": the start's login must still store its token.
+    writeRaw(DataDirectory::urlsFile(),
+             QStringLiteral(
+                 R"([{"id":1,"baseUrl":"%1","jwt":"","expireAt":0},{"baseUrl":"%2","jwt":"","expireAt":0}])")
+                 .arg(m_a->baseUrl(), m_b->baseUrl())
+                 .toUtf8());
+
+    m_station = std::make_unique<Station>();
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/qml/Main.qml")));
+    QVERIFY(!m_engine->rootObjects().isEmpty());
+    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    QVERIFY(m_window);
+    m_station->windowControl()->attach(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+}
+
+void TwoServersTest::cleanupTestCase() {
+    m_window = nullptr;
+    m_engine.reset();
+    m_station.reset();
+    m_a.reset();
+    m_b.reset();
+}
+
+QQuickItem *TwoServersTest::item(const QString &name) const {
+    return m_window ? findItem(m_window->contentItem(), named(name)) : nullptr;
+}
+
+QQuickItem *TwoServersTest::card(const QString &orderKey) const {
+    if (!m_window)
+        return nullptr;
+    return findItem(m_window->contentItem(), [&orderKey](QQuickItem *candidate) {
+        return candidate->property("actionLabel").isValid() &&
+               candidate->property("orderKey").toString() == orderKey;
+    });
+}
+
+QString TwoServersTest::actionLabel(const QString &orderKey) const {
+    QQuickItem *found = card(orderKey);
+    return found ? found->property("actionLabel").toString() : QString();
+}
+
+QStringList TwoServersTest::receipts() const {
+    const QDir folder(m_dir.filePath(QStringLiteral("receipts")));
+    QStringList texts;
+    for (const QString &file :
+         folder.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed))
+        texts.append(pdfText(folder.filePath(file)));
+    return texts;
+}
+
+void TwoServersTest::click(QQuickItem *target) {
+    QVERIFY(target);
+    QTRY_VERIFY(fullyShown(target));
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QVERIFY(m_window->contentItem()->contains(centre));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+void TwoServersTest::clickAction(const QString &orderKey) {
+    QTRY_VERIFY(card(orderKey));
+    click(findItem(card(orderKey), named(QStringLiteral("actionArea"))));
+}
+
+void TwoServersTest::collidingOrdersPrintOnceEach() {
+    QTRY_VERIFY_WITH_TIMEOUT(card(key(*m_a, "1")) && card(key(*m_b, "1")), waitLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(receipts().size(), 2, waitLimitMs);
+    // Later polls list both orders as processing still: neither prints again.
+    QSignalSpy polls(m_station->orderController(), &OrderController::fetchFinished);
+    QTRY_VERIFY_WITH_TIMEOUT(polls.size() >= 3, waitLimitMs);
+    const QStringList printed = receipts();
+    QCOMPARE(printed.size(), 2);
+    QCOMPARE(printed.filter(QStringLiteral("Ann Arden")).size(), 1);
+    QCOMPARE(printed.filter(QStringLiteral("Bob Brook")).size(), 1);
+    // Both logins landed on their entries, the one read without an id too.
+    const QList<RemoteSource> sources = UrlService().sources();
+    QCOMPARE(sources.size(), 2);
+    QCOMPARE(sources.at(0).jwt, QStringLiteral("token-a"));
+    QCOMPARE(sources.at(1).jwt, QStringLiteral("token-b"));
+    QCOMPARE(m_b->requestsTo(ordersPath).last().header("Authorization"), QByteArray("Bearer token-b"));
+}
+
+void TwoServersTest::actionsReachTheirOwnServer() {
+    const QString a1 = key(*m_a, "1");
+    const QString b1 = key(*m_b, "1");
+
+    clickAction(a1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_a->requestsTo(updatePath).size(), 1, waitLimitMs);
+    QCOMPARE(jsonString(body(m_a->requestsTo(updatePath).last())["status"]), QStringLiteral("accepted"));
+    QCOMPARE(jsonString(body(m_a->requestsTo(updatePath).last())["id"]), QStringLiteral("1"));
+    QVERIFY(m_b->requestsTo(updatePath).isEmpty());
+
+    clickAction(b1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_b->requestsTo(updatePath).size(), 1, waitLimitMs);
+    QCOMPARE(jsonString(body(m_b->requestsTo(updatePath).last())["status"]), QStringLiteral("accepted"));
+    QCOMPARE(m_a->requestsTo(updatePath).size(), 1);
+
+    // Both servers now list their order 1 as accepted.
+    m_a->script(ordersPath, orders({order("1", "Ann Arden", "accepted", "18:00")}));
+    m_b->script(ordersPath, orders({order("1", "Bob Brook", "accepted", "18:05", "Collection")}));
+    QTRY_COMPARE_WITH_TIMEOUT(actionLabel(a1), QStringLiteral("Progress"), waitLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(actionLabel(b1), QStringLiteral("Progress"), waitLimitMs);
+
+    // "Ready for delivery" on A's card.
+    clickAction(a1);
+    QTRY_VERIFY(item(QStringLiteral("readyButton")));
+    QCOMPARE(item(QStringLiteral("readyButton"))->property("text").toString(),
+             QStringLiteral("Ready for delivery"));
+    click(item(QStringLiteral("readyButton")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_a->requestsTo(updatePath).size(), 2, waitLimitMs);
+    QCOMPARE(jsonString(body(m_a->requestsTo(updatePath).last())["status"]), QStringLiteral("completed"));
+    QCOMPARE(m_b->requestsTo(updatePath).size(), 1);
+    QTRY_VERIFY(!item(QStringLiteral("timeDialog")));
+
+    // "Update time" on B's card.
+    clickAction(b1);
+    QTRY_VERIFY(item(QStringLiteral("updateTimeButton")));
+    QCOMPARE(item(QStringLiteral("readyButton"))->property("text").toString(),
+             QStringLiteral("Ready for collection"));
+    click(item(QStringLiteral("updateTimeButton")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_b->requestsTo(updatePath).size(), 2, waitLimitMs);
+    const Json postponed = body(m_b->requestsTo(updatePath).last());
+    QCOMPARE(jsonString(postponed["status"]), QStringLiteral("accepted"));
+    QVERIFY(jsonString(postponed["orderFor"]) != QStringLiteral("2024-03-01 19:30:00"));
+    QCOMPARE(m_a->requestsTo(updatePath).size(), 2);
+    QTRY_VERIFY(!item(QStringLiteral("timeDialog")));
+
+    // "Print" in the details of each card prints that order.
+    for (const auto &[orderKey, customer] :
+         {std::pair{a1, QStringLiteral("Ann Arden")}, std::pair{b1, QStringLiteral("Bob Brook")}}) {
+        const qsizetype before = receipts().size();
+        click(findItem(card(orderKey), named(QStringLiteral("cardArea"))));
+        QTRY_COMPARE(m_station->orderController()->selectedOrderKey(), orderKey);
+        click(item(QStringLiteral("printButton")));
+        QTRY_COMPARE_WITH_TIMEOUT(receipts().size(), before + 1, waitLimitMs);
+        QVERIFY2(receipts().last().contains(customer), qPrintable(receipts().last()));
+    }
+    QCOMPARE(m_a->requestsTo(updatePath).size(), 2);
+    QCOMPARE(m_b->requestsTo(updatePath).size(), 2);
+}
+
+void TwoServersTest::serverDownHidesNothing_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("newId");
+    QTest::newRow("hanging past the deadline") << "silent"
+                                               << "2";
+    QTest::newRow("connection refused") << "gone"
+                                        << "3";
+}
+
+// Server A stands first in the register and fails; server B's new order is listed, alerted and
+// printed all the same, and A's orders stay listed.
+void TwoServersTest::serverDownHidesNothing() {
+    QFETCH(QString, failure);
+    QFETCH(QString, newId);
+    OrderController *controller = m_station->orderController();
+    if (failure == "silent")
+        m_a->script(ordersPath, FakeReply::misbehaving(FakeReply::Behaviour::Silent));
+    else
+        m_a.reset();
+    QSignalSpy polls(controller, &OrderController::fetchFinished);
+    QTRY_VERIFY_WITH_TIMEOUT(polls.size() >= 1, waitLimitMs);
+
+    const qsizetype before = receipts().size();
+    QList<QByteArray> listed{order("1", "Bob Brook", "accepted", "18:05", "Collection")};
+    for (int id = 2; id <= newId.toInt(); ++id)
+        listed.prepend(order(QString::number(id), QStringLiteral("Cara %1").arg(id), "processing",
+                             "18:3" + QString::number(id)));
+    QElapsedTimer sinceListed;
+    sinceListed.start();
+    m_b->script(ordersPath, orders(listed));
+
+    const QString fresh = key(*m_b, newId);
+    QTRY_VERIFY_WITH_TIMEOUT(card(fresh), waitLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(receipts().size(), before + 1, waitLimitMs);
+    // A poll waits for the hanging server at most its deadline, and asks the others meanwhile.
+    QVERIFY2(sinceListed.elapsed() <= pollMs + 2 * deadlineMs + 1000,
+             qPrintable(QString::number(sinceListed.elapsed())));
+    QVERIFY(receipts().last().contains(QStringLiteral("Cara ") + newId));
+    QVERIFY(controller->isAlerting());
+    QCOMPARE(controller->selectedOrderKey(), fresh);
+    QVERIFY(card(key(*m_b, "1")));
+    QVERIFY2(card(OrderKey{m_aUrl, "1"}.text()), "server A's order stays listed");
+    QVERIFY(controller->isPolling());
+}
+
+QTEST_MAIN(TwoServersTest)
+#include "tst_two_servers.moc"
