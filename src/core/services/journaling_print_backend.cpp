@@ -37,7 +37,8 @@ QCoro::Task<QList<PrinterInfo>> JournalingPrintBackend::listPrinters() {
     co_return printers;
 }
 
-QCoro::Task<> JournalingPrintBackend::printPdf(QString printerId, QByteArray pdf, QString jobName) {
+QCoro::Task<> JournalingPrintBackend::printPdf(QString printerId, QByteArray pdf, QString jobName,
+                                               QSizeF pageSize) {
     const std::shared_ptr<PrintBackend> printer = m_printer;
     if (m_copy == 0)
         m_copies = copiesToPrint();
@@ -45,7 +46,7 @@ QCoro::Task<> JournalingPrintBackend::printPdf(QString printerId, QByteArray pdf
     std::optional<QString> failure;
     std::exception_ptr refused;
     try {
-        co_await printer->printPdf(printerId, std::move(pdf), std::move(jobName));
+        co_await printer->printPdf(printerId, std::move(pdf), std::move(jobName), pageSize);
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
         refused = std::current_exception();

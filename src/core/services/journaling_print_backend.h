@@ -21,7 +21,8 @@ public:
                            bool automatic);
 
     [[nodiscard]] QCoro::Task<QList<PrinterInfo>> listPrinters() override;
-    [[nodiscard]] QCoro::Task<> printPdf(QString printerId, QByteArray pdf, QString jobName) override;
+    [[nodiscard]] QCoro::Task<> printPdf(QString printerId, QByteArray pdf, QString jobName,
+                                         QSizeF pageSize) override;
 
     [[nodiscard]] bool journalFailed() const { return m_journalFailed; }
 
