@@ -90,8 +90,10 @@ void CommandLine::addOptions() {
 
 std::optional<int> CommandLine::answerWithoutWindow() {
     const bool parsed = m_parser.parse(m_arguments);
-    if (parsed && !m_parser.isSet(QStringLiteral("help")) && !m_parser.isSet(QStringLiteral("version")) &&
-        !m_parser.isSet(checkConfigOption))
+    const bool answered = m_parser.isSet(QStringLiteral("help")) ||
+                          m_parser.isSet(QStringLiteral("help-all")) ||
+                          m_parser.isSet(QStringLiteral("version")) || m_parser.isSet(checkConfigOption);
+    if (parsed && !answered)
         return std::nullopt;
 
     // The answers need an application object (the help names the executable), but never a display.
@@ -102,7 +104,7 @@ std::optional<int> CommandLine::answerWithoutWindow() {
         QTextStream(stderr) << "tarvo-station: " << m_parser.errorText() << "\n\n" << m_parser.helpText();
         return 2;
     }
-    if (m_parser.isSet(QStringLiteral("help"))) {
+    if (m_parser.isSet(QStringLiteral("help")) || m_parser.isSet(QStringLiteral("help-all"))) {
         QTextStream(stdout) << m_parser.helpText();
         return 0;
     }

@@ -59,9 +59,10 @@ void ConfigCheck::checkSettingsFile() {
         m_problems.append(
             QStringLiteral("TARVO_CONFIG names %1, which does not exist").arg(location.missingNamedFile()));
     if (location.path().isEmpty()) {
-        add(QStringLiteral("settings file"), QStringLiteral("none"));
+        add(QStringLiteral("settings file"), QStringLiteral("none (the defaults apply)"));
         m_problems.append(QStringLiteral("no installation settings file in %1")
                               .arg(location.places().join(QStringLiteral(", "))));
+        m_config = StationConfig{};
         return;
     }
     add(QStringLiteral("settings file"), location.path());

@@ -69,7 +69,7 @@ void CommandLineTest::initTestCase() {
 
 void CommandLineTest::init() {
     m_dataDir = test::resetDataDirectory();
-    for (const QString &name : {"named", "home", "dir1", "dir2", "beside"})
+    for (const QString &name : QStringList{"named", "home", "dir1", "dir2", "beside"})
         QFile::remove(place(name));
     m_environment = QProcessEnvironment::systemEnvironment();
     // Any attempt to open a window fails at once: there is no display.
@@ -166,7 +166,7 @@ void CommandLineTest::settingsLookupOrder() {
         writeSettings(name);
 
     const Run run = station({QStringLiteral("--check-config")});
-    const QString expected = used.isEmpty() ? QStringLiteral("none") : place(used);
+    const QString expected = used.isEmpty() ? QStringLiteral("none (the defaults apply)") : place(used);
     QVERIFY2(run.out.contains(QStringLiteral("settings file: ") + expected + QLatin1Char('\n')),
              qPrintable(run.out));
     if (!used.isEmpty())

@@ -116,13 +116,13 @@ void SingleInstanceTest::secondStartRaisesTheFirstAndExits() {
 
     QProcess second;
     second.setProcessEnvironment(stationEnvironment(home));
-    second.start(station, {QStringLiteral("wörld"), QStringLiteral("-style"), QStringLiteral("Basic")});
+    second.start(station, {QStringLiteral("wörld"), QStringLiteral("zwei drei")});
     QVERIFY(second.waitForFinished(30000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
 
     QVERIFY2(waitForOutput(first, firstOutput, "brought the window to the front"), firstOutput.constData());
-    QVERIFY2(firstOutput.contains("\"wörld\",\"-style\",\"Basic\"]"), firstOutput.constData());
+    QVERIFY2(firstOutput.contains("\"wörld\",\"zwei drei\"]"), firstOutput.constData());
     QCOMPARE(first.state(), QProcess::Running);
 
     // The first start registered itself to start at log-on, pointing at this executable.
