@@ -28,7 +28,7 @@ for needed in libqt6quick6 libcups2 qml6-module-qtquick-controls gstreamer1.0-pl
 done
 
 step "lintian"
-lintian --fail-on error --no-tag-display-limit "$deb" || fail "lintian reports errors"
+lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 
 step "install"
 root=$scratch/root
