@@ -254,9 +254,11 @@ void CommandLineTest::checkConfigRejectsABrokenSetup_data() {
     QTest::newRow("CA file missing")
         << good + "[server]\ncaFile = /nonexistent/ca.pem\n[printing]\nbackend = folder\n"
         << QByteArray() << "cannot read the CA file /nonexistent/ca.pem";
-    QTest::newRow("damaged server register") << good + "[printing]\nbackend = folder\n"
-                                             << "[{\"id\":1,\"jwt\":\"" + token + "\",\"baseUrl\":"
-                                             << "urls.json is damaged: not valid JSON";
+    QTest::newRow("damaged server register")
+        << good + "[printing]\nbackend = folder\n"
+        // cut off inside the token
+        << "[{\"id\":1,\"baseUrl\":\"https://o.example\",\"jwt\":\"" + token
+        << "urls.json is damaged: not valid JSON";
 }
 
 void CommandLineTest::checkConfigRejectsABrokenSetup() {
