@@ -10,7 +10,7 @@ Page {
 
     property var controller: HomeController
 
-    BusyIndicator {
+    Spinner {
         objectName: "gateSpinner"
         anchors.centerIn: parent
         visible: root.controller.isLoading
