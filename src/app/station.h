@@ -32,6 +32,8 @@ public:
     [[nodiscard]] DialogService *dialogs() const { return m_dialogs; }
     /// Created by the first view that asks, with the installation's poll interval and printer.
     [[nodiscard]] OrderController *orderController();
+    /// The order controller if a view has made it, without making one.
+    [[nodiscard]] OrderController *existingOrderController() const { return m_orderController; }
     /// Shared by every URL settings panel of the run.
     [[nodiscard]] SettingsController *settingsController();
     [[nodiscard]] WindowControl *windowControl() const { return m_windowControl; }
