@@ -1,4 +1,5 @@
 #include <exception>
+#include <optional>
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -8,10 +9,12 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "config/config_file_location.h"
 #include "config/station_config.h"
 #include "data/network_access.h"
 #include "errors.h"
 #include "platform/auto_launch.h"
+#include "platform/command_line.h"
 #include "platform/single_instance.h"
 #include "platform/window_control.h"
 #include "services/log_service.h"
@@ -31,6 +34,7 @@ void enablePlatformOverrideForDesktop() {
 // The installation settings that every HTTPS request is built from (CA file, time-outs, size cap);
 // a broken settings file stops the start here rather than at the first poll.
 void installHttpClientFactory() {
+    qInfo().noquote() << tarvo::ConfigFileLocation::find().summary();
     const tarvo::StationConfig config = tarvo::StationConfig::load();
     tarvo::StationConfig::setCurrent(config);
     tarvo::NetworkAccess::install(config);
@@ -56,6 +60,13 @@ void keepScreenshot(QQuickWindow *window) {
     timer->start(5000);
 }
 
+// One console line when the window has drawn its first frame: the start-up bench times it.
+void reportFirstFrame(QQuickWindow *window) {
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [] { qInfo("first frame shown"); },
+        Qt::SingleShotConnection);
+}
+
 int fail(const QString &message) {
     tarvo::LogService::save(message);
     qCritical("%s", qPrintable(message));
@@ -65,6 +76,9 @@ int fail(const QString &message) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    tarvo::CommandLine commandLine(argc, argv);
+    if (const std::optional<int> exitCode = commandLine.answerWithoutWindow())
+        return *exitCode;
     try {
         QGuiApplication app(argc, argv);
         tarvo::Station station;
@@ -84,6 +98,7 @@ int main(int argc, char *argv[]) {
         QQmlApplicationEngine engine;
         QQuickWindow *window = showRoot(engine);
         windowControl->attach(window);
+        reportFirstFrame(window);
         keepScreenshot(window);
         return QGuiApplication::exec();
     } catch (const std::exception &error) {

@@ -13,6 +13,12 @@ namespace {
 
 #ifdef Q_OS_WIN
 const QString runKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
+
+// Windows splits an unquoted Run value at its first blank: "C:\Program Files\Tarvo\tarvo-station.exe"
+// would start "C:\Program". A path cannot hold a double quote, so quoting it whole is enough.
+QString runValue(const QString &appPath) {
+    return QLatin1Char('"') + QDir::toNativeSeparators(appPath) + QLatin1Char('"');
+}
 #endif
 
 // The value of `key` in the [Desktop Entry] group, or a null string.
@@ -62,12 +68,13 @@ QString AutoLaunch::execLine() const {
 
 bool AutoLaunch::isEnabled() const {
     const QSettings run(runKey, QSettings::NativeFormat);
-    return run.value(m_appName).toString() == QDir::toNativeSeparators(m_appPath);
+    // An older unquoted value counts as not enabled, so the start gate writes the quoted one.
+    return run.value(m_appName).toString() == runValue(m_appPath);
 }
 
 void AutoLaunch::enable() const {
     QSettings run(runKey, QSettings::NativeFormat);
-    run.setValue(m_appName, QDir::toNativeSeparators(m_appPath));
+    run.setValue(m_appName, runValue(m_appPath));
     run.sync();
     if (run.status() != QSettings::NoError)
         throw IoError(QStringLiteral("cannot write the auto-start value %1").arg(m_appName));

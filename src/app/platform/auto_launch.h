@@ -4,8 +4,9 @@
 
 namespace tarvo {
 
-/// Starts the station when the user logs on: the current user's "Run" registry value on Windows, an
-/// XDG autostart entry ("<name>.desktop" under the user's autostart folder) on Linux.
+/// Starts the station when the user logs on: the current user's "Run" registry value on Windows (the
+/// executable's path in double quotes), an XDG autostart entry ("<name>.desktop" under the user's
+/// autostart folder) on Linux.
 class AutoLaunch {
 public:
     AutoLaunch(QString appName, QString appPath);

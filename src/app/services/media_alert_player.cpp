@@ -1,9 +1,10 @@
 #include "services/media_alert_player.h"
 
 #include <QAudioOutput>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMediaPlayer>
+
+#include "config/install_layout.h"
 
 namespace tarvo {
 
@@ -22,8 +23,7 @@ MediaAlertPlayer::MediaAlertPlayer(QUrl clip, QObject *parent)
 }
 
 QUrl MediaAlertPlayer::defaultClip() {
-    return QUrl::fromLocalFile(QCoreApplication::applicationDirPath() +
-                               QStringLiteral("/assets/sounds/spn.mp3"));
+    return QUrl::fromLocalFile(InstallLayout::alertClip());
 }
 
 bool MediaAlertPlayer::isPlaying() const {

@@ -16,7 +16,7 @@ class MediaAlertPlayer : public AlertPlayer {
 public:
     explicit MediaAlertPlayer(QUrl clip, QObject *parent = nullptr);
 
-    /// "assets/sounds/spn.mp3" beside the executable.
+    /// The clip of the installation (or of the build tree).
     [[nodiscard]] static QUrl defaultClip();
 
     [[nodiscard]] bool isPlaying() const override;

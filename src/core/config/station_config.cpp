@@ -2,11 +2,11 @@
 
 #include <optional>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QStringList>
 
+#include "config/config_file_location.h"
 #include "errors.h"
 
 namespace tarvo {
@@ -61,12 +61,7 @@ std::optional<StationConfig> &processConfig() {
 } // namespace
 
 QString StationConfig::configFilePath() {
-    const QString named = qEnvironmentVariable("TARVO_CONFIG");
-    if (!named.isEmpty())
-        return named;
-    const QString dir =
-        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QStringLiteral(".");
-    return dir + QStringLiteral("/tarvo.ini");
+    return ConfigFileLocation::find().path();
 }
 
 StationConfig StationConfig::load() {

@@ -8,7 +8,8 @@ namespace tarvo {
 
 /// Installation settings: supplied with the station, never edited on screen.
 ///
-/// Read from the INI file named by TARVO_CONFIG, else "tarvo.ini" beside the executable.
+/// Read from the first INI file that ConfigFileLocation finds (TARVO_CONFIG, the XDG places, beside
+/// the executable).
 /// The login secret is held here only to be sent to the order servers: it is never logged or shown.
 class StationConfig {
 public:
@@ -25,7 +26,7 @@ public:
     QString printFolder; ///< where the folder printer writes its PDF files
     std::chrono::milliseconds pollInterval{30000};
 
-    /// The file that load() reads.
+    /// The file that load() reads; empty when there is none.
     [[nodiscard]] static QString configFilePath();
     /// Reads configFilePath(); a missing file gives the defaults. Throws FormatError for a bad value.
     [[nodiscard]] static StationConfig load();

@@ -111,16 +111,18 @@ void SingleInstanceTest::secondStartRaisesTheFirstAndExits() {
         first.waitForFinished();
     });
     QVERIFY2(waitForOutput(first, firstOutput, "listening on"), firstOutput.constData());
+    // One line names the settings file the start used (none here: the one TARVO_CONFIG names is absent).
+    QVERIFY2(firstOutput.contains("installation settings: none found"), firstOutput.constData());
 
     QProcess second;
     second.setProcessEnvironment(stationEnvironment(home));
-    second.start(station, {QStringLiteral("--hello"), QStringLiteral("wörld")});
+    second.start(station, {QStringLiteral("wörld"), QStringLiteral("zwei drei")});
     QVERIFY(second.waitForFinished(30000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
 
     QVERIFY2(waitForOutput(first, firstOutput, "brought the window to the front"), firstOutput.constData());
-    QVERIFY2(firstOutput.contains("\"--hello\",\"wörld\"]"), firstOutput.constData());
+    QVERIFY2(firstOutput.contains("\"wörld\",\"zwei drei\"]"), firstOutput.constData());
     QCOMPARE(first.state(), QProcess::Running);
 
     // The first start registered itself to start at log-on, pointing at this executable.

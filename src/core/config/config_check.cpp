@@ -1,0 +1,152 @@
+#include "config/config_check.h"
+
+#include <algorithm>
+
+#include <QFileInfo>
+
+#include "config/config_file_location.h"
+#include "config/data_directory.h"
+#include "config/install_layout.h"
+#include "errors.h"
+#include "models/remote_source.h"
+#include "printing/folder_print_backend.h"
+#include "printing/print_backend_factory.h"
+#include "services/settings_service.h"
+#include "services/url_service.h"
+
+namespace tarvo {
+
+namespace {
+
+QString setOrNot(const QString &value) {
+    return value.isEmpty() ? QStringLiteral("not set") : QStringLiteral("set");
+}
+
+QString interval(std::chrono::milliseconds span) {
+    if (span.count() % 1000 == 0)
+        return QStringLiteral("%1 s").arg(span.count() / 1000);
+    return QStringLiteral("%1 ms").arg(span.count());
+}
+
+// A parser's message may quote the file, and the register holds tokens: only the kind of damage is told.
+QString damaged(const QString &path, const TarvoError &error) {
+    if (dynamic_cast<const FormatError *>(&error))
+        return QStringLiteral("%1 is damaged: not valid JSON").arg(path);
+    if (dynamic_cast<const TypeError *>(&error))
+        return QStringLiteral("%1 is damaged: %2").arg(path, error.text());
+    return error.text();
+}
+
+} // namespace
+
+QCoro::Task<ConfigCheck> ConfigCheck::run() {
+    ConfigCheck check;
+    check.checkSettingsFile();
+    check.checkLogin();
+    check.checkDataFiles();
+    co_await check.checkPrinter();
+    check.checkAlertClip();
+    co_return check;
+}
+
+void ConfigCheck::add(const QString &what, const QString &value) {
+    m_report.append(what + QStringLiteral(": ") + value);
+}
+
+void ConfigCheck::checkSettingsFile() {
+    const ConfigFileLocation location = ConfigFileLocation::find();
+    if (!location.missingNamedFile().isEmpty())
+        m_problems.append(
+            QStringLiteral("TARVO_CONFIG names %1, which does not exist").arg(location.missingNamedFile()));
+    if (location.path().isEmpty()) {
+        add(QStringLiteral("settings file"), QStringLiteral("none (the defaults apply)"));
+        m_problems.append(QStringLiteral("no installation settings file in %1")
+                              .arg(location.places().join(QStringLiteral(", "))));
+        m_config = StationConfig{};
+        return;
+    }
+    add(QStringLiteral("settings file"), location.path());
+    try {
+        m_config = StationConfig::fromFile(location.path());
+    } catch (const TarvoError &error) {
+        m_problems.append(error.text());
+    }
+}
+
+void ConfigCheck::checkLogin() {
+    if (!m_config)
+        return;
+    const StationConfig &config = *m_config;
+    add(QStringLiteral("login name"),
+        config.loginName.isEmpty() ? QStringLiteral("not set") : config.loginName);
+    add(QStringLiteral("login secret"), setOrNot(config.loginSecret));
+    if (config.loginName.isEmpty() || config.loginSecret.isEmpty())
+        m_problems.append(QStringLiteral("[login] name and secret must both be set: every login needs them"));
+    add(QStringLiteral("default base URL"), config.defaultBaseUrl);
+    if (!config.caFile.isEmpty()) {
+        add(QStringLiteral("extra CA file"), config.caFile);
+        if (!QFileInfo(config.caFile).isReadable())
+            m_problems.append(QStringLiteral("cannot read the CA file %1").arg(config.caFile));
+    }
+    add(QStringLiteral("poll interval"), interval(config.pollInterval));
+}
+
+void ConfigCheck::checkDataFiles() {
+    const QString folder = DataDirectory::path();
+    add(QStringLiteral("data folder"),
+        QFileInfo(folder).isDir() ? folder : folder + QStringLiteral(" (made by the first save)"));
+    const UrlService urls;
+    try {
+        const QList<RemoteSource> sources = urls.sources();
+        add(QStringLiteral("order servers"),
+            sources.isEmpty() ? QStringLiteral("none registered (the first start asks for one)")
+                              : QString::number(sources.size()));
+        for (const RemoteSource &source : sources)
+            m_report.append(QStringLiteral("  %1 (token %2)").arg(source.baseUrl, setOrNot(source.jwt)));
+    } catch (const TarvoError &error) {
+        add(QStringLiteral("order servers"), QStringLiteral("cannot be read"));
+        m_problems.append(damaged(urls.path(), error));
+    }
+    const SettingService settings;
+    try {
+        std::ignore = settings.get();
+    } catch (const TarvoError &error) {
+        m_problems.append(damaged(settings.path(), error));
+    }
+}
+
+QCoro::Task<> ConfigCheck::checkPrinter() {
+    if (!m_config)
+        co_return;
+    const StationConfig &config = *m_config;
+    const std::shared_ptr<PrintBackend> backend = PrintBackendFactory::create(config);
+    if (const auto *folder = dynamic_cast<const FolderPrintBackend *>(backend.get()))
+        add(QStringLiteral("print backend"), QStringLiteral("folder %1").arg(folder->folder()));
+    else
+        add(QStringLiteral("print backend"), QStringLiteral("cups"));
+    try {
+        const QList<PrinterInfo> printers = co_await backend->listPrinters();
+        const auto isDefault = [](const PrinterInfo &printer) {
+            return printer.isDefault;
+        };
+        const auto found = std::find_if(printers.begin(), printers.end(), isDefault);
+        if (found == printers.end()) {
+            add(QStringLiteral("default printer"), QStringLiteral("none"));
+            m_problems.append(QStringLiteral("no default printer: receipts cannot be printed"));
+        } else {
+            add(QStringLiteral("default printer"), found->id);
+        }
+    } catch (const TarvoError &error) {
+        add(QStringLiteral("default printer"), QStringLiteral("unknown"));
+        m_problems.append(error.text());
+    }
+}
+
+void ConfigCheck::checkAlertClip() {
+    const QString clip = InstallLayout::alertClip();
+    add(QStringLiteral("alert sound"), clip);
+    if (!QFileInfo(clip).isReadable())
+        m_problems.append(QStringLiteral("the alert sound %1 is missing").arg(clip));
+}
+
+} // namespace tarvo
