@@ -12,6 +12,7 @@
 #include "services/audio_service.h"
 #include "services/dialog_service.h"
 #include "services/log_service.h"
+#include "services/poll_health.h"
 #include "station.h"
 
 namespace tarvo {
@@ -84,6 +85,7 @@ QCoro::Task<> OrderController::fetchOrderData() {
         result = co_await m_services.orders.getOrders();
         if (!self)
             co_return;
+        PollHealth::pollFinished(m_services.health, m_services.urls, result);
         if (result.success) {
             applyOrders(*result.dataAs<QList<OrderModel>>());
             startTimer();
@@ -92,15 +94,13 @@ QCoro::Task<> OrderController::fetchOrderData() {
         // An order that cannot be read must not end polling for good.
         if (!self)
             co_return;
-        logError(QStringLiteral("Fetching orders failed: "), error);
+        PollHealth::pollBroke(m_services.health, m_services.urls, QString::fromUtf8(error.what()));
         startTimer();
         emit fetchFinished();
         co_return;
     }
-    if (!result.success) {
-        qWarning().noquote() << result.messageText();
+    if (!result.success)
         handleFailure(result);
-    }
     emit fetchFinished();
 }
 
@@ -137,13 +137,10 @@ void OrderController::handleNewOrder() {
 }
 
 QCoro::Task<> OrderController::printNewOrders(QList<OrderModel> orders) {
-    QPointer<OrderController> self(this);
     try {
         co_await m_services.printer.printOrders(std::move(orders));
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("Printing new orders failed: "), error);
-        if (self)
-            m_services.dialogs->showErrorDialog(QStringLiteral("This order has formating issue"));
+    } catch (const std::exception &) {
+        // The printer service has told the log and the operator, once per failure.
     }
 }
 

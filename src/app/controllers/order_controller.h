@@ -25,6 +25,7 @@ namespace tarvo {
 
 class AudioService;
 class DialogService;
+class HealthModel;
 
 /// Polls every order server, keeps the orders newest first and the selected order, alerts and
 /// prints for orders still being processed, and sends the operator's actions.
@@ -49,6 +50,7 @@ public:
         AudioService *audio = nullptr; ///< owned by the controller from then on
         DialogService *dialogs = nullptr;
         std::chrono::milliseconds pollInterval{30000};
+        HealthModel *health = nullptr; ///< told how each poll went; may be null
     };
 
     explicit OrderController(Services services, QObject *parent = nullptr);

@@ -4,12 +4,25 @@
 #include <QQmlEngine>
 
 #include "services/confirmation_request.h"
+#include "services/failure_reporter.h"
 #include "station.h"
 
 namespace tarvo {
 
+namespace {
+
+QString messageKey(const QString &title, const QString &message) {
+    return title + QLatin1Char('\n') + message;
+}
+
+} // namespace
+
 DialogService::DialogService(QObject *parent)
-    : QObject(parent) {}
+    : QObject(parent) {
+    // Failures found below the views (printing, damaged files) reach the operator here.
+    connect(&FailureReporter::instance(), &FailureReporter::operatorMustSee, this,
+            &DialogService::showErrorDialog);
+}
 
 DialogService *DialogService::create(QQmlEngine *, QJSEngine *) {
     DialogService *service = Station::instance().dialogs();
@@ -18,11 +31,24 @@ DialogService *DialogService::create(QQmlEngine *, QJSEngine *) {
 }
 
 void DialogService::showErrorDialog(const QString &message) {
-    emit messageRequested(QStringLiteral("Error"), message);
+    showMessage(QStringLiteral("Error"), message);
 }
 
 void DialogService::showSuccess(const QString &message) {
-    emit messageRequested(QStringLiteral("Success"), message);
+    showMessage(QStringLiteral("Success"), message);
+}
+
+void DialogService::showMessage(const QString &title, const QString &message) {
+    // A failure that repeats at every poll would otherwise stack a dialog per poll.
+    const QString key = messageKey(title, message);
+    if (m_openMessages.contains(key))
+        return;
+    m_openMessages.insert(key);
+    emit messageRequested(title, message);
+}
+
+void DialogService::messageClosed(const QString &title, const QString &message) {
+    m_openMessages.remove(messageKey(title, message));
 }
 
 QCoro::Task<bool> DialogService::showConfirmationDialog() {
@@ -37,7 +63,14 @@ QCoro::Task<bool> DialogService::showConfirmationDialog() {
 }
 
 void DialogService::showRefreshDialog(const QString &message) {
+    if (m_refreshOpen)
+        return;
+    m_refreshOpen = true;
     emit refreshRequested(message);
+}
+
+void DialogService::refreshClosed() {
+    m_refreshOpen = false;
 }
 
 void DialogService::answerConfirmation(int requestId, bool confirmed) {

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -28,17 +29,23 @@ public:
     explicit DialogService(QObject *parent);
     static DialogService *create(QQmlEngine *, QJSEngine *);
 
-    /// A message dialog titled "Error"; returns at once.
+    /// A message dialog titled "Error"; returns at once. While a dialog with the same message is
+    /// open, a second one is not stacked on it (a different message still is).
     void showErrorDialog(const QString &message);
-    /// A message dialog titled "Success"; returns at once.
+    /// A message dialog titled "Success"; returns at once. Not repeated while the same one is open.
     void showSuccess(const QString &message);
     /// "Are you sure to delete ?": true only for "Confirm"; "Cancel" or a click outside give false.
     QCoro::Task<bool> showConfirmationDialog();
-    /// The re-login dialog with its message; its Refresh button calls the order controller.
+    /// The re-login dialog with its message; its Refresh button calls the order controller. Not
+    /// repeated while one is open.
     void showRefreshDialog(const QString &message);
 
     /// The dialog host answers a confirmation request.
     Q_INVOKABLE void answerConfirmation(int requestId, bool confirmed);
+    /// The dialog host closed a message dialog.
+    Q_INVOKABLE void messageClosed(const QString &title, const QString &message);
+    /// The dialog host closed the re-login dialog.
+    Q_INVOKABLE void refreshClosed();
 
 signals:
     void messageRequested(const QString &title, const QString &message);
@@ -48,7 +55,11 @@ signals:
     void confirmationAnswered(int requestId, bool confirmed);
 
 private:
+    void showMessage(const QString &title, const QString &message);
+
     int m_nextRequestId = 1;
+    QSet<QString> m_openMessages; ///< title and message of each message dialog open now
+    bool m_refreshOpen = false;
     QHash<int, QPointer<ConfirmationRequest>> m_openConfirmations;
 };
 

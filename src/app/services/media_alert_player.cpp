@@ -1,8 +1,10 @@
 #include "services/media_alert_player.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 
 namespace tarvo {
@@ -28,6 +30,13 @@ QUrl MediaAlertPlayer::defaultClip() {
 
 bool MediaAlertPlayer::isPlaying() const {
     return m_player->playbackState() == QMediaPlayer::PlayingState;
+}
+
+QString MediaAlertPlayer::silenceReason() const {
+    // GStreamer plays to the end without a device and reports nothing: ask first.
+    if (QMediaDevices::audioOutputs().isEmpty())
+        return QStringLiteral("no sound output");
+    return {};
 }
 
 void MediaAlertPlayer::play() {

@@ -27,7 +27,7 @@ QByteArray receiptPdf(const OrderModel &order, const PrinterSetting &setting) {
 }
 
 QCoro::Task<> generatePDF(OrderModel order, std::shared_ptr<PrintBackend> backend) {
-    const PrinterSetting setting = SettingService().get().printerSetting;
+    const PrinterSetting setting = SettingService().getForPrinting().printerSetting;
     const QByteArray pdf = receiptPdf(order, setting);
     const PrinterInfo printer = defaultPrinter(co_await backend->listPrinters());
     // Copies are separate jobs of the same document, strictly one after another; a fractional

@@ -9,6 +9,7 @@
 #include "printing/print_backend_factory.h"
 #include "receipt/pdf_generator.h"
 #include "services/log_service.h"
+#include "services/print_failure.h"
 
 namespace tarvo {
 
@@ -26,7 +27,9 @@ QCoro::Task<bool> PrinterService::printOrders(QList<OrderModel> orders) {
     for (const OrderModel &order : orders) {
         try {
             co_await autoPrintIn(shared, order);
+            PrintFailure::printed(order);
         } catch (...) {
+            PrintFailure::failed(order, std::current_exception());
             if (!firstFailure)
                 firstFailure = std::current_exception();
         }

@@ -19,6 +19,27 @@ private slots:
         QCOMPARE(spy[1], (QVariantList{"Success", ""}));
     }
 
+    void sameMessageIsNotStackedWhileItIsOpen() {
+        DialogService dialogs(nullptr);
+        QSignalSpy shown(&dialogs, &DialogService::messageRequested);
+        QSignalSpy relogin(&dialogs, &DialogService::refreshRequested);
+        for (int poll = 0; poll < 15; ++poll) {
+            dialogs.showErrorDialog(QStringLiteral("Receipts cannot be printed"));
+            dialogs.showRefreshDialog(QStringLiteral("On stand by mode press to login again"));
+        }
+        dialogs.showErrorDialog(QStringLiteral("Problem with refreshing. please try again"));
+        dialogs.showSuccess(QStringLiteral("Receipts cannot be printed"));
+        QCOMPARE(shown.size(), 3); // a different message, or title, still stacks
+        QCOMPARE(relogin.size(), 1);
+
+        dialogs.messageClosed(QStringLiteral("Error"), QStringLiteral("Receipts cannot be printed"));
+        dialogs.refreshClosed();
+        dialogs.showErrorDialog(QStringLiteral("Receipts cannot be printed"));
+        dialogs.showRefreshDialog(QStringLiteral("On stand by mode press to login again"));
+        QCOMPARE(shown.size(), 4);
+        QCOMPARE(relogin.size(), 2);
+    }
+
     void eachConfirmationGetsItsOwnAnswer() {
         DialogService dialogs(nullptr);
         QSignalSpy asked(&dialogs, &DialogService::confirmationRequested);
