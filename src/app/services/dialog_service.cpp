@@ -21,7 +21,7 @@ DialogService::DialogService(QObject *parent)
     : QObject(parent) {
     // Failures found below the views (printing, damaged files) reach the operator here.
     connect(&FailureReporter::instance(), &FailureReporter::operatorMustSee, this,
-            &DialogService::showErrorDialog);
+            &DialogService::showFailure);
 }
 
 DialogService *DialogService::create(QQmlEngine *, QJSEngine *) {
@@ -31,20 +31,21 @@ DialogService *DialogService::create(QQmlEngine *, QJSEngine *) {
 }
 
 void DialogService::showErrorDialog(const QString &message) {
-    showMessage(QStringLiteral("Error"), message);
+    emit messageRequested(QStringLiteral("Error"), message);
 }
 
-void DialogService::showSuccess(const QString &message) {
-    showMessage(QStringLiteral("Success"), message);
-}
-
-void DialogService::showMessage(const QString &title, const QString &message) {
-    // A failure that repeats at every poll would otherwise stack a dialog per poll.
-    const QString key = messageKey(title, message);
+void DialogService::showFailure(const QString &message) {
+    // A failure that ends and comes back while its first dialog is still open stacks no second.
+    const QString key = messageKey(QStringLiteral("Error"), message);
     if (m_openMessages.contains(key))
         return;
     m_openMessages.insert(key);
-    emit messageRequested(title, message);
+    emit messageRequested(QStringLiteral("Error"), message);
+}
+
+void DialogService::showSuccess(const QString &message) {
+    // Each success answers an action of the operator's own: it is always told.
+    emit messageRequested(QStringLiteral("Success"), message);
 }
 
 void DialogService::messageClosed(const QString &title, const QString &message) {

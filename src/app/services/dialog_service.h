@@ -29,10 +29,13 @@ public:
     explicit DialogService(QObject *parent);
     static DialogService *create(QQmlEngine *, QJSEngine *);
 
-    /// A message dialog titled "Error"; returns at once. While a dialog with the same message is
-    /// open, a second one is not stacked on it (a different message still is).
+    /// A message dialog titled "Error"; returns at once.
     void showErrorDialog(const QString &message);
-    /// A message dialog titled "Success"; returns at once. Not repeated while the same one is open.
+    /// An "Error" dialog for a failure found in the background (printing, a damaged file). While
+    /// a dialog with the same message is open, a second one is not stacked on it (a different
+    /// message still is). The failure reporter's requests come here.
+    void showFailure(const QString &message);
+    /// A message dialog titled "Success"; returns at once.
     void showSuccess(const QString &message);
     /// "Are you sure to delete ?": true only for "Confirm"; "Cancel" or a click outside give false.
     QCoro::Task<bool> showConfirmationDialog();
@@ -55,8 +58,6 @@ signals:
     void confirmationAnswered(int requestId, bool confirmed);
 
 private:
-    void showMessage(const QString &title, const QString &message);
-
     int m_nextRequestId = 1;
     QSet<QString> m_openMessages; ///< title and message of each message dialog open now
     bool m_refreshOpen = false;

@@ -19,24 +19,23 @@ private slots:
         QCOMPARE(spy[1], (QVariantList{"Success", ""}));
     }
 
-    void sameMessageIsNotStackedWhileItIsOpen() {
+    void sameFailureIsNotStackedWhileItIsOpen() {
         DialogService dialogs(nullptr);
         QSignalSpy shown(&dialogs, &DialogService::messageRequested);
         QSignalSpy relogin(&dialogs, &DialogService::refreshRequested);
         for (int poll = 0; poll < 15; ++poll) {
-            dialogs.showErrorDialog(QStringLiteral("Receipts cannot be printed"));
+            dialogs.showFailure(QStringLiteral("Receipts cannot be printed"));
             dialogs.showRefreshDialog(QStringLiteral("On stand by mode press to login again"));
         }
-        dialogs.showErrorDialog(QStringLiteral("Problem with refreshing. please try again"));
-        dialogs.showSuccess(QStringLiteral("Receipts cannot be printed"));
-        QCOMPARE(shown.size(), 3); // a different message, or title, still stacks
+        dialogs.showFailure(QStringLiteral("The printed-order register was damaged"));
+        QCOMPARE(shown.size(), 2); // a different failure still stacks
         QCOMPARE(relogin.size(), 1);
 
         dialogs.messageClosed(QStringLiteral("Error"), QStringLiteral("Receipts cannot be printed"));
         dialogs.refreshClosed();
-        dialogs.showErrorDialog(QStringLiteral("Receipts cannot be printed"));
+        dialogs.showFailure(QStringLiteral("Receipts cannot be printed"));
         dialogs.showRefreshDialog(QStringLiteral("On stand by mode press to login again"));
-        QCOMPARE(shown.size(), 4);
+        QCOMPARE(shown.size(), 3);
         QCOMPARE(relogin.size(), 2);
     }
 
