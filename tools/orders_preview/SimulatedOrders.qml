@@ -13,6 +13,8 @@ QtObject {
             deliveryCollection: "Delivery"
             summaryLine: "Delivery £23.50 Card"
             customerLine: "Zoë Hart - 07700 900123"
+            customerName: "Zoë Hart"
+            customerTel: "07700 900123"
         }
         ListElement {
             orderId: "1044"
@@ -22,6 +24,8 @@ QtObject {
             deliveryCollection: "Collection"
             summaryLine: "Collection £12.00 Cash"
             customerLine: "Sam Okafor - 07700 900456"
+            customerName: "Sam Okafor"
+            customerTel: "07700 900456"
         }
         ListElement {
             orderId: "1043"
@@ -31,6 +35,8 @@ QtObject {
             deliveryCollection: "Delivery"
             summaryLine: "Delivery £31.75 Card"
             customerLine: "Priya Shah - 07700 900789"
+            customerName: "Priya Shah"
+            customerTel: "07700 900789"
         }
         ListElement {
             orderId: "1042"
@@ -40,6 +46,8 @@ QtObject {
             deliveryCollection: "Collection"
             summaryLine: "Collection £8.40 Card"
             customerLine: "Tom Byrne - 07700 900321"
+            customerName: "Tom Byrne"
+            customerTel: "07700 900321"
         }
         ListElement {
             orderId: "1041"
@@ -49,6 +57,8 @@ QtObject {
             deliveryCollection: "Delivery"
             summaryLine: "Delivery £19.90 Cash"
             customerLine: "Ana Costa - 07700 900654"
+            customerName: "Ana Costa"
+            customerTel: "07700 900654"
         }
     }
     property string selectedOrderId: "1045"

@@ -28,6 +28,9 @@ void AddUrlController::setUrlText(const QString &text) {
 }
 
 void AddUrlController::save() {
+    // Enter in the field while a login is under way starts no second one.
+    if (m_isLoading)
+        return;
     saveTask();
 }
 

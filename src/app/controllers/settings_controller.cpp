@@ -72,7 +72,13 @@ void SettingsController::requestRemoval(int id) {
 
 QCoro::Task<> SettingsController::requestRemovalTask(int id) {
     QPointer<SettingsController> self(this);
-    const bool confirmed = co_await m_dialogs->showConfirmationDialog();
+    // The question names the server, so the operator sees which one goes.
+    QString baseUrl;
+    for (const RemoteSource &source : m_sources) {
+        if (source.id == id)
+            baseUrl = source.baseUrl;
+    }
+    const bool confirmed = co_await m_dialogs->showConfirmationDialog(baseUrl);
     if (self && confirmed)
         removeUrl(id);
 }
@@ -87,6 +93,9 @@ void SettingsController::removeUrl(int id) {
 }
 
 void SettingsController::save() {
+    // Enter in the field while a login is under way starts no second one.
+    if (m_isLoading)
+        return;
     saveTask();
 }
 

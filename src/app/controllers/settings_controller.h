@@ -27,6 +27,8 @@ class SettingsController : public QObject {
     QML_SINGLETON
     Q_PROPERTY(QVariantList sources READ sourcesView NOTIFY sourcesChanged)
     Q_PROPERTY(bool isEditing READ isEditing NOTIFY selectedSourceChanged)
+    /// The id of the source picked for editing; -1 while adding.
+    Q_PROPERTY(int selectedSourceId READ selectedSourceId NOTIFY selectedSourceChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QString urlText READ urlText WRITE setUrlText NOTIFY urlTextChanged)
 
@@ -40,6 +42,7 @@ public:
     [[nodiscard]] const QList<RemoteSource> &sources() const { return m_sources; }
     [[nodiscard]] QVariantList sourcesView() const;
     [[nodiscard]] bool isEditing() const { return m_selectedSource.has_value(); }
+    [[nodiscard]] int selectedSourceId() const { return m_selectedSource ? m_selectedSource->id : -1; }
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
     [[nodiscard]] QString urlText() const { return m_urlText; }
     void setUrlText(const QString &text);

@@ -35,6 +35,10 @@ QVariant OrderListModel::data(const QModelIndex &index, int role) const {
         return OrderPresenter::summaryLine(order);
     case CustomerLineRole:
         return OrderPresenter::customerLine(order);
+    case CustomerNameRole:
+        return order.customer_name.value_or(QString());
+    case CustomerTelRole:
+        return order.customer_tel.value_or(QString());
     default:
         return {};
     }
@@ -47,7 +51,9 @@ QHash<int, QByteArray> OrderListModel::roleNames() const {
             {DueTimeRole, "dueTime"},
             {DeliveryCollectionRole, "deliveryCollection"},
             {SummaryLineRole, "summaryLine"},
-            {CustomerLineRole, "customerLine"}};
+            {CustomerLineRole, "customerLine"},
+            {CustomerNameRole, "customerName"},
+            {CustomerTelRole, "customerTel"}};
 }
 
 void OrderListModel::replaceAll(const QList<OrderModel> &orders) {

@@ -27,6 +27,8 @@ public:
         DeliveryCollectionRole,
         SummaryLineRole,
         CustomerLineRole,
+        CustomerNameRole,
+        CustomerTelRole,
     };
     Q_ENUM(Role)
 

@@ -40,9 +40,15 @@ void WindowControl::setTitle(const QString &title) {
 void WindowControl::bringToFront() {
     if (!m_window)
         return;
-    if (m_window->windowStates() & Qt::WindowMinimized)
-        m_window->setWindowStates(m_window->windowStates() & ~Qt::WindowMinimized);
-    m_window->show();
+    // A minimised window has lost its maximised state on some systems (X11 reports it as minimised
+    // only): restoring it would bring it back at its normal size, its bottom off screen.
+    if (m_maximized) {
+        m_window->showMaximized();
+    } else {
+        if (m_window->windowStates() & Qt::WindowMinimized)
+            m_window->setWindowStates(m_window->windowStates() & ~Qt::WindowMinimized);
+        m_window->show();
+    }
     m_window->raise();
     m_window->requestActivate();
     qCInfo(lcWindow) << "brought the window to the front";

@@ -10,7 +10,7 @@ Page {
 
     property var controller: HomeController
 
-    BusyIndicator {
+    Spinner {
         id: spinner
         objectName: "gateSpinner"
         anchors.centerIn: parent

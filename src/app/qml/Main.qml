@@ -12,7 +12,11 @@ ApplicationWindow {
     visible: false
     width: 1280
     height: 800
-    palette.highlight: "#FF9F0F"
+    // The theme of the orange swatch: the controls' own highlighted buttons, spinners and marks
+    // take it as well as the station's widgets.
+    palette.highlight: Theme.primary
+    palette.dark: Theme.primary
+    palette.brightText: Theme.textOnPrimary
 
     readonly property var routes: ({
             "Home": homeRoute,

@@ -52,12 +52,14 @@ void DialogService::messageClosed(const QString &title, const QString &message) 
     m_openMessages.remove(messageKey(title, message));
 }
 
-QCoro::Task<bool> DialogService::showConfirmationDialog() {
+QCoro::Task<bool> DialogService::showConfirmationDialog(QString subject) {
     const int requestId = m_nextRequestId++;
     auto *request = new ConfirmationRequest(this);
     m_openConfirmations.insert(requestId, request);
-    emit confirmationRequested(requestId, QStringLiteral("Confirmation"),
-                               QStringLiteral("Are you sure to delete ?"));
+    QString message = QStringLiteral("Are you sure to delete ?");
+    if (!subject.isEmpty())
+        message += QLatin1Char('\n') + subject;
+    emit confirmationRequested(requestId, QStringLiteral("Confirmation"), message);
     const bool confirmed = co_await qCoro(request, &ConfirmationRequest::answered);
     request->deleteLater();
     co_return confirmed;

@@ -37,8 +37,9 @@ public:
     void showFailure(const QString &message);
     /// A message dialog titled "Success"; returns at once.
     void showSuccess(const QString &message);
-    /// "Are you sure to delete ?": true only for "Confirm"; "Cancel" or a click outside give false.
-    QCoro::Task<bool> showConfirmationDialog();
+    /// "Are you sure to delete ?", with `subject` (what would be deleted) on the line below when it
+    /// is given: true only for "Confirm"; "Cancel" or a click outside give false.
+    QCoro::Task<bool> showConfirmationDialog(QString subject = {});
     /// The re-login dialog with its message; its Refresh button calls the order controller. Not
     /// repeated while one is open.
     void showRefreshDialog(const QString &message);

@@ -9,6 +9,12 @@ Item {
     width: 800
     height: 600
 
+    DialogHost {
+        id: host
+        anchors.fill: parent
+        z: 1
+    }
+
     TestCase {
         id: testCase
 
@@ -32,6 +38,12 @@ Item {
         function init() {
             TestBench.resetData();
             messages.clear();
+        }
+
+        function cleanup() {
+            for (const dialog of host.openDialogs)
+                dialog.close();
+            tryVerify(() => host.openDialogs.length === 0);
         }
 
         function openForm() {
@@ -88,7 +100,8 @@ Item {
             const ui = openForm();
             const url = TestBench.serverUrl();
             typeInto(ui.field, url.replace("https://", ""));
-            mouseClick(ui.button);
+            // Enter in the field saves, as the button does.
+            keyClick(Qt.Key_Return);
             tryCompare(ui.registered, "count", 1, 10000);
             verify(ui.button.enabled);
             compare(messages.count, 0);
@@ -96,6 +109,36 @@ Item {
             compare(stored.length, 1);
             compare(stored[0].baseUrl, url);
             compare(stored[0].jwt, "fresh-token");
+        }
+
+        function test_keyboardOnly_data() {
+            return [{
+                    "tag": "Enter on OK",
+                    "key": Qt.Key_Return
+                }, {
+                    "tag": "Escape",
+                    "key": Qt.Key_Escape
+                }];
+        }
+
+        // Typing, Enter, and Enter or Escape on the error: the field is ready for the next try.
+        function test_keyboardOnly(data) {
+            const ui = openForm();
+            verify(ui.field.activeFocus, "the form opens ready to type");
+            // Nothing listens on port 1: the login is refused at once.
+            for (const character of "127.0.0.1:1")
+                keyClick(character);
+            keyClick(Qt.Key_Return);
+            tryCompare(messages, "count", 1, 10000);
+            compare(Array.from(messages.signalArguments[0]), ["Error", "Cannot access to : 127.0.0.1:1"]);
+            const dialog = host.openDialogs[0];
+            tryVerify(() => dialog.opened);
+            verify(findChild(dialog, "okButton").activeFocus);
+            keyClick(data.key);
+            tryVerify(() => host.openDialogs.length === 0);
+            verify(ui.field.activeFocus, "the focus is back in the field");
+            compare(ui.field.text, "127.0.0.1:1");
+            compare(ui.registered.count, 0);
         }
     }
 }

@@ -52,6 +52,8 @@ Item {
             verify(index >= 0, entry);
             const item = list.popup.contentItem.itemAtIndex(index);
             compare(item.text, entry);
+            // The open list reads in the same size as the shown value.
+            compare(item.font.pixelSize, list.font.pixelSize);
             mouseClick(item);
             tryVerify(() => !list.popup.visible);
             compare(list.displayText, entry);

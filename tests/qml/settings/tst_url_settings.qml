@@ -99,10 +99,13 @@ Item {
             compare(cardTitles(panel), ["https://a.example", "https://b.example"]);
             compare(button.text, "Save");
 
-            // Tapping a card (away from its bin) picks it for editing.
+            // Tapping a card (away from its bin) picks it for editing, and the card shows it.
+            verify(!findChild(card(panel, 0), "editingMark").visible);
             mouseClick(card(panel, 0), 60, card(panel, 0).height / 2);
             compare(field.text, "https://a.example");
             compare(button.text, "Update");
+            verify(findChild(card(panel, 0), "editingMark").visible);
+            verify(!findChild(card(panel, 1), "editingMark").visible);
             compare(confirmations.count, 0);
 
             // A login that is still under way shows the spinner and cannot be started twice; once it
@@ -127,13 +130,15 @@ Item {
             // A successful update keeps the id, moves the server to the end and goes back to adding.
             const url = TestBench.serverUrl();
             typeInto(field, url.replace("https://", ""));
-            mouseClick(button);
+            // Enter in the field saves, as the button does.
+            keyClick(Qt.Key_Return);
             tryVerify(() => messages.count === 2, 10000);
             compare(Array.from(messages.signalArguments[1]), ["Success", "URL saved successfully"]);
             compare(button.text, "Save");
             compare(field.text, "");
             compare(cardTitles(panel), ["https://b.example", url]);
             compare(storedUrls(), ["9 https://b.example", "7 " + url]);
+            verify(!findChild(card(panel, 1), "editingMark").visible);
         }
 
         function test_removalWaitsForTheAnswer_data() {
@@ -163,7 +168,8 @@ Item {
             mouseClick(findChild(card(panel, 0), "deleteButton"));
             compare(confirmations.count, 1);
             const request = Array.from(confirmations.signalArguments[0]);
-            compare(request.slice(1), ["Confirmation", "Are you sure to delete ?"]);
+            // The question names the server that would go.
+            compare(request.slice(1), ["Confirmation", "Are you sure to delete ?\nhttps://a.example"]);
             // Nothing is removed, and no server is picked, before the answer.
             compare(cardTitles(panel), ["https://a.example", "https://b.example"]);
             compare(findChild(panel, "saveButton").text, "Save");
@@ -172,6 +178,32 @@ Item {
             tryVerify(() => cardTitles(panel).length === data.left.length);
             compare(cardTitles(panel), data.left);
             compare(JSON.parse(TestBench.readDataFile("urls.json")).map(source => source.baseUrl), data.left);
+        }
+
+        // The drop-downs, the bin and the buttons showed no focus: Tab went nowhere visible.
+        function test_tabShowsWhereTheFocusIsAndEnterUsesIt() {
+            register([{
+                        "id": 7,
+                        "baseUrl": "https://a.example"
+                    }]);
+            const panel = openPanel();
+            const field = findChild(panel, "urlField");
+            mouseClick(field);
+            verify(field.activeFocus);
+            const bin = findChild(card(panel, 0), "deleteButton");
+            const save = findChild(panel, "saveButton");
+            const ring = control => findChild(control, "focusRing");
+            keyClick(Qt.Key_Tab);
+            verify(save.activeFocus);
+            verify(ring(save).visible);
+            keyClick(Qt.Key_Tab);
+            verify(bin.activeFocus);
+            verify(ring(bin).visible);
+            verify(!ring(save).visible);
+            keyClick(Qt.Key_Return);
+            compare(confirmations.count, 1);
+            compare(confirmations.signalArguments[0][2], "Are you sure to delete ?\nhttps://a.example");
+            DialogService.answerConfirmation(confirmations.signalArguments[0][0], false);
         }
     }
 }

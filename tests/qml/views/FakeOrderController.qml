@@ -23,14 +23,20 @@ QtObject {
     }
 
     function addOrder(id, status, deliveryCollection) {
-        orders.append({
+        insertOrder(orders.count, id, status, deliveryCollection);
+    }
+
+    function insertOrder(row, id, status, deliveryCollection) {
+        orders.insert(row, {
                 "orderId": id,
                 "orderStatus": status,
                 "placedTime": "2:05 PM",
                 "dueTime": "7:30 PM",
                 "deliveryCollection": deliveryCollection ?? "Delivery",
                 "summaryLine": (deliveryCollection ?? "Delivery") + " £23.50 Card",
-                "customerLine": "Ann Lee - 07700 900123"
+                "customerLine": "Ann Lee - 07700 900123",
+                "customerName": "Ann Lee",
+                "customerTel": "07700 900123"
             });
     }
 

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Tarvo
 
@@ -7,6 +8,14 @@ Item {
 
     width: 800
     height: 600
+
+    // Where the operator was typing when a dialog opened.
+    TextField {
+        id: field
+        x: 20
+        y: 540
+        width: 200
+    }
 
     DialogHost {
         id: host
@@ -134,6 +143,82 @@ Item {
             // "Refresh" closes at once, before any login is answered.
             tryVerify(() => host.openDialogs.length === 0);
             compare(fake.calls, data.calls);
+        }
+
+        function open(kind) {
+            if (kind === "message")
+                DialogService.messageRequested("Error", "Cannot access to : a.example");
+            else if (kind === "confirmation")
+                DialogService.confirmationRequested(42, "Confirmation", "Are you sure to delete ?");
+            else
+                DialogService.refreshRequested("On stand by mode press to login again");
+            return topDialog();
+        }
+
+        function test_keyboard_data() {
+            return [{
+                    "tag": "OK by Enter",
+                    "kind": "message",
+                    "key": Qt.Key_Return,
+                    "defaultButton": "okButton"
+                }, {
+                    "tag": "message closed by Escape",
+                    "kind": "message",
+                    "key": Qt.Key_Escape,
+                    "defaultButton": "okButton"
+                }, {
+                    "tag": "Confirm by Enter",
+                    "kind": "confirmation",
+                    "key": Qt.Key_Return,
+                    "defaultButton": "confirmButton",
+                    "answer": true
+                }, {
+                    "tag": "confirmation cancelled by Escape",
+                    "kind": "confirmation",
+                    "key": Qt.Key_Escape,
+                    "defaultButton": "confirmButton",
+                    "answer": false
+                }, {
+                    "tag": "Refresh by keypad Enter",
+                    "kind": "refresh",
+                    "key": Qt.Key_Enter,
+                    "defaultButton": "refreshButton",
+                    "calls": [["refreshToken"]]
+                }, {
+                    "tag": "re-login closed by Escape",
+                    "kind": "refresh",
+                    "key": Qt.Key_Escape,
+                    "defaultButton": "refreshButton"
+                }];
+        }
+
+        // Dialogs opened with no button focused, Enter did nothing, and the focus never came back.
+        function test_keyboard(data) {
+            field.forceActiveFocus();
+            const dialog = open(data.kind);
+            const button = findChild(dialog, data.defaultButton);
+            verify(button.activeFocus, data.defaultButton + " has the focus");
+            keyClick(data.key);
+            tryVerify(() => host.openDialogs.length === 0);
+            if (data.answer !== undefined) {
+                tryCompare(answers, "count", 1);
+                compare(answers.signalArguments[0][1], data.answer);
+            }
+            compare(fake.calls, data.calls ?? []);
+            verify(field.activeFocus, "the focus is back in the field");
+        }
+
+        function test_focusReturnsThroughStackedDialogs() {
+            field.forceActiveFocus();
+            const first = open("message");
+            const second = open("confirmation");
+            verify(findChild(second, "confirmButton").activeFocus);
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => host.openDialogs.length === 1);
+            verify(findChild(first, "okButton").activeFocus);
+            keyClick(Qt.Key_Return);
+            tryVerify(() => host.openDialogs.length === 0);
+            verify(field.activeFocus);
         }
 
         function test_aMessageOverTheRefreshDialogClosesFirst() {

@@ -19,6 +19,10 @@ Item {
             id: fake
         }
 
+        ColourProbe {
+            id: probe
+        }
+
         Component {
             id: cardComponent
             OrderCard {
@@ -31,7 +35,8 @@ Item {
                 dueTime: "7:30 PM"
                 deliveryCollection: "Delivery"
                 summaryLine: "Delivery £23.50 Card"
-                customerLine: "Ann Lee - 07700 900123"
+                customerName: "Ann Lee"
+                customerTel: "07700 900123"
             }
         }
 
@@ -139,6 +144,43 @@ Item {
             compare(fake.calls[2], ["updateOrder", "17", "accept"]);
         }
 
+        // The spinner was ten faint dots in the button's own dark grey: a busy card looked empty.
+        function test_busySpinnerStandsOutOnTheButton() {
+            const card = makeCard();
+            const button = findChild(card, "actionButton");
+            mouseClick(button);
+            const spinner = findChild(card, "actionSpinner");
+            verify(spinner.visible && spinner.running);
+            verify(probe.contrast(spinner.color, button.color) >= 3, "spinner " + spinner.color + " on " + button.color);
+            waitForRendering(card);
+            const seen = probe.count(grabImage(button), spinner.color, 0.12);
+            verify(seen > 40, seen + " pixels of the spinner's colour");
+            fake.answerAll();
+        }
+
+        function test_longNameLeavesTheTelephoneVisible() {
+            const card = makeCard({
+                    "customerName": "Maximilian Alexander Fotheringham-Worthington-Smythe of the Old Mill House",
+                    "customerTel": "07700 900123"
+                });
+            const name = findChild(card, "customerName");
+            const tel = findChild(card, "customerTel");
+            waitForItemPolished(findChild(card, "customerLine"));
+            verify(name.truncated);
+            verify(!tel.truncated);
+            verify(tel.width >= Math.floor(tel.implicitWidth), tel.width + " of " + tel.implicitWidth);
+            // The number ends inside the card, left of the due-time box.
+            const telRight = tel.mapToItem(card, tel.width, 0).x;
+            const due = findChild(card, "dueTime").parent;
+            verify(telRight <= due.mapToItem(card, 0, 0).x, "telephone ends at " + telRight);
+            verify(name.mapToItem(card, name.width, 0).x <= tel.mapToItem(card, 0, 0).x + 0.5);
+            // A name that fits is shown whole.
+            const shortName = findChild(makeCard({
+                        "customerName": "Sam Okafor"
+                    }), "customerName");
+            verify(!shortName.truncated);
+        }
+
         function test_clickOnCardSelects() {
             const card = makeCard();
             mouseClick(card, 300, 30);
@@ -177,7 +219,8 @@ Item {
                     "placedTime": "",
                     "dueTime": "",
                     "summaryLine": " £ ",
-                    "customerLine": " - "
+                    "customerName": "",
+                    "customerTel": ""
                 });
             compare(findChild(card, "placedTime").text, "");
             compare(findChild(card, "dueTime").text, "Due : ");

@@ -96,7 +96,7 @@ Item {
             const note = findChild(details, "note");
             compare(note.visible, data.shown);
             // Without a note the items follow the divider's gap directly.
-            const gapEnd = findChild(details, "noteDivider").y + 1 + 10;
+            const gapEnd = findChild(details, "noteDivider").mapToItem(details, 0, 0).y + 1 + 10;
             const items = findChild(details, "items");
             compare(items.y, data.shown ? gapEnd + note.height : gapEnd);
             const text = findChild(details, "noteText");
@@ -145,6 +145,25 @@ Item {
             compare(findChild(details, "items").count, 0);
             verify(!findChild(details, "discountLine").visible);
             compare(findChild(findChild(details, "totalLine"), "amountValue").text, "");
+        }
+
+        // A long name ran out of the panel and off the window.
+        function test_longCustomerAndAddressLinesWrapInsideThePanel() {
+            const details = show({
+                    "customerLine": "Maximilian Alexander Fotheringham-Worthington of the Old Mill House - 07700 900123",
+                    "addressLines": ["Flat 2", "TheVeryLongBuildingNameWithoutAnySpacesAtAllThatGoesOnAndOnForever", "Leeds"]
+                });
+            const customer = findChild(details, "customerLine");
+            const address = findChild(details, "addressLines").itemAt(1);
+            for (const line of [customer, address]) {
+                verify(line.lineCount > 1, line.text);
+                verify(line.contentWidth <= line.width, line.contentWidth + " in " + line.width);
+                verify(line.mapToItem(details, line.width, 0).x <= details.width - 16);
+            }
+            verify(customer.text.endsWith("07700 900123"));
+            // What follows moves down, inside the panel.
+            const total = findChild(details, "totalLine");
+            verify(total.mapToItem(details, 0, total.height).y <= details.height);
         }
 
         function test_printReprintsEveryTime() {

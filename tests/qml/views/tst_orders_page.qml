@@ -73,6 +73,67 @@ Item {
             verify(Qt.colorEqual(findChild(first, "card").border.color, "white"));
         }
 
+        // Whole, not cut off at the list's top or bottom edge.
+        function cardInView(list, row) {
+            const card = list.itemAtIndex(row);
+            return card !== null && card.y >= list.contentY - 0.5 && card.y + card.height <= list.contentY + list.height + 0.5;
+        }
+
+        function pageWithOrders(count) {
+            for (let i = 0; i < count; ++i)
+                fake.addOrder(String(100 + i), "accepted");
+            fake.selectedOrderId = "100";
+            const page = createTemporaryObject(pageComponent, root);
+            const list = findChild(page, "orderList");
+            tryCompare(list, "count", count);
+            waitForItemPolished(list);
+            return list;
+        }
+
+        function test_stationSelectionBringsTheCardIntoView_data() {
+            return [{
+                    "tag": "new order on top while scrolled to the end",
+                    "scrollToEnd": true,
+                    "newOrder": true,
+                    "row": 0
+                }, {
+                    "tag": "an order far down while at the top",
+                    "scrollToEnd": false,
+                    "newOrder": false,
+                    "row": 14
+                }];
+        }
+
+        // A new order's card, the only place with "Accept", stayed out of sight while the alert sounded.
+        function test_stationSelectionBringsTheCardIntoView(data) {
+            const list = pageWithOrders(20);
+            if (data.scrollToEnd) {
+                list.positionViewAtEnd();
+                waitForItemPolished(list);
+            }
+            if (data.newOrder)
+                fake.insertOrder(0, "200", "processing");
+            waitForItemPolished(list);
+            verify(!cardInView(list, data.row));
+            fake.selectedOrderId = data.newOrder ? "200" : String(100 + data.row);
+            tryVerify(() => cardInView(list, data.row));
+        }
+
+        function test_operatorClickLeavesTheListWhereItIs() {
+            const list = pageWithOrders(20);
+            // The sixth card shows only its top half at the list's bottom edge.
+            const step = list.width / 5 + 10;
+            list.contentY = 5 * step + list.width / 10 - list.height;
+            waitForItemPolished(list);
+            const before = list.contentY;
+            const card = list.itemAtIndex(5);
+            verify(!cardInView(list, 5));
+            mouseClick(card, 300, 5);
+            compare(fake.selectedOrderId, "105");
+            wait(50);
+            compare(list.contentY, before);
+        }
+
         function test_manyCardsScroll() {
             for (let i = 0; i < 20; ++i)
                 fake.addOrder(String(100 + i), "processing");

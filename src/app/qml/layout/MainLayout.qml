@@ -21,9 +21,10 @@ Item {
         x: sideBar.width
         width: root.width - sideBar.width
         height: root.height
-        contentWidth: availableWidth
+        // A page wider than the area (the orders page below about 960 wide) scrolls sideways; the
+        // margin on its right may narrow first.
+        contentWidth: Math.max(availableWidth, page.x + page.width)
         contentHeight: page.height + 48
-        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
         Loader {
             id: page

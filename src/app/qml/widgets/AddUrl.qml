@@ -11,6 +11,8 @@ Item {
     signal registered
 
     objectName: "addUrl"
+    // The form is all there is on a first run: the operator can type at once.
+    Component.onCompleted: field.forceActiveFocus()
 
     AddUrlController {
         id: controller
@@ -23,11 +25,13 @@ Item {
         spacing: 12
 
         UrlField {
+            id: field
             showIcon: false
             Layout.fillWidth: true
             Layout.preferredHeight: 50
             text: controller.urlText
             onTextEdited: controller.urlText = text
+            onAccepted: controller.save()
         }
 
         BusyButton {

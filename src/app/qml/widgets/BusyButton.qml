@@ -2,13 +2,15 @@ import QtQuick
 import QtQuick.Controls
 
 // A filled button that turns into a spinner and cannot be pressed while its work is under way.
-Button {
+// A click leaves the keyboard focus where it was (the field being typed in, usually); Tab still
+// reaches the button.
+FilledButton {
     id: root
 
     property bool busy: false
 
     enabled: !root.busy
-    highlighted: true
+    focusPolicy: Qt.TabFocus
     leftPadding: 2
     rightPadding: 2
 
@@ -22,14 +24,15 @@ Button {
             visible: !root.busy
             text: root.text
             font: root.font
-            color: root.palette.brightText
+            color: Theme.textOnPrimary
         }
 
-        BusyIndicator {
+        Spinner {
             objectName: "busySpinner"
             anchors.centerIn: parent
-            width: Math.min(parent.height, 32)
+            width: Math.min(parent.height, 28)
             height: width
+            color: Theme.textOnPrimary
             visible: root.busy
             running: visible
         }

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Tarvo
 
 // A yes-or-no question: "Confirm" answers yes; "Cancel" or a click outside answers no.
 AlertDialog {
@@ -9,6 +10,8 @@ AlertDialog {
 
     required property string message
     property bool confirmed: false
+
+    defaultButton: confirmButton
 
     /// Sent once, when the dialog has closed.
     signal answered(bool confirmed)
@@ -25,17 +28,16 @@ AlertDialog {
         Item {
             Layout.fillWidth: true
         }
-        Button {
+        TextButton {
             objectName: "cancelButton"
             text: "Cancel"
-            flat: true
             Layout.margins: 8
             onClicked: root.close()
         }
-        Button {
+        TextButton {
+            id: confirmButton
             objectName: "confirmButton"
             text: "Confirm"
-            flat: true
             Layout.margins: 8
             onClicked: {
                 root.confirmed = true;

@@ -2,12 +2,15 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Tarvo
 
 // "Error" or "Success" with a message and "OK".
 AlertDialog {
     id: root
 
     required property string message
+
+    defaultButton: okButton
 
     contentItem: Label {
         objectName: "messageText"
@@ -21,10 +24,10 @@ AlertDialog {
         Item {
             Layout.fillWidth: true
         }
-        Button {
+        TextButton {
+            id: okButton
             objectName: "okButton"
             text: "OK"
-            flat: true
             Layout.margins: 8
             onClicked: root.close()
         }

@@ -11,6 +11,8 @@ AlertDialog {
     required property string message
     property bool isLoading: false
 
+    defaultButton: refreshButton
+
     /// "Refresh" was pressed: log every source in again.
     signal refresh
 
@@ -29,18 +31,12 @@ AlertDialog {
                 font.bold: true
                 Layout.fillWidth: true
             }
-            ToolButton {
-                objectName: "closeButton"
-                implicitWidth: 40
-                implicitHeight: 40
-                contentItem: CloseIcon {
-                    color: "red"
-                }
+            CloseButton {
                 onClicked: root.close()
             }
         }
 
-        BusyIndicator {
+        Spinner {
             anchors.centerIn: parent
             visible: root.isLoading
             running: visible
@@ -57,10 +53,10 @@ AlertDialog {
         Item {
             Layout.fillWidth: true
         }
-        Button {
+        FilledButton {
+            id: refreshButton
             objectName: "refreshButton"
             text: "Refresh"
-            highlighted: true
             enabled: !root.isLoading
             Layout.margins: 8
             onClicked: {

@@ -9,13 +9,19 @@ Item {
 
     required property var controller
     property var health: HealthModel
+    /// The details panel's width. Beside the list's 45 % of the window it keeps its full 532 while
+    /// the window allows (1,280 wide and up) and narrows on a smaller screen, down to a width that
+    /// still shows its prices, totals and Print whole; below that the page is wider than the
+    /// window and the main layout scrolls it sideways. 80 + 24 + 12: the side bar, the content
+    /// area's inset, a margin on the right.
+    readonly property real detailsWidth: Math.max(360, Math.min(532, Window.width - (80 + 24 + 12) - Window.width * 0.45 - 50))
 
-    width: Window.width - 80
+    implicitWidth: row.width
     implicitHeight: strip.height + 12 + row.height
 
     HealthStrip {
         id: strip
-        width: root.width - 48
+        width: Window.width - (80 + 24 + 12)
         model: root.health
     }
 
@@ -38,6 +44,7 @@ Item {
         }
 
         OrderDetails {
+            width: root.detailsWidth
             visible: root.controller.hasSelectedOrder
             controller: root.controller
         }

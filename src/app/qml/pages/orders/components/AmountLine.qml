@@ -8,7 +8,7 @@ Item {
     required property string label
     required property string amount
 
-    width: 500
+    width: parent ? parent.width : 500
     height: labelText.implicitHeight
 
     Label {

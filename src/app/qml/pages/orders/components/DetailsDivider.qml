@@ -1,8 +1,8 @@
 import QtQuick
 
-// A black rule between the blocks of the details panel.
+// A black rule across the details panel, between its blocks.
 Rectangle {
-    width: 500
+    width: parent ? parent.width : 500
     height: 1
     color: "black"
 }

@@ -16,10 +16,14 @@ Item {
     required property string dueTime
     required property string deliveryCollection
     required property string summaryLine
-    required property string customerLine
+    required property string customerName
+    required property string customerTel
 
     /// From a tap on "Accept" until the controller reports the update done.
     property bool busy: false
+
+    /// The operator clicked the card to select its order (sent just before the selection).
+    signal picked
 
     readonly property bool selected: root.controller.selectedOrderId !== "" && root.controller.selectedOrderId === root.orderId
     readonly property string actionLabel: orderStatus === "accepted" ? "Progress" : orderStatus === "completed" ? "Completed" : "Accept"
@@ -54,7 +58,10 @@ Item {
             objectName: "cardArea"
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
-            onClicked: root.controller.selectOrder(root.orderId)
+            onClicked: {
+                root.picked();
+                root.controller.selectOrder(root.orderId);
+            }
         }
 
         ColumnLayout {
@@ -94,13 +101,26 @@ Item {
                         font.pixelSize: 18
                         font.weight: Font.Medium
                     }
-                    Label {
+                    // A long name gives way before the telephone number does.
+                    Row {
                         objectName: "customerLine"
                         width: parent.width
-                        text: root.customerLine
-                        elide: Text.ElideRight
-                        font.pixelSize: 16
-                        font.bold: true
+
+                        Label {
+                            objectName: "customerName"
+                            width: Math.max(0, Math.min(implicitWidth, parent.width - customerTel.implicitWidth))
+                            text: root.customerName
+                            elide: Text.ElideRight
+                            font.pixelSize: 16
+                            font.bold: true
+                        }
+                        Label {
+                            id: customerTel
+                            objectName: "customerTel"
+                            text: " - " + root.customerTel
+                            font.pixelSize: 16
+                            font.bold: true
+                        }
                     }
                 }
 
@@ -143,11 +163,12 @@ Item {
                     font.pixelSize: 16
                 }
 
-                BusyIndicator {
+                Spinner {
                     objectName: "actionSpinner"
                     anchors.centerIn: parent
-                    width: 30
-                    height: 30
+                    width: 28
+                    height: 28
+                    color: Theme.textOnPrimary
                     visible: root.busy
                     running: visible
                 }

@@ -4,16 +4,21 @@ import QtQuick.Controls
 import Tarvo
 
 // The selected order in full: reprint button, times, customer and address, note, items and amounts.
-// A field the order lacks shows empty; the rest still shows.
+// A field the order lacks shows empty; the rest still shows. The page gives the panel its width:
+// 532 where the window allows, less on a small screen. Long customer and address lines wrap within
+// it, and the items box gives up height before anything below it leaves the panel.
 Item {
     id: root
 
     required property var controller
     readonly property var order: controller.selectedOrder
+    readonly property real contentWidth: root.width - 2 * 16
+    /// The items box never shrinks below about three lines.
+    readonly property real minimumItemsHeight: 90
 
     objectName: "orderDetails"
     width: 500 + 2 * 16
-    height: Window.height * 0.92
+    height: Math.max(Window.height * 0.92, 16 + top.height + root.minimumItemsHeight + bottom.height + 16)
 
     SoftShadow {
         anchors.fill: parent
@@ -27,13 +32,14 @@ Item {
     }
 
     Column {
+        id: top
         x: 16
         y: 16
-        width: 500
+        width: root.contentWidth
 
         Rectangle {
             objectName: "printButton"
-            width: 500
+            width: parent.width
             height: 35
             radius: 5
             color: "black"
@@ -57,6 +63,7 @@ Item {
         DetailsLine {
             objectName: "dateLine"
             text: root.order.dateLine ?? ""
+            wrapMode: Text.Wrap
             font.weight: Font.DemiBold
         }
         DetailsLine {
@@ -77,6 +84,7 @@ Item {
         DetailsLine {
             objectName: "customerLine"
             text: root.order.customerLine ?? ""
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
         }
         Repeater {
             objectName: "addressLines"
@@ -85,6 +93,7 @@ Item {
             DetailsLine {
                 required property string modelData
                 text: modelData
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             }
         }
 
@@ -96,6 +105,7 @@ Item {
 
         Column {
             objectName: "note"
+            width: parent.width
             visible: (root.order.note ?? "") !== ""
 
             DetailsLine {
@@ -106,40 +116,50 @@ Item {
             }
             DetailsGap {}
         }
+    }
 
-        ListView {
-            id: items
-            objectName: "items"
-            width: 500
-            height: 250
-            clip: true
-            model: root.order.items ?? []
-            ScrollBar.vertical: ScrollBar {
-                policy: items.contentHeight > items.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+    ListView {
+        id: items
+        objectName: "items"
+        x: 16
+        y: top.y + top.height
+        width: root.contentWidth
+        height: Math.max(root.minimumItemsHeight, Math.min(250, root.height - 16 - top.height - bottom.height - 16))
+        clip: true
+        model: root.order.items ?? []
+        ScrollBar.vertical: ScrollBar {
+            policy: items.contentHeight > items.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        }
+
+        delegate: Item {
+            id: item
+            required property var modelData
+            width: items.width
+            height: itemLeft.implicitHeight + 4
+
+            DetailsLine {
+                id: itemLeft
+                width: item.width - itemPrice.implicitWidth - 16
+                text: item.modelData.left ?? ""
+                elide: Text.ElideRight
+                font.weight: Font.DemiBold
             }
-
-            delegate: Item {
-                id: item
-                required property var modelData
-                width: 500
-                height: itemLeft.implicitHeight + 4
-
-                DetailsLine {
-                    id: itemLeft
-                    width: 500 - itemPrice.implicitWidth - 16
-                    text: item.modelData.left ?? ""
-                    elide: Text.ElideRight
-                    font.weight: Font.DemiBold
-                }
-                DetailsLine {
-                    id: itemPrice
-                    x: 500 - implicitWidth - 12
-                    width: implicitWidth
-                    text: item.modelData.price ?? ""
-                    font.weight: Font.DemiBold
-                }
+            DetailsLine {
+                id: itemPrice
+                objectName: "itemPrice"
+                x: item.width - implicitWidth - 12
+                width: implicitWidth
+                text: item.modelData.price ?? ""
+                font.weight: Font.DemiBold
             }
         }
+    }
+
+    Column {
+        id: bottom
+        x: 16
+        y: items.y + items.height
+        width: root.contentWidth
 
         DetailsGap {}
         DetailsDivider {}

@@ -25,15 +25,9 @@ AlertDialog {
             Layout.leftMargin: 24
             Layout.topMargin: 12
         }
-        ToolButton {
-            objectName: "closeButton"
-            implicitWidth: 40
-            implicitHeight: 40
+        CloseButton {
             Layout.rightMargin: 12
             Layout.topMargin: 12
-            contentItem: CloseIcon {
-                color: "red"
-            }
             onClicked: root.close()
         }
     }
@@ -59,10 +53,9 @@ AlertDialog {
                 root.close();
             }
         }
-        Button {
+        FilledButton {
             objectName: "updateTimeButton"
             text: "Update time"
-            highlighted: true
             Layout.bottomMargin: 12
             Layout.rightMargin: 24
             onClicked: {

@@ -16,7 +16,7 @@ Item {
         id: controller
     }
 
-    BusyIndicator {
+    Spinner {
         objectName: "printerSettingsSpinner"
         anchors.centerIn: parent
         visible: controller.isLoading
@@ -103,13 +103,11 @@ Item {
             }
         }
 
-        Button {
+        FilledButton {
             objectName: "saveButton"
             Layout.preferredWidth: 100
             Layout.preferredHeight: 40
             text: "Save"
-            font.pixelSize: 16
-            highlighted: true
             onClicked: controller.save()
         }
 

@@ -3,19 +3,22 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tarvo
 
-// One registered order server. Tapping the card picks it for editing; the bin asks for a
-// confirmation before the server is removed.
+// One registered order server. Tapping the card picks it for editing, and the card then stays
+// marked while the URL field holds its address; the bin asks for a confirmation before the server
+// is removed.
 Rectangle {
     id: root
 
     required property int sourceId
     required property string baseUrl
+    readonly property bool editing: SettingsController.isEditing && SettingsController.selectedSourceId === root.sourceId
 
     objectName: "sourceCard"
     implicitHeight: 56
     radius: 8
-    color: area.containsMouse ? "#F4F4F4" : "white"
-    border.color: "#E0E0E0"
+    color: root.editing ? "#FFF3E0" : area.containsMouse ? "#F4F4F4" : "white"
+    border.width: root.editing ? 2 : 1
+    border.color: root.editing ? Theme.primary : "#E0E0E0"
 
     MouseArea {
         id: area
@@ -44,11 +47,32 @@ Rectangle {
             font.pixelSize: 16
         }
 
+        Label {
+            objectName: "editingMark"
+            visible: root.editing
+            text: "Editing"
+            color: Theme.primaryDark
+            font.pixelSize: 13
+            font.bold: true
+        }
+
         ToolButton {
+            id: deleteButton
             objectName: "deleteButton"
             Layout.preferredWidth: 40
             Layout.preferredHeight: 40
+            Keys.onReturnPressed: deleteButton.clicked()
+            Keys.onEnterPressed: deleteButton.clicked()
             onClicked: SettingsController.requestRemoval(root.sourceId)
+
+            background: Rectangle {
+                radius: 5
+                color: deleteButton.down ? "#FDE3E3" : "transparent"
+
+                FocusRing {
+                    target: deleteButton
+                }
+            }
 
             DeleteIcon {
                 anchors.centerIn: parent

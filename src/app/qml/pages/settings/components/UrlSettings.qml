@@ -25,6 +25,7 @@ Item {
                 Layout.preferredHeight: 50
                 text: SettingsController.urlText
                 onTextEdited: SettingsController.urlText = text
+                onAccepted: SettingsController.save()
             }
 
             BusyButton {

@@ -1,0 +1,27 @@
+import QtQuick
+import QtQuick.Controls
+import Tarvo
+
+// The red cross in a dialog's title row: closes the dialog and does nothing else.
+ToolButton {
+    id: root
+
+    objectName: "closeButton"
+    implicitWidth: 40
+    implicitHeight: 40
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+
+    contentItem: CloseIcon {
+        color: "red"
+    }
+
+    background: Rectangle {
+        radius: 5
+        color: root.down ? "#FFE0E0" : "transparent"
+
+        FocusRing {
+            target: root
+        }
+    }
+}

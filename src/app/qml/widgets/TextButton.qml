@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Controls
+
+// A plain text button of a dialog. Enter and Return press it like Space does, and a ring shows
+// while it has the keyboard focus, so the operator sees what Enter will do.
+Button {
+    id: root
+
+    flat: true
+    font.pixelSize: 15
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+
+    contentItem: Label {
+        text: root.text
+        font: root.font
+        color: Theme.primaryDark
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    background: Rectangle {
+        implicitWidth: 80
+        implicitHeight: 40
+        radius: 5
+        color: root.down ? "#FFE7C4" : root.hovered ? "#FFF3E0" : "transparent"
+
+        FocusRing {
+            target: root
+        }
+    }
+}

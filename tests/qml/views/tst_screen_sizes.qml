@@ -1,0 +1,140 @@
+import QtQuick
+import QtTest
+import Tarvo
+
+// The main window at the screen sizes a counter has, with a busy order selected.
+Item {
+    id: root
+
+    width: 1280
+    height: 800
+
+    TestCase {
+        id: testCase
+
+        name: "ScreenSizes"
+        when: windowShown
+
+        FakeOrderController {
+            id: fake
+        }
+
+        Component {
+            id: layoutComponent
+            MainLayout {
+                width: root.width
+                height: root.height
+                orderController: fake
+            }
+        }
+
+        function init() {
+            fake.reset();
+            LayoutController.navigateTo("Home");
+        }
+
+        function busyOrder() {
+            const items = [];
+            for (let i = 0; i < 12; ++i)
+                items.push({
+                        "left": (i + 1) + " x Family Pizza with extra toppings number " + i,
+                        "price": "£14.50"
+                    });
+            return {
+                "orderId": "100",
+                "dateLine": "Wed 24th Dec, Collection",
+                "placedLine": "Placed: 10:05 PM",
+                "dueLine": "Due: 10:45 PM",
+                "customerLine": "Maximilian Fotheringham-Worthington - 07700 900123",
+                "addressLines": ["Flat 12, Aston Court", "144 Long Mill Lane", "Leeds LS1 4AB"],
+                "note": "Please ring the bell twice, the knocker is broken and the dog barks.",
+                "items": items,
+                "deliveryCollection": "Collection",
+                "discount": "£12.5",
+                "totalLabel": "Total to pay :",
+                "total": "£1,162.5"
+            };
+        }
+
+        function resizeWindow(width, height) {
+            root.width = width;
+            root.height = height;
+            root.Window.window.width = width;
+            root.Window.window.height = height;
+            tryCompare(root.Window.window, "width", width);
+            tryCompare(root.Window.window, "height", height);
+        }
+
+        // Inside the window and right of the side bar: visible without scrolling.
+        function verifyInWindow(item, what) {
+            const box = item.mapToItem(null, 0, 0, item.width, item.height);
+            verify(box.x >= 80 && box.x + box.width <= root.Window.window.width && box.y >= 0 && box.y + box.height <= root.Window.window.height, what + " at " + box.x + "," + box.y + " " + box.width + "x" + box.height);
+        }
+
+        function test_everyPartOfTheOrdersPageShows_data() {
+            return [{
+                    "tag": "900 x 700, scrolled sideways",
+                    "width": 900,
+                    "height": 700,
+                    "fullWidth": false,
+                    "scrolls": true
+                }, {
+                    "tag": "1024 x 768",
+                    "width": 1024,
+                    "height": 768,
+                    "fullWidth": false
+                }, {
+                    "tag": "1280 x 800",
+                    "width": 1280,
+                    "height": 800,
+                    "fullWidth": true
+                }, {
+                    "tag": "1366 x 768",
+                    "width": 1366,
+                    "height": 768,
+                    "fullWidth": true
+                }, {
+                    "tag": "1920 x 1080",
+                    "width": 1920,
+                    "height": 1080,
+                    "fullWidth": true
+                }];
+        }
+
+        // At 1024 x 768 the prices, "Total Paid" and half of "Print" were off the window.
+        function test_everyPartOfTheOrdersPageShows(data) {
+            resizeWindow(data.width, data.height);
+            for (let i = 0; i < 8; ++i)
+                fake.addOrder(String(100 + i), "accepted");
+            fake.selectedOrderId = "100";
+            fake.selectedOrder = busyOrder();
+            const layout = createTemporaryObject(layoutComponent, root);
+            const details = findChild(layout, "orderDetails");
+            tryVerify(() => details.visible);
+            waitForRendering(layout);
+            compare(details.width === 532, data.fullWidth, "details " + details.width + " wide");
+            // Below about 960 wide the page is wider than the window: the operator scrolls to the panel.
+            const area = findChild(layout, "contentArea");
+            compare(area.contentWidth > area.width, data.scrolls === true, "content " + area.contentWidth + " in " + area.width);
+            if (data.scrolls) {
+                area.contentItem.contentX = area.contentWidth - area.width;
+                waitForRendering(layout);
+            }
+
+            verifyInWindow(findChild(details, "printButton"), "Print");
+            const total = findChild(details, "totalLine");
+            verifyInWindow(findChild(total, "amountLabel"), "total label");
+            verifyInWindow(findChild(total, "amountValue"), "total");
+            verifyInWindow(findChild(findChild(details, "discountLine"), "amountValue"), "discount");
+            const items = findChild(details, "items");
+            verifyInWindow(items, "items");
+            // An item's price stays whole at the far end of its line.
+            const price = findChild(items.itemAtIndex(0), "itemPrice");
+            verifyInWindow(price, "first price");
+            verify(!price.truncated);
+            verifyInWindow(findChild(details, "customerLine"), "customer");
+            if (!data.scrolls)
+                verifyInWindow(findChild(layout, "orderList"), "order list");
+        }
+    }
+}
