@@ -35,6 +35,8 @@ public:
     [[nodiscard]] HealthModel *health() const { return m_health; }
     /// Created by the first view that asks, with the installation's poll interval and printer.
     [[nodiscard]] OrderController *orderController();
+    /// The order controller if a view has made it, without making one.
+    [[nodiscard]] OrderController *existingOrderController() const { return m_orderController; }
     /// Shared by every URL settings panel of the run.
     [[nodiscard]] SettingsController *settingsController();
     [[nodiscard]] WindowControl *windowControl() const { return m_windowControl; }

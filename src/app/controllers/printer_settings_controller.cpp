@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "controllers/order_controller.h"
 #include "errors.h"
 #include "models/decimal_text.h"
 #include "services/data_file.h"
@@ -11,14 +12,30 @@
 namespace tarvo {
 
 PrinterSettingsController::PrinterSettingsController(QObject *parent)
-    : PrinterSettingsController(SettingService(), Station::instance().dialogs(), parent) {}
+    : PrinterSettingsController(SettingService(), Station::instance().dialogs(), parent, [] {
+        // Only an orders page that is already open has a selection; opening the settings must not
+        // start polling.
+        const OrderController *orders = Station::instance().existingOrderController();
+        return orders ? orders->selectedOrder() : std::nullopt;
+    }) {}
 
 PrinterSettingsController::PrinterSettingsController(SettingService settings, DialogService *dialogs,
-                                                     QObject *parent)
+                                                     QObject *parent, const SelectedOrder &selectedOrder)
     : QObject(parent)
     , m_settings(std::move(settings))
-    , m_dialogs(dialogs) {
+    , m_dialogs(dialogs)
+    , m_previewOrder(selectedOrder ? selectedOrder() : std::nullopt) {
     showSavedData();
+}
+
+QVariant PrinterSettingsController::previewOrder() const {
+    return m_previewOrder ? QVariant::fromValue(*m_previewOrder) : QVariant();
+}
+
+QString PrinterSettingsController::previewTitle() const {
+    if (!m_previewOrder)
+        return QStringLiteral("Sample receipt");
+    return QStringLiteral("Receipt of order ") + m_previewOrder->order_id.value_or(QString());
 }
 
 QStringList PrinterSettingsController::pageFormats() const {
@@ -95,6 +112,13 @@ void PrinterSettingsController::setShowUnderLine(bool on) {
     if (on == m_model.printerSetting.showUnderLine)
         return;
     m_model.printerSetting.showUnderLine = on;
+    emit changed();
+}
+
+void PrinterSettingsController::setFitPageToReceipt(bool on) {
+    if (on == m_model.printerSetting.fitPageToReceipt)
+        return;
+    m_model.printerSetting.fitPageToReceipt = on;
     emit changed();
 }
 

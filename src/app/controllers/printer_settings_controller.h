@@ -1,12 +1,17 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include <QObject>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
+#include "models/order_model.h"
 #include "models/settings_model.h"
 #include "services/settings_service.h"
 
@@ -29,10 +34,19 @@ class PrinterSettingsController : public QObject {
     Q_PROPERTY(double selectedCopies READ selectedCopies WRITE setSelectedCopies NOTIFY changed)
     Q_PROPERTY(bool showUnderLine READ showUnderLine WRITE setShowUnderLine NOTIFY changed)
     Q_PROPERTY(bool fontBold READ fontBold WRITE setFontBold NOTIFY changed)
+    Q_PROPERTY(bool fitPageToReceipt READ fitPageToReceipt WRITE setFitPageToReceipt NOTIFY changed)
+    /// The order the preview shows: the selected one when the panel opened, else none (the sample).
+    Q_PROPERTY(QVariant previewOrder READ previewOrder CONSTANT)
+    /// Which order the preview shows, for its caption.
+    Q_PROPERTY(QString previewTitle READ previewTitle CONSTANT)
 
 public:
+    /// Gives the order selected on the orders page, if any.
+    using SelectedOrder = std::function<std::optional<OrderModel>()>;
+
     explicit PrinterSettingsController(QObject *parent = nullptr);
-    PrinterSettingsController(SettingService settings, DialogService *dialogs, QObject *parent = nullptr);
+    PrinterSettingsController(SettingService settings, DialogService *dialogs, QObject *parent = nullptr,
+                              const SelectedOrder &selectedOrder = {});
 
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
     /// Why the stored settings could not be used, naming the file; empty when they could.
@@ -45,6 +59,9 @@ public:
     [[nodiscard]] double selectedCopies() const { return m_model.printerSetting.copies; }
     [[nodiscard]] bool showUnderLine() const { return m_model.printerSetting.showUnderLine; }
     [[nodiscard]] bool fontBold() const { return m_model.printerSetting.fontBold; }
+    [[nodiscard]] bool fitPageToReceipt() const { return m_model.printerSetting.fitPageToReceipt; }
+    [[nodiscard]] QVariant previewOrder() const;
+    [[nodiscard]] QString previewTitle() const;
     [[nodiscard]] const SettingsModel &model() const { return m_model; }
 
     void setSelectedPageFormat(const QString &format);
@@ -52,6 +69,7 @@ public:
     void setSelectedCopies(double copies);
     void setShowUnderLine(bool on);
     void setFontBold(bool on);
+    void setFitPageToReceipt(bool on);
 
     /// Reads the stored settings. A file that cannot be used leaves the defaults on screen and says why.
     Q_INVOKABLE void showSavedData();
@@ -72,6 +90,7 @@ private:
     bool m_isLoading = true;
     bool m_fileUnreadable = false;
     QString m_loadError;
+    std::optional<OrderModel> m_previewOrder;
 };
 
 } // namespace tarvo

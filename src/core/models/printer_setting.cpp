@@ -27,6 +27,9 @@ PrinterSetting PrinterSetting::fromMap(const Json &map) {
     setting.copies = member(map, "copies", &Json::is_number_float, "a real number").get<double>();
     setting.showUnderLine = member(map, "showUnderLine", &Json::is_boolean, "true or false").get<bool>();
     setting.fontBold = member(map, "fontBold", &Json::is_boolean, "true or false").get<bool>();
+    if (map.contains("fitPageToReceipt"))
+        setting.fitPageToReceipt =
+            member(map, "fitPageToReceipt", &Json::is_boolean, "true or false").get<bool>();
     return setting;
 }
 
@@ -37,6 +40,8 @@ Json PrinterSetting::toMap() const {
     map["copies"] = copies;
     map["showUnderLine"] = showUnderLine;
     map["fontBold"] = fontBold;
+    if (fitPageToReceipt)
+        map["fitPageToReceipt"] = true;
     return map;
 }
 

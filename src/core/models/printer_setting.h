@@ -13,11 +13,15 @@ struct PrinterSetting {
     QString pageFormat = QStringLiteral("Page size 80mm"); ///< only "Page size 52mm" selects the narrow page
     double copies = 1.0;
     bool showUnderLine = false;
+    /// The page ends where the receipt does, so a roll feeds no blank paper. Stored only when on, so
+    /// a file saved with it off reads as before on any station.
+    bool fitPageToReceipt = false;
 
-    /// Reads the five keys; throws TypeError naming the first missing or mistyped one. A plain
-    /// integer literal ("fontSize":12) is not a real number.
+    /// Reads the five keys and the optional "fitPageToReceipt"; throws TypeError naming the first
+    /// missing or mistyped one. A plain integer literal ("fontSize":12) is not a real number.
     [[nodiscard]] static PrinterSetting fromMap(const Json &map);
-    /// "fontSize", "pageFormat", "copies", "showUnderLine", "fontBold", in that order.
+    /// "fontSize", "pageFormat", "copies", "showUnderLine", "fontBold", in that order, then
+    /// "fitPageToReceipt" only when it is on.
     [[nodiscard]] Json toMap() const;
 
     friend bool operator==(const PrinterSetting &, const PrinterSetting &) = default;

@@ -1,11 +1,13 @@
 #include "printing/cups_print_backend.h"
 
+#include <cmath>
 #include <memory>
 
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cups/cups.h>
+#include <cups/pwg.h>
 
 #include "errors.h"
 
@@ -31,6 +33,38 @@ struct InfoDeleter {
     void operator()(cups_dinfo_t *info) const { cupsFreeDestInfo(info); }
 };
 using InfoPtr = std::unique_ptr<cups_dinfo_t, InfoDeleter>;
+
+// The job's options, freed with the job's request.
+class JobOptions {
+public:
+    JobOptions(const JobOptions &) = delete;
+    JobOptions &operator=(const JobOptions &) = delete;
+    ~JobOptions() { cupsFreeOptions(m_count, m_options); }
+
+    // Paper of the document's own page size (a PWG custom size, in hundredths of a millimetre) and
+    // no scaling: the printer's default paper must neither shrink nor move the receipt.
+    explicit JobOptions(QSizeF pagePoints) {
+        const auto hundredthsOfMm = [](double points) {
+            return static_cast<int>(std::lround(points * 2540.0 / 72.0));
+        };
+        char media[IPP_MAX_NAME];
+        pwgFormatSizeName(media, sizeof media, "custom", nullptr, hundredthsOfMm(pagePoints.width()),
+                          hundredthsOfMm(pagePoints.height()), "mm");
+        add("media", media);
+        add("print-scaling", "none");
+    }
+
+    [[nodiscard]] int count() const { return m_count; }
+    [[nodiscard]] cups_option_t *options() const { return m_options; }
+
+private:
+    void add(const char *name, const char *value) {
+        m_count = cupsAddOption(name, value, m_count, &m_options);
+    }
+
+    int m_count = 0;
+    cups_option_t *m_options = nullptr;
+};
 
 // Results cross from the pool thread as values: an exception would reach the UI thread only as
 // QUnhandledException.
@@ -82,7 +116,7 @@ QString sendDocument(http_t *http, cups_dest_t *dest, cups_dinfo_t *info, int jo
 
 // Every request goes to the scheduler (CUPS_SERVER or the client configuration) over one connection
 // of this job's own, so a timeout applies and nothing is shared with other threads.
-QString submitJob(const QString &printerId, const QByteArray &pdf, const QString &jobName) {
+QString submitJob(const QString &printerId, const QByteArray &pdf, const QString &jobName, QSizeF pageSize) {
     const HttpPtr http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                                     connectTimeoutMs, nullptr));
     if (!http)
@@ -99,7 +133,9 @@ QString submitJob(const QString &printerId, const QByteArray &pdf, const QString
         return QStringLiteral("cannot read printer %1: %2").arg(printerId, lastError());
     const QByteArray title = jobName.toUtf8();
     int job = 0;
-    if (failed(cupsCreateDestJob(http.get(), dest.get(), info.get(), &job, title.constData(), 0, nullptr)))
+    const JobOptions options(pageSize);
+    if (failed(cupsCreateDestJob(http.get(), dest.get(), info.get(), &job, title.constData(), options.count(),
+                                 options.options())))
         return QStringLiteral("printer %1 refused the job: %2").arg(printerId, lastError());
     const QString error = sendDocument(http.get(), dest.get(), info.get(), job, pdf, title);
     if (error.isEmpty())
@@ -118,8 +154,9 @@ QCoro::Task<QList<PrinterInfo>> CupsPrintBackend::listPrinters() {
     co_return listing.printers;
 }
 
-QCoro::Task<> CupsPrintBackend::printPdf(QString printerId, QByteArray pdf, QString jobName) {
-    const QString error = co_await QtConcurrent::run(&submitJob, printerId, pdf, jobName);
+QCoro::Task<> CupsPrintBackend::printPdf(QString printerId, QByteArray pdf, QString jobName,
+                                         QSizeF pageSize) {
+    const QString error = co_await QtConcurrent::run(&submitJob, printerId, pdf, jobName, pageSize);
     if (!error.isEmpty())
         throw IoError(error);
 }

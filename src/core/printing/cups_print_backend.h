@@ -10,7 +10,8 @@ namespace tarvo {
 class CupsPrintBackend : public PrintBackend {
 public:
     [[nodiscard]] QCoro::Task<QList<PrinterInfo>> listPrinters() override;
-    [[nodiscard]] QCoro::Task<> printPdf(QString printerId, QByteArray pdf, QString jobName) override;
+    [[nodiscard]] QCoro::Task<> printPdf(QString printerId, QByteArray pdf, QString jobName,
+                                         QSizeF pageSize) override;
 };
 
 } // namespace tarvo

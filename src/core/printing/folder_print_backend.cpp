@@ -48,7 +48,8 @@ QCoro::Task<QList<PrinterInfo>> FolderPrintBackend::listPrinters() {
     co_return QList<PrinterInfo>{{m_folder, QDir::toNativeSeparators(m_folder), true}};
 }
 
-QCoro::Task<> FolderPrintBackend::printPdf(QString printerId, QByteArray pdf, QString jobName) {
+QCoro::Task<> FolderPrintBackend::printPdf(QString printerId, QByteArray pdf, QString jobName, QSizeF) {
+    // A file keeps the page size inside the document itself.
     const QDir folder(printerId);
     if (!folder.mkpath(QStringLiteral(".")))
         throw IoError(QStringLiteral("cannot create the print folder %1").arg(printerId));

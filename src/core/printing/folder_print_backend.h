@@ -13,7 +13,8 @@ public:
     /// One printer, the default: the folder itself.
     [[nodiscard]] QCoro::Task<QList<PrinterInfo>> listPrinters() override;
     /// Writes the job's file; it appears under its final name only once it is complete.
-    [[nodiscard]] QCoro::Task<> printPdf(QString printerId, QByteArray pdf, QString jobName) override;
+    [[nodiscard]] QCoro::Task<> printPdf(QString printerId, QByteArray pdf, QString jobName,
+                                         QSizeF pageSize) override;
 
     [[nodiscard]] const QString &folder() const { return m_folder; }
 

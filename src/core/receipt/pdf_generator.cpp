@@ -28,12 +28,16 @@ QByteArray receiptPdf(const OrderModel &order, const PrinterSetting &setting) {
 
 QCoro::Task<> generatePDF(OrderModel order, std::shared_ptr<PrintBackend> backend) {
     const PrinterSetting setting = SettingService().getForPrinting().printerSetting;
-    const QByteArray pdf = receiptPdf(order, setting);
+    ReceiptLayout layout(setting);
+    const ReceiptPage page = layout.layOut(order);
+    const QByteArray pdf = PdfWriter::write(page);
+    // The spooler is asked for paper of the page's own size, so nothing is scaled or moved.
+    const QSizeF pageSize(page.format.width, page.format.height);
     const PrinterInfo printer = defaultPrinter(co_await backend->listPrinters());
     // Copies are separate jobs of the same document, strictly one after another; a fractional
     // count rounds up (1.5 prints twice).
     for (double copy = 0; copy < setting.copies; copy += 1) {
-        co_await backend->printPdf(printer.id, pdf, QStringLiteral("Document"));
+        co_await backend->printPdf(printer.id, pdf, QStringLiteral("Document"), pageSize);
         LogService::save(QStringLiteral("Order printed to ") + printer.displayName);
     }
 }

@@ -7,6 +7,7 @@
 
 #include "errors.h"
 #include "models/decimal_text.h"
+#include "receipt/helvetica_metrics.h"
 
 namespace tarvo {
 namespace {
@@ -44,8 +45,10 @@ QList<ReceiptBlock> ReceiptLayout::blocks(const OrderModel &order) {
     result << customerDetails(order, m_style) << gapBlock << ruleBlock << gapBlock;
     if (ReceiptBlock note = orderNote(order, m_style); note.height > 0)
         result << note;
-    for (const OrderItem &item : order.getOrderItems())
-        result << itemLine(item);
+    const QList<OrderItem> items = order.getOrderItems();
+    const double priceColumn = priceColumnWidth(items);
+    for (const OrderItem &item : items)
+        result << itemLine(item, priceColumn);
     result << gapBlock << ruleBlock << gapBlock << orderSummary(order, m_style);
     return result;
 }
@@ -64,6 +67,10 @@ ReceiptPage ReceiptLayout::page(const QList<ReceiptBlock> &blocks) const {
     }
     page.content.width = m_format.contentWidth();
     page.content.height = y - inset;
+    if (m_setting.fitPageToReceipt) {
+        page.format.height = y + inset;
+        page.contentBox.height = page.content.height;
+    }
     return page;
 }
 
@@ -97,13 +104,56 @@ ReceiptBlock ReceiptLayout::orderNote(const OrderModel &order, const TextStyle &
     return block;
 }
 
-ReceiptBlock ReceiptLayout::itemLine(const OrderItem &item) {
-    const ReceiptBlock left = m_shaper.shape(item.qtyStr() + QLatin1Char(' ') + item.name, m_style);
+double ReceiptLayout::priceColumnWidth(const QList<OrderItem> &items) {
+    double widest = 0;
+    for (const OrderItem &item : items)
+        widest = std::max(widest, m_shaper.shape(item.priceStr(), TextStyle::plain()).width);
+    return widest > 0 ? widest + gap : 0;
+}
+
+ReceiptBlock ReceiptLayout::itemLine(const OrderItem &item, double priceColumn) {
     const ReceiptBlock right = m_shaper.shape(item.priceStr(), TextStyle::plain());
-    ReceiptBlock block = row(left, right, m_format.contentWidth());
+    ReceiptBlock block =
+        row(itemText(item, m_format.contentWidth() - priceColumn), right, m_format.contentWidth());
     if (m_setting.showUnderLine && item.price > 0)
         block.stack(rule());
     return block;
+}
+
+ReceiptBlock ReceiptLayout::itemText(const OrderItem &item, double width) {
+    // The quantity keeps its own column and the name wraps beside it, unless a word of the name is
+    // too wide for that column: then the lines start at the left edge rather than break the word.
+    const HelveticaMetrics &metrics = HelveticaMetrics::instance();
+    const QByteArray quantity = (item.qtyStr() + QLatin1Char(' ')).toLatin1();
+    const double quantityWidth = metrics.width(quantity, m_style);
+    const double nameWidth = std::max(width - quantityWidth, 0.0);
+    if (!fitsWordByWord(item.name, nameWidth))
+        return m_shaper.shape(QString::fromLatin1(quantity) + item.name, m_style, std::max(width, 0.0));
+
+    const ReceiptBlock name = m_shaper.shape(item.name, m_style, nameWidth);
+    ReceiptBlock left;
+    left.place(name, quantityWidth, 0);
+    left.width = quantityWidth + name.width;
+    left.height = name.height;
+    TextRun lead{quantity, m_style, 0, 0, metrics.ascent(m_style), quantityWidth};
+    // The quantity and the name's first line stay one run, as they read.
+    if (!left.runs.isEmpty() && left.runs.front().x == quantityWidth && left.runs.front().top == 0) {
+        lead.bytes += left.runs.front().bytes;
+        lead.width += left.runs.front().width;
+        left.runs.front() = lead;
+    } else {
+        left.runs.prepend(lead);
+    }
+    return left;
+}
+
+bool ReceiptLayout::fitsWordByWord(const QString &text, double width) {
+    if (m_shaper.shape(text, m_style).width <= width + tolerance)
+        return true;
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return std::all_of(words.begin(), words.end(), [&](const QString &word) {
+        return m_shaper.shape(word, m_style).width <= width + tolerance;
+    });
 }
 
 ReceiptBlock ReceiptLayout::orderSummary(const OrderModel &order, const TextStyle &style) {
@@ -124,7 +174,19 @@ ReceiptBlock ReceiptLayout::orderSummary(const OrderModel &order, const TextStyl
 ReceiptBlock ReceiptLayout::summaryItem(const QString &label, double amount, const TextStyle &style) {
     const ReceiptBlock left = m_shaper.shape(label, style);
     const ReceiptBlock right = m_shaper.shape(amountText(amount), style);
-    return row(left, right, std::min(rowWidth, m_format.contentWidth()));
+    const double width = std::min(rowWidth, m_format.contentWidth());
+    const double separation = HelveticaMetrics::instance().charWidth(' ', style);
+    if (left.width + separation + right.width <= width + tolerance)
+        return row(left, right, width);
+    // Too narrow for both: the amount goes under its label, still at the right edge.
+    ReceiptBlock block;
+    block.stack(left);
+    ReceiptBlock amountLine;
+    amountLine.place(right, width - right.width, 0);
+    amountLine.width = width;
+    amountLine.height = right.height;
+    block.stack(amountLine);
+    return block;
 }
 
 QString ReceiptLayout::amountText(double amount) {

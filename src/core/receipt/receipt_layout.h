@@ -36,7 +36,8 @@ public:
     [[nodiscard]] ReceiptBlock orderNote(const OrderModel &order, const TextStyle &style);
     /// Fulfilment, the discount when there is one, and the total.
     [[nodiscard]] ReceiptBlock orderSummary(const OrderModel &order, const TextStyle &style);
-    /// A label at the left and an amount at the right of one row.
+    /// A label at the left and an amount at the right of one row; the amount on a line of its own,
+    /// still at the right, when the two would not fit side by side.
     [[nodiscard]] ReceiptBlock summaryItem(const QString &label, double amount, const TextStyle &style);
 
     /// "£" and the shortest decimal that reads back as `amount`, always with a decimal: £12.5, £20.0.
@@ -47,7 +48,13 @@ public:
 
 private:
     [[nodiscard]] ReceiptBlock heading(const OrderModel &order);
-    [[nodiscard]] ReceiptBlock itemLine(const OrderItem &item);
+    /// The widest price of the items plus a gap; 0 when no item has a price.
+    [[nodiscard]] double priceColumnWidth(const QList<OrderItem> &items);
+    [[nodiscard]] ReceiptBlock itemLine(const OrderItem &item, double priceColumn);
+    /// Quantity and name within `width`.
+    [[nodiscard]] ReceiptBlock itemText(const OrderItem &item, double width);
+    /// Whether `text` wraps within `width` without breaking a word.
+    [[nodiscard]] bool fitsWordByWord(const QString &text, double width);
     [[nodiscard]] ReceiptBlock rule() const;
     [[nodiscard]] static ReceiptBlock space(double height);
     [[nodiscard]] static ReceiptBlock row(const ReceiptBlock &left, const ReceiptBlock &right, double width);

@@ -21,6 +21,14 @@ bool isBlankLike(char32_t c) {
     return c == U'\t' || (c != 0xA0 && QChar::category(c) == QChar::Separator_Space);
 }
 
+// Characters that only steer how neighbours are shown (zero-width spaces and joiners, direction
+// marks, the byte-order mark, variation selectors): a receipt has nothing to draw for them.
+bool isInvisible(char32_t c) {
+    const bool variationSelector = (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) ||
+                                   (c >= 0x180B && c <= 0x180D) || c == 0x180F;
+    return variationSelector || c == 0x034F || QChar::category(c) == QChar::Other_Format;
+}
+
 // The code point starting at `i`; moves `i` onto the second half of a surrogate pair.
 char32_t codePointAt(QStringView text, qsizetype &i) {
     const QChar c = text[i];
@@ -56,7 +64,9 @@ ReceiptBlock TextShaper::shape(QStringView text, const TextStyle &style, double 
     return block;
 }
 
-std::vector<TextShaper::Line> TextShaper::paragraphs(QStringView text, const TextStyle &style) {
+std::vector<TextShaper::Line> TextShaper::paragraphs(QStringView typed, const TextStyle &style) {
+    // Composed form first, so a letter typed with a combining accent is the one accented letter.
+    const QString text = typed.toString().normalized(QString::NormalizationForm_C);
     std::vector<Line> result(1);
     result.back().reserve(static_cast<size_t>(text.size()));
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -65,7 +75,7 @@ std::vector<TextShaper::Line> TextShaper::paragraphs(QStringView text, const Tex
             if (c == U'\r' && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
                 ++i;
             result.emplace_back();
-        } else if (isBlankLike(c) || QChar::category(c) != QChar::Other_Control) {
+        } else if (isBlankLike(c) || (QChar::category(c) != QChar::Other_Control && !isInvisible(c))) {
             result.back().push_back(glyphFor(c, style));
         }
     }

@@ -13,8 +13,10 @@ namespace tarvo {
 
 /// Sets a text in lines: wraps it, and turns characters the fonts cannot draw into placeholder boxes.
 ///
-/// Characters windows-1252 can encode are drawn as themselves. Line breaks start a new line; tabs and
-/// other Unicode spaces become blanks; control characters are dropped; anything else is a box.
+/// The text is taken in its composed form (NFC). Characters windows-1252 can encode are drawn as
+/// themselves. Line breaks start a new line; tabs and other Unicode spaces become blanks; control and
+/// format characters (zero-width spaces and joiners, direction marks, variation selectors, the
+/// byte-order mark) are dropped; anything else is a box.
 class TextShaper {
 public:
     static constexpr double unlimited = std::numeric_limits<double>::infinity();
@@ -34,7 +36,7 @@ private:
     };
     using Line = std::vector<Glyph>;
 
-    [[nodiscard]] std::vector<Line> paragraphs(QStringView text, const TextStyle &style);
+    [[nodiscard]] std::vector<Line> paragraphs(QStringView typed, const TextStyle &style);
     [[nodiscard]] Glyph glyphFor(char32_t codePoint, const TextStyle &style);
     [[nodiscard]] static std::vector<Line> wrap(const Line &paragraph, double maxWidth);
     [[nodiscard]] static double widthOf(const Line &line);

@@ -194,6 +194,21 @@ private slots:
         QVERIFY(panel.loadError().isEmpty());
     }
 
+    // The preview shows the order selected when the panel opened, else the built-in sample.
+    void previewShowsTheSelectedOrder() {
+        OrderModel selected;
+        selected.order_id = QStringLiteral("77");
+        const PrinterSettingsController withOrder(SettingService(), m_dialogs.get(), nullptr,
+                                                  [selected] { return std::optional(selected); });
+        QCOMPARE(withOrder.previewTitle(), QStringLiteral("Receipt of order 77"));
+        QCOMPARE(withOrder.previewOrder().value<OrderModel>().order_id, selected.order_id);
+
+        const PrinterSettingsController withoutOrder(SettingService(), m_dialogs.get(), nullptr,
+                                                     [] { return std::optional<OrderModel>(); });
+        QCOMPARE(withoutOrder.previewTitle(), QStringLiteral("Sample receipt"));
+        QVERIFY(!withoutOrder.previewOrder().isValid());
+    }
+
     void listNumbersKeepOneDecimal() {
         QCOMPARE(PrinterSettingsController::numberText(10.0), QStringLiteral("10.0"));
         QCOMPARE(PrinterSettingsController::numberText(2.0), QStringLiteral("2.0"));

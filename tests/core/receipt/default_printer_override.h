@@ -23,8 +23,8 @@ public:
         co_return printers;
     }
 
-    QCoro::Task<> printPdf(QString printerId, QByteArray pdf, QString jobName) override {
-        return m_real->printPdf(std::move(printerId), std::move(pdf), std::move(jobName));
+    QCoro::Task<> printPdf(QString printerId, QByteArray pdf, QString jobName, QSizeF pageSize) override {
+        return m_real->printPdf(std::move(printerId), std::move(pdf), std::move(jobName), pageSize);
     }
 
 private:

@@ -54,6 +54,24 @@ QList<Job> finishedJobsAfter(const QString &queue, qsizetype skip) {
     return jobs.mid(skip);
 }
 
+// What the scheduler keeps of a job's request: the named job attributes, as text.
+QMap<QString, QString> jobAttributes(int jobId, const QStringList &names) {
+    ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = QStringLiteral("ipp://localhost/jobs/%1").arg(jobId).toUtf8();
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    QMap<QString, QString> values;
+    for (const QString &name : names) {
+        ipp_attribute_t *attribute = ippFindAttribute(response, name.toUtf8().constData(), IPP_TAG_ZERO);
+        char text[512] = {};
+        if (attribute && ippAttributeString(attribute, text, sizeof text) > 0)
+            values.insert(name, QString::fromUtf8(text));
+    }
+    ippDelete(response);
+    return values;
+}
+
 QStringList logLines() {
     return QString::fromUtf8(test::readRaw(DataDirectory::logFile())).split('\n', Qt::SkipEmptyParts);
 }
@@ -112,8 +130,40 @@ private slots:
             QCOMPARE(job.state, IPP_JSTATE_COMPLETED);
         }
         QCOMPARE(test::readRaw(m_cupsDir + "/out/tarvo-receipts.pdf"), receiptPdf(order, setting));
+        for (const Job &job : jobs)
+            QCOMPARE(jobAttributes(job.id, {"media", "print-scaling"}),
+                     (QMap<QString, QString>{{"media", "custom_74.08x297mm_74.08x297mm"},
+                                             {"print-scaling", "none"}}));
         QCOMPARE(logLines(), QStringList(2, "Order printed to Tarvo Receipts"));
         QCOMPARE(registerText(), "31,");
+    }
+
+    // The printer's default paper must not scale or move the receipt: each job asks for paper of the
+    // receipt's own page and for no scaling.
+    void jobAsksForThePagesOwnPaperUnscaled_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("fit");
+        QTest::addColumn<QString>("media");
+        QTest::newRow("52mm") << "Page size 52mm" << false << "custom_52.58x297.04mm_52.58x297.04mm";
+        // The sample receipt at 10 pt is 186.3 pt long, 16 pt of margins included.
+        QTest::newRow("80mm, page fitted to the receipt")
+            << "Page size 80mm" << true << "custom_74.08x65.72mm_74.08x65.72mm";
+    }
+    void jobAsksForThePagesOwnPaperUnscaled() {
+        QFETCH(QString, format);
+        QFETCH(bool, fit);
+        QFETCH(QString, media);
+        PrinterSetting setting;
+        setting.pageFormat = format;
+        setting.fitPageToReceipt = fit;
+        test::writeSettings(setting);
+        const qsizetype before = jobsOf(receiptsQueue).size();
+        PrinterService service(std::make_shared<CupsPrintBackend>());
+        QVERIFY(test::awaitTask(service.printOrder(test::sampleOrder("35"))));
+        const QList<Job> jobs = finishedJobsAfter(receiptsQueue, before);
+        QCOMPARE(jobs.size(), 1);
+        QCOMPARE(jobAttributes(jobs.front().id, {"media", "print-scaling"}),
+                 (QMap<QString, QString>{{"media", media}, {"print-scaling", "none"}}));
     }
 
     void nothingPrintsOrRegistersWhenThePrinterFails_data() {

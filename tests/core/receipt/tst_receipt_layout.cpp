@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "errors.h"
+#include "receipt/helvetica_metrics.h"
 #include "receipt/receipt_layout.h"
 #include "sample_order.h"
 
@@ -84,6 +85,32 @@ private slots:
             QCOMPARE(rule.width, contentWidth);
             QCOMPARE(rule.height, 1.0);
         }
+    }
+
+    void fittedPageEndsWithTheReceipt_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("items");
+        QTest::newRow("52mm, short") << "Page size 52mm" << 3;
+        QTest::newRow("80mm, short") << "Page size 80mm" << 1;
+        QTest::newRow("80mm, longer than a page") << "Page size 80mm" << 120;
+    }
+    void fittedPageEndsWithTheReceipt() {
+        QFETCH(QString, format);
+        QFETCH(int, items);
+        OrderModel order = test::sampleOrder();
+        order.items = test::itemLines(items);
+        PrinterSetting s = setting(12, false, format);
+        const ReceiptPage full = layOut(order, s);
+        s.fitPageToReceipt = true;
+        const ReceiptPage fitted = layOut(order, s);
+
+        QCOMPARE(test::runTexts(fitted), test::runTexts(full));
+        QCOMPARE(fitted.format.width, full.format.width);
+        QCOMPARE(fitted.contentBox.height, fitted.content.height);
+        QCOMPARE(fitted.format.height, fitted.content.height + 2 * inset);
+        QVERIFY(fitted.format.height <= full.format.height);
+        const TextRun &last = fitted.content.runs.last();
+        QCOMPARE(last.top + 12 * lineFactor, fitted.contentBox.top + fitted.contentBox.height);
     }
 
     // The whole column of an order without a note, line by line.
@@ -291,6 +318,12 @@ private slots:
         QTest::newRow("tab and thin space") << "a\tb\u2009c" << QStringList{"a b c"} << 0;
         QTest::newRow("control dropped") << QStringLiteral("a\u0007b") << QStringList{"ab"} << 0;
         QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + "x" << QStringList{"x"} << 1;
+        QTest::newRow("combining accent composes")
+            << QStringLiteral("Cafe\u0301!") << QStringList{"Café!"} << 0;
+        QTest::newRow("accent without a composed form") << QStringLiteral("q\u0301") << QStringList{"q"} << 1;
+        QTest::newRow("format characters dropped")
+            << QStringLiteral("\uFEFFa\u200Bb\u200Cc\u200Dd\u200Ee\u200Ff\u2060g\u202Eh\uFE0Fi\U000E0101j")
+            << QStringList{"abcdefghij"} << 0;
     }
     void charactersOutsideTheFonts() {
         QFETCH(QString, note);
@@ -317,6 +350,97 @@ private slots:
             QCOMPARE(it.key(), x);
             x += it.value();
         }
+    }
+
+    // Item names wrap left of the price column and summary amounts move under their labels, so no
+    // two texts share a spot on the paper, whatever the roll and the text size.
+    void nothingOverlaps_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<double>("fontSize");
+        QTest::addColumn<bool>("bold");
+        for (const QString format : {"Page size 52mm", "Page size 80mm"}) {
+            for (const double size : {8.0, 10.0, 14.0, 18.0}) {
+                for (const bool bold : {false, true})
+                    QTest::addRow("%s, %g pt%s", qPrintable(format.mid(10)), size, bold ? ", bold" : "")
+                        << format << size << bold;
+            }
+        }
+    }
+    void nothingOverlaps() {
+        QFETCH(QString, format);
+        QFETCH(double, fontSize);
+        QFETCH(bool, bold);
+        OrderModel order = test::sampleOrder();
+        order.items = "1x Extra large stuffed crust pepperoni pizza - 18.99<br>1x Margherita - 9.50<br>"
+                      "12x Supercalifragilisticexpialidocious - 123.45<br>Side salad";
+        order.payment_method = "cash";
+        order.discount_value = "10.25";
+        order.order_total = "1234.56";
+        PrinterSetting s = setting(fontSize, bold, format);
+        s.showUnderLine = true;
+        const ReceiptPage page = layOut(order, s);
+        const double right = inset + page.format.contentWidth();
+
+        struct Piece {
+            QString what;
+            double left, top, right, bottom;
+        };
+        QList<Piece> pieces;
+        for (const TextRun &run : page.content.runs)
+            pieces.append(
+                {run.text(), run.x, run.top, run.x + run.width, run.top + run.style.size * lineFactor});
+        for (const Rule &rule : page.content.rules)
+            pieces.append({"rule", rule.x, rule.top, rule.x + rule.width, rule.top + rule.height});
+        for (const Piece &piece : pieces)
+            QVERIFY2(piece.left >= inset - 1e-9 && piece.right <= right + 1e-9, qPrintable(piece.what));
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            for (qsizetype j = i + 1; j < pieces.size(); ++j) {
+                const Piece &a = pieces.at(i);
+                const Piece &b = pieces.at(j);
+                const bool apart = a.right <= b.left + 1e-9 || b.right <= a.left + 1e-9 ||
+                                   a.bottom <= b.top + 1e-9 || b.bottom <= a.top + 1e-9;
+                QVERIFY2(apart, qPrintable(QStringLiteral("\"%1\" overlaps \"%2\"").arg(a.what, b.what)));
+            }
+        }
+
+        // Every word of every name is printed, and each price still ends at the right edge.
+        const QStringList texts = test::runTexts(page);
+        // A word wider than the whole column is broken, so the words are looked for without blanks.
+        const QString names = textsBetween(page, "AB1 2CD", "Delivery").join("").remove(' ');
+        for (const QString name : {"1xExtralargestuffedcrustpepperonipizza£18.99", "1xMargherita£9.50",
+                                   "12xSupercalifragilisticexpialidocious£123.45", "Sidesalad"})
+            QVERIFY2(names.contains(name), qPrintable(names));
+        for (const QString price : {"£18.99", "£9.50", "£123.45", "£1234.56", "£10.25"})
+            QCOMPARE(runWithText(page, price).x + runWithText(page, price).width, right);
+        // Wrapped name lines stand in the name's column, right of the quantity, where the name's
+        // words fit; else at the left edge rather than broken.
+        const double nameColumn = runWithText(page, texts.at(texts.indexOf("£18.99") - 1)).x;
+        const double quantityWidth = HelveticaMetrics::instance().width("1 x ", TextStyle::receipt(s));
+        QVERIFY2(nameColumn == inset + quantityWidth || nameColumn == inset,
+                 qPrintable(QString::number(nameColumn)));
+        if (format == "Page size 80mm" && fontSize <= 10)
+            QCOMPARE(nameColumn, inset + quantityWidth);
+    }
+
+    // At 52 mm in 18 pt bold the label and the amount cannot share a line.
+    void summaryAmountMovesUnderItsLabel_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("ownLine");
+        QTest::newRow("52mm") << "Page size 52mm" << true;
+        QTest::newRow("80mm") << "Page size 80mm" << false;
+    }
+    void summaryAmountMovesUnderItsLabel() {
+        QFETCH(QString, format);
+        QFETCH(bool, ownLine);
+        OrderModel order = test::sampleOrder();
+        order.payment_method = "cash";
+        order.order_total = "123.45";
+        const ReceiptPage page = layOut(order, setting(18, true, format));
+        const TextRun &label = runWithText(page, "Total to pay :");
+        const TextRun &amount = runWithText(page, "£123.45");
+        QCOMPARE(label.x, inset);
+        QCOMPARE(amount.x + amount.width, inset + page.format.contentWidth());
+        QCOMPARE(amount.top, ownLine ? label.top + 18 * lineFactor : label.top);
     }
 
     void customerWithoutNameOrPhone_data() {

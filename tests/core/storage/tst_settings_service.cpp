@@ -36,6 +36,12 @@ private slots:
             << PrinterSetting{12.0, false, "Page size 52mm", 2.0, true}
             << QByteArray("{\"printerSetting\":{\"fontSize\":12.0,\"pageFormat\":\"Page size 52mm\","
                           "\"copies\":2.0,\"showUnderLine\":true,\"fontBold\":false}}");
+        // Stored only when on, so a file saved with it off is what stations without it write.
+        QTest::newRow("page fitted to the receipt")
+            << PrinterSetting{12.0, false, "Page size 52mm", 2.0, true, true}
+            << QByteArray(
+                   "{\"printerSetting\":{\"fontSize\":12.0,\"pageFormat\":\"Page size 52mm\","
+                   "\"copies\":2.0,\"showUnderLine\":true,\"fontBold\":false,\"fitPageToReceipt\":true}}");
         QTest::newRow("fractions keep their shortest form")
             << PrinterSetting{10.5, true, "x", 1.5, false}
             << QByteArray("{\"printerSetting\":{\"fontSize\":10.5,\"pageFormat\":\"x\",\"copies\":1.5,"
@@ -79,6 +85,9 @@ private slots:
         QTest::newRow("copies as text")
             << QByteArray("{\"printerSetting\":{\"fontSize\":12.0,\"pageFormat\":\"p\",\"copies\":\"1.0\","
                           "\"showUnderLine\":false,\"fontBold\":false}}");
+        QTest::newRow("fit page as text")
+            << QByteArray("{\"printerSetting\":{\"fontSize\":12.0,\"pageFormat\":\"p\",\"copies\":1.0,"
+                          "\"showUnderLine\":false,\"fontBold\":false,\"fitPageToReceipt\":\"yes\"}}");
         QTest::newRow("bold as number")
             << QByteArray("{\"printerSetting\":{\"fontSize\":12.0,\"pageFormat\":\"p\",\"copies\":1.0,"
                           "\"showUnderLine\":false,\"fontBold\":0}}");

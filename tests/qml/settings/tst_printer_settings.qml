@@ -65,7 +65,8 @@ Item {
                 "fontSize": findChild(panel, "fontSizeList").displayText,
                 "copies": findChild(panel, "copiesList").displayText,
                 "underline": findChild(panel, "underlineBox").checked,
-                "bold": findChild(panel, "boldBox").checked
+                "bold": findChild(panel, "boldBox").checked,
+                "fit": findChild(panel, "fitPageBox").checked
             };
         }
 
@@ -76,7 +77,8 @@ Item {
                     "fontSize": "10.0",
                     "copies": "1.0",
                     "underline": false,
-                    "bold": false
+                    "bold": false,
+                    "fit": false
                 });
             verify(!findChild(panel, "loadError").visible);
             compare(findChild(panel, "pageFormatList").model, ["Page size 80mm", "Page size 52mm"]);
@@ -100,7 +102,8 @@ Item {
                     "fontSize": "14.0",
                     "copies": "3.0",
                     "underline": false,
-                    "bold": true
+                    "bold": true,
+                    "fit": false
                 });
 
             choose(findChild(panel, "pageFormatList"), "Page size 52mm");
@@ -120,6 +123,49 @@ Item {
                     }
                 });
             compare(Array.from(messages.signalArguments[0]), ["Success", "Settings Saved"]);
+        }
+
+        function test_fitPageIsSavedOnlyWhenOn() {
+            TestBench.writeDataFile("settings.json", defaultsFile);
+            const panel = openPanel();
+            const box = findChild(panel, "fitPageBox");
+            compare(box.text, "Fit page to receipt");
+            mouseClick(box);
+            mouseClick(findChild(panel, "saveButton"));
+            compare(TestBench.readDataFile("settings.json"),
+                    defaultsFile.replace("}}", ',"fitPageToReceipt":true}}'));
+
+            mouseClick(box);
+            verify(!box.checked);
+            mouseClick(findChild(panel, "saveButton"));
+            compare(TestBench.readDataFile("settings.json"), defaultsFile);
+        }
+
+        // Every choice shows in the preview at once, before Save, and nothing is written for it.
+        function test_previewFollowsEveryChoiceBeforeSave() {
+            const panel = openPanel();
+            const preview = findChild(panel, "receiptPreview");
+            const caption = findChild(panel, "previewCaption");
+            compare(preview.error, "");
+            verify(caption.text.indexOf("Sample receipt") >= 0, caption.text);
+            verify(caption.text.indexOf("74.08 mm wide") >= 0, caption.text);
+            compare(preview.width / preview.height, preview.pageWidthMm / preview.pageHeightMm);
+
+            choose(findChild(panel, "pageFormatList"), "Page size 52mm");
+            verify(caption.text.indexOf("52.58 mm wide") >= 0, caption.text);
+            compare(preview.width / preview.height, preview.pageWidthMm / preview.pageHeightMm);
+
+            choose(findChild(panel, "fontSizeList"), "14.0");
+            compare(preview.fontSize, 14);
+            mouseClick(findChild(panel, "boldBox"));
+            verify(preview.fontBold);
+            mouseClick(findChild(panel, "underlineBox"));
+            verify(preview.showUnderLine);
+            mouseClick(findChild(panel, "fitPageBox"));
+            verify(preview.fitPageToReceipt);
+            verify(preview.pageHeightMm < 200, preview.pageHeightMm);
+            compare(preview.width / preview.height, preview.pageWidthMm / preview.pageHeightMm);
+            verify(!TestBench.dataFileExists("settings.json"));
         }
 
         function test_leavingWithoutSaveKeepsTheFile() {

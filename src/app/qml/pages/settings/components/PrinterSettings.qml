@@ -24,8 +24,13 @@ Item {
     }
 
     ColumnLayout {
+        id: form
+
         objectName: "printerSettingsForm"
-        anchors.centerIn: parent
+        // Form and preview stand side by side, centred together.
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.horizontalCenterOffset: -(previewPane.width + previewPane.anchors.leftMargin) / 2
         width: 400
         height: 500
         spacing: 16
@@ -103,6 +108,14 @@ Item {
             }
         }
 
+        CheckBox {
+            objectName: "fitPageBox"
+            text: "Fit page to receipt"
+            font.pixelSize: 16
+            checked: controller.fitPageToReceipt
+            onToggled: controller.fitPageToReceipt = checked
+        }
+
         FilledButton {
             objectName: "saveButton"
             Layout.preferredWidth: 100
@@ -113,6 +126,76 @@ Item {
 
         Item {
             Layout.fillHeight: true
+        }
+    }
+
+    // The receipt as it will print with the choices on screen, saved or not.
+    ColumnLayout {
+        id: previewPane
+
+        objectName: "receiptPreviewPane"
+        anchors.left: form.right
+        anchors.leftMargin: 32
+        anchors.verticalCenter: parent.verticalCenter
+        width: preview.width + 16
+        height: root.height - 32
+        spacing: 8
+        visible: !controller.isLoading
+
+        Label {
+            objectName: "previewCaption"
+            Layout.fillWidth: true
+            text: controller.previewTitle + "\n" + preview.pageWidthMm.toFixed(2) + " mm wide, "
+                  + preview.pageHeightMm.toFixed(2) + " mm long"
+            font.pixelSize: 14
+            wrapMode: Text.Wrap
+        }
+
+        Label {
+            objectName: "previewError"
+            Layout.fillWidth: true
+            visible: preview.error !== ""
+            text: preview.error
+            wrapMode: Text.Wrap
+            color: "#C62828"
+            font.pixelSize: 14
+        }
+
+        Flickable {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: width
+            contentHeight: preview.height + 8
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            Rectangle {
+                x: 3
+                y: 3
+                width: preview.width + 2
+                height: preview.height + 2
+                color: "white"
+                border.color: "#9E9E9E"
+
+                ReceiptPreview {
+                    id: preview
+
+                    objectName: "receiptPreview"
+                    x: 1
+                    y: 1
+                    width: implicitWidth
+                    height: implicitHeight
+                    // True proportions; narrow windows get a smaller picture rather than a cut one.
+                    pixelsPerPoint: Math.max(0.8, Math.min(1.5, (root.width - 400 - 96) / 210))
+                    order: controller.previewOrder
+                    pageFormat: controller.selectedPageFormat
+                    fontSize: controller.selectedFontSize
+                    fontBold: controller.fontBold
+                    showUnderLine: controller.showUnderLine
+                    fitPageToReceipt: controller.fitPageToReceipt
+                }
+            }
         }
     }
 }

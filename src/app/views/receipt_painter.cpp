@@ -1,0 +1,93 @@
+#include "views/receipt_painter.h"
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "receipt/helvetica_metrics.h"
+
+namespace tarvo {
+namespace {
+
+QRawFont helvetica(QFont::Weight weight) {
+    QFont font(QStringLiteral("Helvetica"));
+    font.setStyleHint(QFont::Helvetica, QFont::PreferOutline);
+    font.setWeight(weight);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return QRawFont::fromFont(font);
+}
+
+} // namespace
+
+ReceiptPainter::ReceiptPainter()
+    : m_regular(helvetica(QFont::Normal))
+    , m_bold(helvetica(QFont::Bold)) {}
+
+void ReceiptPainter::paint(QPainter &painter, const ReceiptPage &page, double pixelsPerPoint) {
+    const double s = pixelsPerPoint;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRectF(0, 0, page.format.width * s, page.format.height * s), Qt::white);
+
+    const RoundedBox &box = page.contentBox;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(box.x * s, box.top * s, box.width * s, box.height * s), box.radius * s,
+                            box.radius * s);
+
+    painter.setBrush(Qt::black);
+    for (const Rule &rule : page.content.rules)
+        painter.drawRect(QRectF(rule.x * s, rule.top * s, rule.width * s, rule.height * s));
+
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, s, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    for (const PlaceholderBox &b : page.content.boxes) {
+        const QRectF r(b.x * s, b.top * s, b.width * s, b.height * s);
+        painter.drawRect(r);
+        painter.drawLine(r.bottomLeft(), r.topRight());
+        painter.drawLine(r.topLeft(), r.bottomRight());
+    }
+
+    paintRuns(painter, page.content.runs, s);
+    painter.restore();
+}
+
+void ReceiptPainter::paintRuns(QPainter &painter, const QList<TextRun> &runs, double scale) {
+    const HelveticaMetrics &metrics = HelveticaMetrics::instance();
+    painter.setPen(Qt::black);
+    QGlyphRun glyphs;
+    QList<QPointF> positions;
+    for (const TextRun &run : runs) {
+        QRawFont &font = fontFor(run.style, scale);
+        const QString text = run.text();
+        const QList<quint32> indexes = font.glyphIndexesForString(text);
+        positions.resize(indexes.size());
+        double x = run.x;
+        for (qsizetype i = 0; i < indexes.size() && i < run.bytes.size(); ++i) {
+            positions[i] = QPointF(x * scale, run.baseline * scale);
+            x += metrics.charWidth(run.bytes.at(i), run.style);
+        }
+        glyphs.setRawFont(font);
+        glyphs.setGlyphIndexes(indexes);
+        glyphs.setPositions(positions);
+        painter.drawGlyphRun(QPointF(0, 0), glyphs);
+    }
+}
+
+QRawFont &ReceiptPainter::fontFor(const TextStyle &style, double scale) {
+    const double pixelSize = style.size * scale;
+    const auto key = std::pair(style.face, pixelSize);
+    auto it = m_sized.find(key);
+    if (it == m_sized.end()) {
+        // A window being resized asks for ever new sizes; the few of one picture are kept.
+        if (m_sized.size() >= 16)
+            m_sized.clear();
+        QRawFont font = style.face == TextStyle::Face::Bold ? m_bold : m_regular;
+        font.setPixelSize(pixelSize);
+        it = m_sized.emplace(key, font).first;
+    }
+    return it->second;
+}
+
+} // namespace tarvo

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <map>
+#include <utility>
+
+#include <QRawFont>
+
+#include "receipt/receipt_page.h"
+
+class QPainter;
+
+namespace tarvo {
+
+/// Paints a laid-out receipt with QPainter, as the PDF writer draws it: white paper, the content
+/// box, rules, placeholder boxes, then the text in Helvetica (or the system's metric twin of it).
+///
+/// Every glyph stands where the layout's Helvetica widths put it, so a substitute font with other
+/// widths still lines up with the PDF.
+class ReceiptPainter {
+public:
+    ReceiptPainter();
+
+    /// Paints `page` with its top-left corner at the painter's origin, `pixelsPerPoint` pixels a point.
+    void paint(QPainter &painter, const ReceiptPage &page, double pixelsPerPoint);
+
+private:
+    void paintRuns(QPainter &painter, const QList<TextRun> &runs, double scale);
+    [[nodiscard]] QRawFont &fontFor(const TextStyle &style, double scale);
+
+    QRawFont m_regular;
+    QRawFont m_bold;
+    /// Sized copies by face and pixel size: resizing a raw font rebuilds its glyph cache.
+    std::map<std::pair<TextStyle::Face, double>, QRawFont> m_sized;
+};
+
+} // namespace tarvo

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <optional>
+
+#include <QQuickPaintedItem>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include "models/order_model.h"
+#include "models/printer_setting.h"
+#include "receipt/receipt_page.h"
+#include "views/receipt_painter.h"
+
+namespace tarvo {
+
+/// A receipt as it will print: the same layout the PDF is written from, painted on screen at the
+/// page's true proportions. Lays out again whenever a setting or the order changes.
+class ReceiptPreview : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString pageFormat READ pageFormat WRITE setPageFormat NOTIFY settingChanged)
+    Q_PROPERTY(double fontSize READ fontSize WRITE setFontSize NOTIFY settingChanged)
+    Q_PROPERTY(bool fontBold READ fontBold WRITE setFontBold NOTIFY settingChanged)
+    Q_PROPERTY(bool showUnderLine READ showUnderLine WRITE setShowUnderLine NOTIFY settingChanged)
+    Q_PROPERTY(bool fitPageToReceipt READ fitPageToReceipt WRITE setFitPageToReceipt NOTIFY settingChanged)
+    /// The order to show (an OrderModel); the built-in sample when it holds none.
+    Q_PROPERTY(QVariant order READ order WRITE setOrder NOTIFY orderChanged)
+    /// Screen pixels for one point of paper.
+    Q_PROPERTY(double pixelsPerPoint READ pixelsPerPoint WRITE setPixelsPerPoint NOTIFY pixelsPerPointChanged)
+    Q_PROPERTY(double pageWidthMm READ pageWidthMm NOTIFY laidOut)
+    Q_PROPERTY(double pageHeightMm READ pageHeightMm NOTIFY laidOut)
+    /// Why the order's receipt cannot be built; empty when it can.
+    Q_PROPERTY(QString error READ error NOTIFY laidOut)
+
+public:
+    explicit ReceiptPreview(QQuickItem *parent = nullptr);
+
+    [[nodiscard]] QString pageFormat() const { return m_setting.pageFormat; }
+    [[nodiscard]] double fontSize() const { return m_setting.fontSize; }
+    [[nodiscard]] bool fontBold() const { return m_setting.fontBold; }
+    [[nodiscard]] bool showUnderLine() const { return m_setting.showUnderLine; }
+    [[nodiscard]] bool fitPageToReceipt() const { return m_setting.fitPageToReceipt; }
+    [[nodiscard]] QVariant order() const { return m_order; }
+    [[nodiscard]] double pixelsPerPoint() const { return m_pixelsPerPoint; }
+    [[nodiscard]] double pageWidthMm() const;
+    [[nodiscard]] double pageHeightMm() const;
+    [[nodiscard]] QString error() const { return m_error; }
+
+    void setPageFormat(const QString &format);
+    void setFontSize(double size);
+    void setFontBold(bool on);
+    void setShowUnderLine(bool on);
+    void setFitPageToReceipt(bool on);
+    void setOrder(const QVariant &order);
+    void setPixelsPerPoint(double pixels);
+
+    /// Everything at once, as the print settings hold it.
+    void setSetting(const PrinterSetting &setting);
+    [[nodiscard]] const PrinterSetting &setting() const { return m_setting; }
+
+    void paint(QPainter *painter) override;
+
+signals:
+    void settingChanged();
+    void orderChanged();
+    void pixelsPerPointChanged();
+    void laidOut();
+
+private:
+    void changeSetting(const PrinterSetting &setting);
+    void layOut();
+    void resize();
+
+    PrinterSetting m_setting;
+    QVariant m_order;
+    double m_pixelsPerPoint = 1.5;
+    std::optional<ReceiptPage> m_page;
+    QString m_error;
+    ReceiptPainter m_painter;
+};
+
+} // namespace tarvo

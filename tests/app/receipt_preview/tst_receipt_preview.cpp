@@ -1,0 +1,158 @@
+#include <QDir>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "pdf_raster.h"
+#include "receipt/pdf_generator.h"
+#include "receipt/preview_sample.h"
+#include "views/receipt_preview.h"
+
+using namespace tarvo;
+
+namespace {
+
+constexpr double pixelsPerPoint = 3;
+constexpr int ink = 128;
+constexpr int reach = 2; // pixels: glyphs of two rasterisers differ by their anti-aliased edges
+
+PrinterSetting setting(const QString &format, double fontSize, bool bold, bool underline, bool fit) {
+    PrinterSetting s;
+    s.pageFormat = format;
+    s.fontSize = fontSize;
+    s.fontBold = bold;
+    s.showUnderLine = underline;
+    s.fitPageToReceipt = fit;
+    return s;
+}
+
+test::GreyRaster toGrey(const QImage &image) {
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    test::GreyRaster raster{grey.width(), grey.height(), pixelsPerPoint, {}};
+    raster.pixels.reserve(static_cast<qsizetype>(grey.width()) * grey.height());
+    for (int y = 0; y < grey.height(); ++y)
+        raster.pixels.append(reinterpret_cast<const char *>(grey.constScanLine(y)), grey.width());
+    return raster;
+}
+
+// Ink pixels of `a` with no ink of `b` within `reach` pixels.
+int unmatchedInk(const test::GreyRaster &a, const test::GreyRaster &b, int *inkCount) {
+    int unmatched = 0;
+    *inkCount = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (a.at(x, y) >= ink)
+                continue;
+            ++*inkCount;
+            bool found = false;
+            for (int dy = -reach; dy <= reach && !found; ++dy) {
+                for (int dx = -reach; dx <= reach && !found; ++dx) {
+                    const int bx = x + dx;
+                    const int by = y + dy;
+                    found = bx >= 0 && by >= 0 && bx < b.width && by < b.height && b.at(bx, by) < ink;
+                }
+            }
+            unmatched += found ? 0 : 1;
+        }
+    }
+    return unmatched;
+}
+
+} // namespace
+
+// What the printer settings panel shows must be what prints: the preview item and the PDF,
+// rasterised at the same scale, carry their ink in the same places.
+class ReceiptPreviewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QDir().mkpath(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
+
+    void previewShowsWhatPrints_data() {
+        QTest::addColumn<OrderModel>("order");
+        QTest::addColumn<PrinterSetting>("setting");
+        const OrderModel sample = PreviewSample::order();
+        QTest::newRow("sample, 80mm, 10 pt") << sample << setting("Page size 80mm", 10, false, false, false);
+        QTest::newRow("sample, 52mm, 18 pt bold, underlined")
+            << sample << setting("Page size 52mm", 18, true, true, false);
+        OrderModel odd = PreviewSample::order();
+        odd.order_note = QStringLiteral("Cafe\u0301 \u200Bbell 😀 寿司 – “ok”");
+        odd.payment_method = "card";
+        odd.discount_value = "0";
+        QTest::newRow("boxes and typed quotes, 80mm, 12 pt, fitted")
+            << odd << setting("Page size 80mm", 12, false, true, true);
+        QTest::newRow("boxes, 52mm, 8 pt bold, fitted")
+            << odd << setting("Page size 52mm", 8, true, false, true);
+    }
+    void previewShowsWhatPrints() {
+        QFETCH(OrderModel, order);
+        QFETCH(PrinterSetting, setting);
+
+        QQuickWindow window;
+        auto *preview = new ReceiptPreview(window.contentItem());
+        preview->setPixelsPerPoint(pixelsPerPoint);
+        preview->setOrder(QVariant::fromValue(order));
+        preview->setPageFormat(setting.pageFormat);
+        preview->setFontSize(setting.fontSize);
+        preview->setFontBold(setting.fontBold);
+        preview->setShowUnderLine(setting.showUnderLine);
+        preview->setFitPageToReceipt(setting.fitPageToReceipt);
+        QVERIFY(preview->error().isEmpty());
+        preview->setSize({preview->implicitWidth(), preview->implicitHeight()});
+        window.resize(qCeil(preview->width()), qCeil(preview->height()));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const test::GreyRaster shown = toGrey(window.grabWindow());
+
+        const test::GreyRaster printed = test::rasterisePdf(receiptPdf(order, setting), pixelsPerPoint);
+        QVERIFY(!printed.isNull());
+        QVERIFY2(qAbs(shown.width - printed.width) <= 1 && qAbs(shown.height - printed.height) <= 1,
+                 qPrintable(QStringLiteral("preview %1x%2, PDF %3x%4")
+                                .arg(shown.width)
+                                .arg(shown.height)
+                                .arg(printed.width)
+                                .arg(printed.height)));
+        int printedInk = 0;
+        int shownInk = 0;
+        const int missing = unmatchedInk(printed, shown, &printedInk);
+        const int extra = unmatchedInk(shown, printed, &shownInk);
+        QVERIFY(printedInk > 1000);
+        QVERIFY2(missing <= printedInk / 50 && extra <= shownInk / 50,
+                 qPrintable(QStringLiteral("%1 of %2 printed ink pixels not in the preview, %3 of %4 "
+                                           "preview ink pixels not printed")
+                                .arg(missing)
+                                .arg(printedInk)
+                                .arg(extra)
+                                .arg(shownInk)));
+    }
+
+    void sizeInMillimetresFollowsThePage() {
+        ReceiptPreview preview;
+        preview.setPixelsPerPoint(2);
+        QCOMPARE(qRound(preview.pageWidthMm() * 100), 7408);
+        QCOMPARE(preview.implicitWidth(), 420.0);
+        QCOMPARE(preview.implicitHeight(), 841.89 * 2);
+        preview.setPageFormat("Page size 52mm");
+        QCOMPARE(qRound(preview.pageWidthMm() * 100), 5258);
+        QCOMPARE(qRound(preview.pageHeightMm() * 100), 29704);
+        preview.setFitPageToReceipt(true);
+        QVERIFY(preview.pageHeightMm() < 200);
+        QCOMPARE(preview.implicitHeight() / preview.implicitWidth(),
+                 preview.pageHeightMm() / preview.pageWidthMm());
+    }
+
+    void orderThatCannotPrintSaysWhy() {
+        OrderModel order = PreviewSample::order();
+        order.order_total = "lots";
+        ReceiptPreview preview;
+        preview.setOrder(QVariant::fromValue(order));
+        QVERIFY2(preview.error().contains("order_total"), qPrintable(preview.error()));
+        preview.setOrder({});
+        QVERIFY(preview.error().isEmpty());
+    }
+};
+
+QTEST_MAIN(ReceiptPreviewTest)
+#include "tst_receipt_preview.moc"

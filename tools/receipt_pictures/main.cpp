@@ -1,0 +1,68 @@
+// Writes the README's receipt pictures' sources:
+//   tarvo-receipt-pictures <folder>
+// <folder>/printer-settings.png   the printer settings panel with its preview of the sample order
+// <folder>/receipt-80mm.pdf, receipt-52mm.pdf   the sample order's receipt as printed
+// The panel shows the print settings of the data folder (TARVO_DATA_DIR).
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include "receipt/pdf_generator.h"
+#include "receipt/preview_sample.h"
+#include "station.h"
+
+Q_IMPORT_QML_PLUGIN(TarvoPlugin)
+
+namespace {
+
+bool writeReceipt(const QString &path, const QString &format, double fontSize, bool bold) {
+    tarvo::PrinterSetting setting;
+    setting.pageFormat = format;
+    setting.fontSize = fontSize;
+    setting.fontBold = bold;
+    setting.showUnderLine = true;
+    // The page ends with the receipt, as on a roll; a full page would be mostly blank paper.
+    setting.fitPageToReceipt = true;
+    const QByteArray pdf = tarvo::receiptPdf(tarvo::PreviewSample::order(), setting);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size() && file.flush();
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        qCritical("usage: tarvo-receipt-pictures <folder>");
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!writeReceipt(folder.filePath(QStringLiteral("receipt-80mm.pdf")), QStringLiteral("Page size 80mm"),
+                      10, false) ||
+        !writeReceipt(folder.filePath(QStringLiteral("receipt-52mm.pdf")), QStringLiteral("Page size 52mm"),
+                      12, true)) {
+        qCritical("cannot write the receipts into %s", qPrintable(folder.path()));
+        return 1;
+    }
+    tarvo::Station station;
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.load(QUrl(QStringLiteral("qrc:/receipt_pictures/PanelWindow.qml")));
+    auto *window =
+        engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    if (!window)
+        return 1;
+    const QString output = folder.filePath(QStringLiteral("printer-settings.png"));
+    QTimer::singleShot(1500, &app, [window, output] {
+        const QImage image = window->grabWindow();
+        QCoreApplication::exit(!image.isNull() && image.save(output) ? 0 : 1);
+    });
+    return QGuiApplication::exec();
+}
