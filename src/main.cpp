@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 
@@ -18,6 +20,7 @@
 #include "platform/single_instance.h"
 #include "platform/window_control.h"
 #include "services/log_service.h"
+#include "services/startup_cleanup.h"
 #include "station.h"
 
 Q_IMPORT_QML_PLUGIN(TarvoPlugin)
@@ -37,6 +40,11 @@ void installHttpClientFactory() {
     qInfo().noquote() << tarvo::ConfigFileLocation::find().summary();
     const tarvo::StationConfig config = tarvo::StationConfig::load();
     tarvo::StationConfig::setCurrent(config);
+    if (const QString warning = tarvo::StationConfig::exposureWarning(tarvo::StationConfig::configFilePath());
+        !warning.isEmpty()) {
+        tarvo::LogService::save(warning);
+        qWarning("%s", qPrintable(warning));
+    }
     tarvo::NetworkAccess::install(config);
 }
 
@@ -73,6 +81,20 @@ int fail(const QString &message) {
     return 1;
 }
 
+// Without a display (or any usable platform) the toolkit ends the process with a fatal message
+// and an abort. The reason goes to the error log and the console instead, and the exit code is 1.
+QtMessageHandler toolkitHandler = nullptr;
+
+void reportFatalStart(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (type != QtFatalMsg) {
+        toolkitHandler(type, context, message);
+        return;
+    }
+    tarvo::LogService::save(QStringLiteral("The station cannot start its window: ") + message);
+    std::fprintf(stderr, "The station cannot start its window: %s\n", qPrintable(message));
+    std::_Exit(1);
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -80,7 +102,9 @@ int main(int argc, char *argv[]) {
     if (const std::optional<int> exitCode = commandLine.answerWithoutWindow())
         return *exitCode;
     try {
+        toolkitHandler = qInstallMessageHandler(reportFatalStart);
         QGuiApplication app(argc, argv);
+        qInstallMessageHandler(toolkitHandler);
         tarvo::Station station;
         enablePlatformOverrideForDesktop();
         QCoreApplication::setApplicationName(QStringLiteral("Tarvo"));
@@ -91,6 +115,7 @@ int main(int argc, char *argv[]) {
         tarvo::SingleInstance instance;
         if (!instance.ensureSingle(QCoreApplication::arguments()))
             return 0;
+        tarvo::StartupCleanup::run(tarvo::StationConfig::current());
         tarvo::WindowControl *windowControl = station.windowControl();
         QObject::connect(&instance, &tarvo::SingleInstance::secondStart, windowControl,
                          &tarvo::WindowControl::bringToFront);

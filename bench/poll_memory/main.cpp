@@ -1,5 +1,8 @@
 // Polls the order server simulator (a separate process) through OrderService, as the station does,
 // and reports resident memory after a warm-up and at the end. Exits 1 when it grew by 2 MB or more.
+// With "unbuildable" as third argument every poll also hands the printer service one order whose
+// receipt cannot be built, as the station does until the order is accepted: the failure must be
+// told once and cost no memory.
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,8 +11,11 @@
 
 #include <QCoroTimer>
 
+#include "printing/folder_print_backend.h"
 #include "services/auth_service.h"
+#include "services/failure_reporter.h"
 #include "services/order_service.h"
+#include "services/printer_service.h"
 #include "services/url_service.h"
 #include "simulator_process.h"
 #include "test_network.h"
@@ -31,7 +37,21 @@ qint64 residentKb() {
     return -1;
 }
 
-QCoro::Task<int> poll(int polls, std::chrono::milliseconds interval) {
+// An order still being processed whose total is no number: its receipt cannot be laid out.
+OrderModel unbuildableOrder(const QString &baseUrl) {
+    OrderModel order;
+    order.url = baseUrl;
+    order.order_id = QStringLiteral("unbuildable-1");
+    order.order_status = QStringLiteral("processing");
+    order.customer_name = QStringLiteral("Ann");
+    order.items = QStringLiteral("2x Burger - 5.50");
+    order.order_total = QStringLiteral("twelve");
+    order.order_time = QStringLiteral("2024-03-01 18:05:00");
+    order.order_for_time = QStringLiteral("2024-03-01 19:30:00");
+    return order;
+}
+
+QCoro::Task<int> poll(int polls, std::chrono::milliseconds interval, bool unbuildable, QString receipts) {
     test::SimulatorProcess simulator(TARVO_ORDER_SERVER_SIM,
                                      {"--initial-orders", "30", "--interval", "100000"});
     // Named, not braced inside the co_await: GCC 12 destroys an aggregate temporary that is built
@@ -48,6 +68,10 @@ QCoro::Task<int> poll(int polls, std::chrono::milliseconds interval) {
     qint64 before = 0;
     int failures = 0;
     int orders = 0;
+    int told = 0;
+    QObject::connect(&FailureReporter::instance(), &FailureReporter::operatorMustSee, [&told] { ++told; });
+    PrinterService printer(std::make_shared<FolderPrintBackend>(receipts));
+    const QList<OrderModel> badList{unbuildableOrder(simulator.baseUrl())};
     for (int i = 0; i < polls; ++i) {
         if (i == warmUp)
             before = residentKb();
@@ -56,6 +80,13 @@ QCoro::Task<int> poll(int polls, std::chrono::milliseconds interval) {
             orders = int(result.dataAs<QList<OrderModel>>()->size());
         else
             ++failures;
+        if (unbuildable) {
+            try {
+                co_await printer.printOrders(badList);
+            } catch (const std::exception &) {
+                // told through the failure reporter
+            }
+        }
         co_await QCoro::sleepFor(interval);
     }
     const qint64 after = residentKb();
@@ -63,13 +94,17 @@ QCoro::Task<int> poll(int polls, std::chrono::milliseconds interval) {
                         << "\nresident memory after " << warmUp << " polls: " << before
                         << " kB, at the end: " << after << " kB, growth: " << (after - before)
                         << " kB (allowed below " << allowedGrowthKb << " kB)" << Qt::endl;
-    co_return (failures == 0 && after - before < allowedGrowthKb) ? 0 : 1;
+    if (unbuildable)
+        QTextStream(stdout) << "unbuildable receipt: the operator was told " << told << " time(s) (allowed 1)"
+                            << Qt::endl;
+    co_return (failures == 0 && after - before < allowedGrowthKb && (!unbuildable || told == 1)) ? 0 : 1;
 }
 
-QCoro::Task<void> runAndQuit(int polls, std::chrono::milliseconds interval) {
+QCoro::Task<void> runAndQuit(int polls, std::chrono::milliseconds interval, bool unbuildable,
+                             QString receipts) {
     int code = 3;
     try {
-        code = co_await poll(polls, interval);
+        code = co_await poll(polls, interval, unbuildable, receipts);
     } catch (const std::exception &error) {
         QTextStream(stderr) << "poll failed: " << error.what() << Qt::endl;
     }
@@ -83,10 +118,11 @@ int main(int argc, char *argv[]) {
     const QStringList arguments = app.arguments();
     const int polls = arguments.size() > 1 ? arguments.at(1).toInt() : 10000;
     const std::chrono::milliseconds interval(arguments.size() > 2 ? arguments.at(2).toInt() : 1);
+    const bool unbuildable = arguments.size() > 3 && arguments.at(3) == QLatin1String("unbuildable");
 
     QTemporaryDir data;
     qputenv("TARVO_DATA_DIR", data.path().toUtf8());
     test::TestNetwork::install();
-    QTimer::singleShot(0, &app, [&] { runAndQuit(polls, interval); });
+    QTimer::singleShot(0, &app, [&] { runAndQuit(polls, interval, unbuildable, data.filePath("receipts")); });
     return app.exec();
 }

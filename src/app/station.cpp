@@ -1,6 +1,7 @@
 #include "station.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <QCoroQml>
 
@@ -8,12 +9,16 @@
 #include "controllers/layout_controller.h"
 #include "controllers/order_controller.h"
 #include "controllers/settings_controller.h"
+#include "errors.h"
+#include "models/health_model.h"
 #include "platform/window_control.h"
 #include "printing/print_backend_factory.h"
 #include "services/audio_service.h"
 #include "services/dialog_service.h"
+#include "services/failure_reporter.h"
 #include "services/log_service.h"
 #include "services/media_alert_player.h"
+#include "services/print_failure.h"
 
 namespace tarvo {
 namespace {
@@ -22,12 +27,35 @@ Station *current = nullptr;
 
 // Logs every registered server in again at start. A failed login does not hold the start gate:
 // the order controller offers the re-login dialog if a server then refuses the stored token.
-QCoro::Task<void> renewAll(QList<RemoteSource> sources) {
+QCoro::Task<void> renewAll(QList<RemoteSource> sources, HomeController::Progress progress) {
     try {
         const AuthService auth;
-        co_await auth.refreshToken(std::move(sources));
+        const std::function<void(const RemoteSource &)> beforeEach = [progress](const RemoteSource &source) {
+            if (progress)
+                progress(source.baseUrl);
+        };
+        co_await auth.refreshToken(std::move(sources), beforeEach);
     } catch (const std::exception &error) {
         LogService::save(QStringLiteral("Logging in at start failed: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+// Finds the default printer at start, so the health strip names it (or says that none is set)
+// before the first order comes.
+QCoro::Task<void> probePrinter(std::shared_ptr<PrintBackend> backend, QPointer<HealthModel> health) {
+    try {
+        const QList<PrinterInfo> printers = co_await backend->listPrinters();
+        for (const PrinterInfo &printer : printers) {
+            if (printer.isDefault && health) {
+                health->printerReady(printer.displayName);
+                co_return;
+            }
+        }
+        throw IoError(QStringLiteral("No default printer"));
+    } catch (const std::exception &error) {
+        const QString reason = QString::fromUtf8(error.what());
+        const QString message = PrintFailure::printerMessage(reason);
+        FailureReporter::instance().fail({PrintFailure::printerKey(), reason, message, QString()});
     }
 }
 
@@ -36,6 +64,7 @@ QCoro::Task<void> renewAll(QList<RemoteSource> sources) {
 Station::Station(QObject *parent)
     : QObject(parent)
     , m_dialogs(new DialogService(this))
+    , m_health(new HealthModel(this))
     , m_windowControl(new WindowControl(this))
     , m_tokenRenewal(renewAll) {
     Q_ASSERT(!current);
@@ -55,16 +84,15 @@ Station &Station::instance() {
 OrderController *Station::orderController() {
     if (!m_orderController) {
         const StationConfig &config = StationConfig::current();
-        OrderController::Services services{
-            OrderService(),
-            AuthService(),
-            UrlService(),
-            PrinterService(PrintBackendFactory::create(config)),
-            new AudioService(new MediaAlertPlayer(MediaAlertPlayer::defaultClip())),
-            m_dialogs,
-            config.pollInterval};
+        const std::shared_ptr<PrintBackend> printer = PrintBackendFactory::create(config);
+        auto *audio = new AudioService(new MediaAlertPlayer(MediaAlertPlayer::defaultClip()));
+        OrderController::Services services{OrderService(),          AuthService(), UrlService(),
+                                           PrinterService(printer), audio,         m_dialogs,
+                                           config.pollInterval,     m_health};
         m_orderController = new OrderController(std::move(services), this);
         m_orderController->onInit();
+        audio->checkOutput();
+        probePrinter(printer, m_health);
     }
     return m_orderController;
 }

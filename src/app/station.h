@@ -11,6 +11,7 @@
 namespace tarvo {
 
 class DialogService;
+class HealthModel;
 class OrderController;
 class SettingsController;
 class LayoutController;
@@ -30,6 +31,8 @@ public:
     [[nodiscard]] static bool exists();
 
     [[nodiscard]] DialogService *dialogs() const { return m_dialogs; }
+    /// What works and what does not: servers, printer, alert.
+    [[nodiscard]] HealthModel *health() const { return m_health; }
     /// Created by the first view that asks, with the installation's poll interval and printer.
     [[nodiscard]] OrderController *orderController();
     /// The order controller if a view has made it, without making one.
@@ -51,6 +54,7 @@ public:
 
 private:
     DialogService *m_dialogs;
+    HealthModel *m_health;
     WindowControl *m_windowControl;
     HomeController *m_homeController = nullptr;
     LayoutController *m_layoutController = nullptr;

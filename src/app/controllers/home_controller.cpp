@@ -63,7 +63,12 @@ QCoro::Task<void> HomeController::handleRemoteSource() {
     }
     if (!sources.isEmpty() && m_renewTokens) {
         try {
-            co_await m_renewTokens(sources);
+            // Named first: GCC 12 destroys a temporary built inside a co_await's arguments twice.
+            const Progress progress = [self](const QString &baseUrl) {
+                if (self)
+                    self->setWaitingFor(baseUrl);
+            };
+            co_await m_renewTokens(sources, progress);
         } catch (const std::exception &error) {
             // A login reply that cannot be read does not hold the gate: the orders page offers a
             // re-login when a server refuses the old token.
@@ -84,6 +89,13 @@ void HomeController::storeDrawnIds() {
     }
 }
 
+void HomeController::setWaitingFor(const QString &baseUrl) {
+    if (m_waitingFor == baseUrl)
+        return;
+    m_waitingFor = baseUrl;
+    emit waitingForChanged();
+}
+
 void HomeController::settle(bool exists) {
     // Both flags change before the page looks again, so it goes from the spinner straight to its
     // final content.
@@ -91,6 +103,7 @@ void HomeController::settle(bool exists) {
         m_hasRemoteSource = exists;
         emit hasRemoteSourceChanged();
     }
+    setWaitingFor(QString());
     m_isLoading = false;
     emit isLoadingChanged();
 }

@@ -31,10 +31,14 @@ class HomeController : public QObject {
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     /// At least one order server is registered; settled once, when the check ends.
     Q_PROPERTY(bool hasRemoteSource READ hasRemoteSource NOTIFY hasRemoteSourceChanged)
+    /// The server whose login the gate waits for now; empty when it waits for none.
+    Q_PROPERTY(QString waitingFor READ waitingFor NOTIFY waitingForChanged)
 
 public:
+    /// Hears the base URL of each server just before the renewal logs it in.
+    using Progress = std::function<void(const QString &baseUrl)>;
     /// Logs every source in again and stores the new tokens; its outcome is not looked at.
-    using TokenRenewal = std::function<QCoro::Task<void>(QList<RemoteSource>)>;
+    using TokenRenewal = std::function<QCoro::Task<void>(QList<RemoteSource>, Progress)>;
 
     HomeController(UrlService urls, TokenRenewal renewTokens, AutoLaunch autoLaunch, WindowControl *window,
                    DialogService *dialogs, QObject *parent = nullptr);
@@ -46,10 +50,12 @@ public:
 
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
     [[nodiscard]] bool hasRemoteSource() const { return m_hasRemoteSource; }
+    [[nodiscard]] const QString &waitingFor() const { return m_waitingFor; }
 
 signals:
     void isLoadingChanged();
     void hasRemoteSourceChanged();
+    void waitingForChanged();
 
 private:
     void windowSetup();
@@ -59,6 +65,7 @@ private:
     void reportUnreadableRegister(const QString &reason);
     void settle(bool exists);
     void storeDrawnIds();
+    void setWaitingFor(const QString &baseUrl);
 
     UrlService m_urls;
     TokenRenewal m_renewTokens;
@@ -68,6 +75,7 @@ private:
     bool m_started = false;
     bool m_isLoading = true;
     bool m_hasRemoteSource = false;
+    QString m_waitingFor;
 };
 
 } // namespace tarvo

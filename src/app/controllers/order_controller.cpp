@@ -12,6 +12,7 @@
 #include "services/audio_service.h"
 #include "services/dialog_service.h"
 #include "services/log_service.h"
+#include "services/poll_health.h"
 #include "station.h"
 
 namespace tarvo {
@@ -108,7 +109,7 @@ QCoro::Task<> OrderController::fetch(bool retryStandingBy) {
         // A register that cannot be read must not end polling for good.
         if (!self)
             co_return;
-        logError(QStringLiteral("Fetching orders failed: "), error);
+        PollHealth::pollBroke(m_services.health, m_services.urls, QString::fromUtf8(error.what()));
         startTimer();
         emit fetchFinished();
         co_return;
@@ -142,12 +143,14 @@ OrderController::PollSummary OrderController::takeOutcomes(const QList<SourcePol
         case SourcePoll::Outcome::Listed:
             m_standingBy.remove(baseUrl);
             summary.anyAsked = true;
+            PollHealth::serverPolled(m_services.health, baseUrl, HealthModel::Poll::Ok, {});
             emit sourcePolled(baseUrl, PollOutcome::Listed, {});
             break;
         case SourcePoll::Outcome::Failed:
             m_standingBy.remove(baseUrl);
             summary.anyAsked = true;
             qWarning().noquote() << QStringLiteral("%1 (%2)").arg(poll.reason, baseUrl);
+            PollHealth::serverPolled(m_services.health, baseUrl, HealthModel::Poll::Failed, poll.reason);
             emit sourcePolled(baseUrl, PollOutcome::Failed, poll.reason);
             break;
         case SourcePoll::Outcome::Refused:
@@ -156,6 +159,7 @@ OrderController::PollSummary OrderController::takeOutcomes(const QList<SourcePol
             if (!m_standingBy.contains(baseUrl) || retriedStandingBy)
                 summary.newlyRefused = true;
             m_standingBy.insert(baseUrl);
+            PollHealth::serverPolled(m_services.health, baseUrl, HealthModel::Poll::Refused, poll.reason);
             emit sourcePolled(baseUrl, PollOutcome::Refused, poll.reason);
             break;
         case SourcePoll::Outcome::StandingBy:
@@ -216,13 +220,10 @@ void OrderController::handleNewOrder() {
 }
 
 QCoro::Task<> OrderController::printNewOrders(QList<OrderModel> orders) {
-    QPointer<OrderController> self(this);
     try {
         co_await m_services.printer.printOrders(std::move(orders));
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("Printing new orders failed: "), error);
-        if (self)
-            m_services.dialogs->showErrorDialog(QStringLiteral("This order has formating issue"));
+    } catch (const std::exception &) {
+        // The printer service has told the log and the operator, once per failure.
     }
 }
 

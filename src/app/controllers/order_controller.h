@@ -28,6 +28,7 @@ namespace tarvo {
 
 class AudioService;
 class DialogService;
+class HealthModel;
 
 /// Polls every order server, keeps the orders newest first and the selected order, alerts and
 /// prints for orders still being processed, and sends the operator's actions.
@@ -57,6 +58,7 @@ public:
         AudioService *audio = nullptr; ///< owned by the controller from then on
         DialogService *dialogs = nullptr;
         std::chrono::milliseconds pollInterval{30000};
+        HealthModel *health = nullptr; ///< told how each poll went; may be null
     };
 
     /// How one server did in one poll (see SourcePoll).

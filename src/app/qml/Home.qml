@@ -11,10 +11,21 @@ Page {
     property var controller: HomeController
 
     Spinner {
+        id: spinner
         objectName: "gateSpinner"
         anchors.centerIn: parent
         visible: root.controller.isLoading
         running: visible
+    }
+
+    Label {
+        objectName: "gateWaitingFor"
+        anchors.top: spinner.bottom
+        anchors.topMargin: 12
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: spinner.visible && text !== ""
+        text: root.controller.waitingFor === "" ? "" : "Logging in to " + root.controller.waitingFor
+        font.pixelSize: 16
     }
 
     Loader {

@@ -13,6 +13,8 @@ public:
     using QObject::QObject;
 
     [[nodiscard]] virtual bool isPlaying() const = 0;
+    /// Why the clip could not be heard now (no sound output); empty when it could.
+    [[nodiscard]] virtual QString silenceReason() const { return {}; }
     /// Loads the clip and starts it from its beginning.
     virtual void play() = 0;
     virtual void stop() = 0;

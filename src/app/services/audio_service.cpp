@@ -1,8 +1,6 @@
 #include "services/audio_service.h"
 
-#include <QDebug>
-
-#include "services/log_service.h"
+#include "services/failure_reporter.h"
 
 namespace tarvo {
 
@@ -18,6 +16,10 @@ void AudioService::play() {
     m_isAlerting = true;
     if (!m_player || m_player->isPlaying())
         return;
+    if (const QString silence = m_player->silenceReason(); !silence.isEmpty()) {
+        onFailed(silence);
+        return;
+    }
     m_player->play();
 }
 
@@ -27,19 +29,27 @@ void AudioService::stop() {
     m_isAlerting = false;
 }
 
+void AudioService::checkOutput() {
+    if (!m_player)
+        return;
+    if (const QString silence = m_player->silenceReason(); !silence.isEmpty())
+        onFailed(silence);
+}
+
 void AudioService::dispose() {
     delete m_player;
 }
 
 void AudioService::onFinished() {
+    FailureReporter::instance().recover(failureKey(), QStringLiteral("Alert sound"));
     if (m_isAlerting)
         play();
 }
 
 void AudioService::onFailed(const QString &reason) {
-    // The alert stays on, so the next poll's play() tries again.
-    LogService::save(reason);
-    qWarning().noquote() << "alert sound:" << reason;
+    // The alert stays on, so the next poll's play() tries again; the log hears of it once.
+    FailureReporter::instance().fail(
+        {failureKey(), reason, QStringLiteral("Alert sound muted: ") + reason, QString()});
 }
 
 } // namespace tarvo

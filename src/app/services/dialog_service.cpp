@@ -4,12 +4,25 @@
 #include <QQmlEngine>
 
 #include "services/confirmation_request.h"
+#include "services/failure_reporter.h"
 #include "station.h"
 
 namespace tarvo {
 
+namespace {
+
+QString messageKey(const QString &title, const QString &message) {
+    return title + QLatin1Char('\n') + message;
+}
+
+} // namespace
+
 DialogService::DialogService(QObject *parent)
-    : QObject(parent) {}
+    : QObject(parent) {
+    // Failures found below the views (printing, damaged files) reach the operator here.
+    connect(&FailureReporter::instance(), &FailureReporter::operatorMustSee, this,
+            &DialogService::showFailure);
+}
 
 DialogService *DialogService::create(QQmlEngine *, QJSEngine *) {
     DialogService *service = Station::instance().dialogs();
@@ -21,8 +34,22 @@ void DialogService::showErrorDialog(const QString &message) {
     emit messageRequested(QStringLiteral("Error"), message);
 }
 
+void DialogService::showFailure(const QString &message) {
+    // A failure that ends and comes back while its first dialog is still open stacks no second.
+    const QString key = messageKey(QStringLiteral("Error"), message);
+    if (m_openMessages.contains(key))
+        return;
+    m_openMessages.insert(key);
+    emit messageRequested(QStringLiteral("Error"), message);
+}
+
 void DialogService::showSuccess(const QString &message) {
+    // Each success answers an action of the operator's own: it is always told.
     emit messageRequested(QStringLiteral("Success"), message);
+}
+
+void DialogService::messageClosed(const QString &title, const QString &message) {
+    m_openMessages.remove(messageKey(title, message));
 }
 
 QCoro::Task<bool> DialogService::showConfirmationDialog(QString subject) {
@@ -39,7 +66,14 @@ QCoro::Task<bool> DialogService::showConfirmationDialog(QString subject) {
 }
 
 void DialogService::showRefreshDialog(const QString &message) {
+    if (m_refreshOpen)
+        return;
+    m_refreshOpen = true;
     emit refreshRequested(message);
+}
+
+void DialogService::refreshClosed() {
+    m_refreshOpen = false;
 }
 
 void DialogService::answerConfirmation(int requestId, bool confirmed) {

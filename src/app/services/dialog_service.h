@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -30,16 +31,25 @@ public:
 
     /// A message dialog titled "Error"; returns at once.
     void showErrorDialog(const QString &message);
+    /// An "Error" dialog for a failure found in the background (printing, a damaged file). While
+    /// a dialog with the same message is open, a second one is not stacked on it (a different
+    /// message still is). The failure reporter's requests come here.
+    void showFailure(const QString &message);
     /// A message dialog titled "Success"; returns at once.
     void showSuccess(const QString &message);
     /// "Are you sure to delete ?", with `subject` (what would be deleted) on the line below when it
     /// is given: true only for "Confirm"; "Cancel" or a click outside give false.
     QCoro::Task<bool> showConfirmationDialog(QString subject = {});
-    /// The re-login dialog with its message; its Refresh button calls the order controller.
+    /// The re-login dialog with its message; its Refresh button calls the order controller. Not
+    /// repeated while one is open.
     void showRefreshDialog(const QString &message);
 
     /// The dialog host answers a confirmation request.
     Q_INVOKABLE void answerConfirmation(int requestId, bool confirmed);
+    /// The dialog host closed a message dialog.
+    Q_INVOKABLE void messageClosed(const QString &title, const QString &message);
+    /// The dialog host closed the re-login dialog.
+    Q_INVOKABLE void refreshClosed();
 
 signals:
     void messageRequested(const QString &title, const QString &message);
@@ -50,6 +60,8 @@ signals:
 
 private:
     int m_nextRequestId = 1;
+    QSet<QString> m_openMessages; ///< title and message of each message dialog open now
+    bool m_refreshOpen = false;
     QHash<int, QPointer<ConfirmationRequest>> m_openConfirmations;
 };
 

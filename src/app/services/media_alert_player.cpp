@@ -1,7 +1,9 @@
 #include "services/media_alert_player.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 
 #include "config/install_layout.h"
@@ -28,6 +30,13 @@ QUrl MediaAlertPlayer::defaultClip() {
 
 bool MediaAlertPlayer::isPlaying() const {
     return m_player->playbackState() == QMediaPlayer::PlayingState;
+}
+
+QString MediaAlertPlayer::silenceReason() const {
+    // GStreamer plays to the end without a device and reports nothing: ask first.
+    if (QMediaDevices::audioOutputs().isEmpty())
+        return QStringLiteral("no sound output");
+    return {};
 }
 
 void MediaAlertPlayer::play() {

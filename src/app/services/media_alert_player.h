@@ -20,6 +20,7 @@ public:
     [[nodiscard]] static QUrl defaultClip();
 
     [[nodiscard]] bool isPlaying() const override;
+    [[nodiscard]] QString silenceReason() const override;
     void play() override;
     void stop() override;
 

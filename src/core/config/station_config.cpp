@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QStringList>
 
@@ -20,11 +21,41 @@ QString unquote(const QString &value) {
     return value;
 }
 
+const QStringList knownKeys = {
+    QStringLiteral("name"),
+    QStringLiteral("secret"),
+    QStringLiteral("defaultBaseUrl"),
+    QStringLiteral("caFile"),
+    QStringLiteral("transferTimeoutMs"),
+    QStringLiteral("deadlineMs"),
+    QStringLiteral("maxReplyBytes"),
+    QStringLiteral("backend"),
+    QStringLiteral("folder"),
+    QStringLiteral("pollIntervalMs"),
+};
+
+// A line without "=" is named by its number, and by its key only when it starts with one of ours
+// ("secret: ..."): whatever else it holds may be a secret typed in the wrong place.
+[[noreturn]] void badLine(int number, const QString &line) {
+    QString key;
+    for (const QString &known : knownKeys) {
+        if (line.startsWith(known) &&
+            (line.size() == known.size() || !line.at(known.size()).isLetterOrNumber()))
+            key = known;
+    }
+    throw FormatError(
+        key.isEmpty()
+            ? QStringLiteral("installation settings: line %1 has no '='").arg(number)
+            : QStringLiteral("installation settings: line %1 (key %2) has no '='").arg(number).arg(key));
+}
+
 // A deliberately small INI reader: QSettings would turn a secret holding a comma into a list.
 IniValues parseIni(const QString &text) {
     IniValues values;
     QString section;
+    int number = 0;
     for (QString line : text.split(QLatin1Char('\n'))) {
+        ++number;
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
             continue;
@@ -34,7 +65,7 @@ IniValues parseIni(const QString &text) {
         }
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals <= 0)
-            throw FormatError(QStringLiteral("installation settings: line without '=': ") + line.left(40));
+            badLine(number, line);
         const QString key = line.left(equals).trimmed();
         values.insert(section + QLatin1Char('/') + key, unquote(line.mid(equals + 1).trimmed()));
     }
@@ -75,7 +106,31 @@ StationConfig StationConfig::fromFile(const QString &path) {
     if (!file.open(QIODevice::ReadOnly))
         throw IoError(
             QStringLiteral("cannot read installation settings %1: %2").arg(path, file.errorString()));
-    return fromIniText(QString::fromUtf8(file.readAll()));
+    try {
+        return fromIniText(QString::fromUtf8(file.readAll()));
+    } catch (const FormatError &error) {
+        // Name the file; the message itself never carries a value.
+        throw FormatError(error.text().replace(QStringLiteral("installation settings:"),
+                                               QStringLiteral("installation settings %1:").arg(path)));
+    }
+}
+
+QString StationConfig::exposureWarning(const QString &path) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(path)
+    return {};
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    const QFile::Permissions others = QFile::ReadGroup | QFile::ReadOther;
+    if ((info.permissions() & others) == 0)
+        return {};
+    return QStringLiteral(
+               "The installation settings %1 can be read by other users of this computer; it holds "
+               "the login secret. Make it readable by the station's user only (chmod 600).")
+        .arg(path);
+#endif
 }
 
 StationConfig StationConfig::fromIniText(const QString &text) {

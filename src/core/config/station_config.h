@@ -33,6 +33,9 @@ public:
     [[nodiscard]] static StationConfig fromFile(const QString &path);
     [[nodiscard]] static StationConfig fromIniText(const QString &text);
 
+    /// A warning naming `path` when users other than its owner can read it; empty otherwise.
+    [[nodiscard]] static QString exposureWarning(const QString &path);
+
     /// The settings of this process: load() on first use unless setCurrent() came first.
     [[nodiscard]] static const StationConfig &current();
     static void setCurrent(const StationConfig &config);

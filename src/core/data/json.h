@@ -23,7 +23,7 @@ inline QString dumpJson(const Json &value) {
     return QString::fromStdString(value.dump());
 }
 
-/// Parses JSON text; throws FormatError with the parser's reason.
+/// Parses JSON text; throws FormatError naming the line and column where it went wrong (never the text).
 Json parseJson(const QByteArray &utf8);
 
 } // namespace tarvo

@@ -27,7 +27,7 @@ QByteArray receiptPdf(const OrderModel &order, const PrinterSetting &setting) {
 }
 
 QCoro::Task<> generatePDF(OrderModel order, std::shared_ptr<PrintBackend> backend) {
-    const PrinterSetting setting = SettingService().get().printerSetting;
+    const PrinterSetting setting = SettingService().getForPrinting().printerSetting;
     ReceiptLayout layout(setting);
     const ReceiptPage page = layout.layOut(order);
     const QByteArray pdf = PdfWriter::write(page);

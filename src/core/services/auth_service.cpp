@@ -51,11 +51,14 @@ QCoro::Task<Result> AuthService::newLogin(RemoteSource source) const {
     co_return Result::ok(source);
 }
 
-QCoro::Task<Result> AuthService::refreshToken(QList<RemoteSource> sources) const {
+QCoro::Task<Result> AuthService::refreshToken(QList<RemoteSource> sources,
+                                              std::function<void(const RemoteSource &)> beforeEach) const {
     const ApiClient client = m_client;
     const UrlService urls = m_urls;
     const Json body = loginBody();
     for (RemoteSource &source : sources) {
+        if (beforeEach)
+            beforeEach(source);
         const Result login = co_await client.login(source, body);
         if (!login.success)
             co_return Result::failure(loginFailed);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QList>
 
 #include <QCoroTask>
@@ -24,7 +26,10 @@ public:
     /// Logs every source in, in order, stopping at the first refusal ("Authentication failed", nothing
     /// written). When all succeed, stores the new tokens into the register as it is by then and
     /// yields the text "Login successfull". Throws like newLogin, and for a damaged register.
-    [[nodiscard]] QCoro::Task<Result> refreshToken(QList<RemoteSource> sources) const;
+    /// `beforeEach`, when set, hears of each source just before its login is sent.
+    [[nodiscard]] QCoro::Task<Result>
+    refreshToken(QList<RemoteSource> sources,
+                 std::function<void(const RemoteSource &)> beforeEach = {}) const;
 
     /// The login request body: "username" and "secret", in that order.
     [[nodiscard]] static Json loginBody();

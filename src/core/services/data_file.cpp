@@ -23,10 +23,21 @@ namespace {
     throw IoError(QStringLiteral("%1 %2: %3").arg(what, QDir::toNativeSeparators(path), reason));
 }
 
+// A folder made here holds the station's data (tokens among it): its owner alone may look in.
 void ensureParentDirectory(const QString &path) {
     const QString dir = QFileInfo(path).absolutePath();
+    if (QFileInfo::exists(dir))
+        return;
     if (!QDir().mkpath(dir))
         fail(QStringLiteral("cannot create the folder of"), path, QStringLiteral("mkpath failed"));
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QString nextFreeAsidePath(const QString &path) {
+    QString candidate = path + QStringLiteral(".bad");
+    for (int number = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++number)
+        candidate = path + QStringLiteral(".bad.%1").arg(number);
+    return candidate;
 }
 
 #ifndef Q_OS_WIN
@@ -83,9 +94,19 @@ void syncDirectory(const QString &path) {
         ::fsync(dir.get());
 }
 
+// A write cut short (a full disk) would leave half an entry, which a reader takes for a whole one
+// ("999999" torn to "99"): the file is cut back to where it ended before.
 void appendTo(int fd, const QString &path, const QByteArray &content) {
-    if (!writeAll(fd, content))
+    struct stat before {};
+    if (::fstat(fd, &before) != 0)
         fail(QStringLiteral("cannot append to"), path, systemError());
+    if (writeAll(fd, content))
+        return;
+    const QString reason = systemError();
+    if (::ftruncate(fd, before.st_size) != 0)
+        fail(QStringLiteral("cannot append to"), path,
+             reason + QStringLiteral(" (and the torn entry could not be cut back)"));
+    fail(QStringLiteral("cannot append to"), path, reason);
 }
 #endif
 
@@ -104,11 +125,25 @@ std::optional<QByteArray> DataFile::read(const QString &path) {
 }
 
 QString DataFile::keepAside(const QString &path) {
-    const QString keptAs = path + QStringLiteral(".bad");
-    QFile::remove(keptAs);
-    if (!QFile::rename(path, keptAs) && !QFile::copy(path, keptAs))
+    const QString keptAs = nextFreeAsidePath(path);
+    // QDir::rename moves a folder standing in the file's place as well as a file.
+    if (!QDir().rename(path, keptAs) && !QFile::copy(path, keptAs))
         fail(QStringLiteral("cannot keep aside"), path, QStringLiteral("no copy could be made as ") + keptAs);
     return keptAs;
+}
+
+QStringList DataFile::temporaryPatterns() {
+    return {QStringLiteral("*.tmp-??????")};
+}
+
+int DataFile::removeLeftovers(const QString &folder, const QStringList &patterns) {
+    const QDir dir(folder);
+    int removed = 0;
+    for (const QFileInfo &entry : dir.entryInfoList(patterns, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (QFile::remove(entry.filePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 #ifdef Q_OS_WIN
@@ -126,8 +161,14 @@ void DataFile::replace(const QString &path, const QByteArray &content, Access) {
 void DataFile::append(const QString &path, const QByteArray &content, Access) {
     ensureParentDirectory(path);
     QFile file(path);
-    if (!file.open(QIODevice::Append | QIODevice::Unbuffered) || file.write(content) != content.size())
+    if (!file.open(QIODevice::Append | QIODevice::Unbuffered))
         fail(QStringLiteral("cannot append to"), path, file.errorString());
+    const qint64 before = file.size();
+    if (file.write(content) != content.size()) {
+        const QString reason = file.errorString();
+        file.resize(before);
+        fail(QStringLiteral("cannot append to"), path, reason);
+    }
 }
 
 void DataFile::appendOrCreate(const QString &path, const QByteArray &whenCreated,
@@ -135,8 +176,11 @@ void DataFile::appendOrCreate(const QString &path, const QByteArray &whenCreated
     ensureParentDirectory(path);
     QFile file(path);
     if (file.open(QIODevice::NewOnly | QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (file.write(whenCreated) != whenCreated.size())
-            fail(QStringLiteral("cannot write"), path, file.errorString());
+        if (file.write(whenCreated) != whenCreated.size()) {
+            const QString reason = file.errorString();
+            file.remove();
+            fail(QStringLiteral("cannot write"), path, reason);
+        }
         return;
     }
     append(path, whenExisting);
@@ -170,6 +214,10 @@ void DataFile::append(const QString &path, const QByteArray &content, Access acc
         ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, mode));
     if (fd.get() < 0)
         fail(QStringLiteral("cannot append to"), path, systemError());
+    // A file made before it was kept private is narrowed the first time it is written again.
+    struct stat status {};
+    if (access == Access::OwnerOnly && ::fstat(fd.get(), &status) == 0 && (status.st_mode & 077) != 0)
+        ::fchmod(fd.get(), 0600);
     appendTo(fd.get(), path, content);
 }
 
@@ -179,7 +227,11 @@ void DataFile::appendOrCreate(const QString &path, const QByteArray &whenCreated
     const QByteArray name = QFile::encodeName(path);
     Descriptor created(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (created.get() >= 0) {
-        appendTo(created.get(), path, whenCreated);
+        if (!writeAll(created.get(), whenCreated)) {
+            const QString reason = systemError();
+            ::unlink(name.constData());
+            fail(QStringLiteral("cannot write"), path, reason);
+        }
         return;
     }
     if (errno != EEXIST)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace tarvo {
 
@@ -23,17 +24,27 @@ public:
     static void replace(const QString &path, const QByteArray &content, Access access = Access::Default);
 
     /// Appends in one write to the end of the file, creating it (and its directories) when missing.
-    /// A file created here gets `access`. Throws IoError.
+    /// A file created here gets `access`. Throws IoError; an append cut short (a full disk) is cut back
+    /// first, so no torn entry stays.
     static void append(const QString &path, const QByteArray &content, Access access = Access::Default);
 
     /// Appends `whenExisting`, or creates the file holding `whenCreated` if it does not exist yet.
-    /// Deciding and creating is one step, so two writers never both take the create path.
+    /// Deciding and creating is one step, so two writers never both take the create path. A write
+    /// cut short leaves the file as it was before (or absent).
     static void appendOrCreate(const QString &path, const QByteArray &whenCreated,
                                const QByteArray &whenExisting);
 
-    /// Moves a file that cannot be used to "<path>.bad" (replacing an older one), so that nothing
-    /// overwrites it unseen. Returns the new path. Throws IoError when the file stays where it is.
+    /// Moves a file (or a folder in its place) that cannot be used to "<path>.bad", or to
+    /// "<path>.bad.2", ".bad.3"... when older kept copies exist (none is ever replaced), so that
+    /// nothing overwrites it unseen. Returns the new path. Throws IoError when it stays where it is.
     static QString keepAside(const QString &path);
+
+    /// Deletes the temporary files that writers killed half-way left in `folder` (names matching
+    /// one of `patterns`, e.g. "*.tmp-??????"). Returns how many were removed.
+    static int removeLeftovers(const QString &folder, const QStringList &patterns);
+
+    /// The names that replace() gives its temporary files.
+    [[nodiscard]] static QStringList temporaryPatterns();
 };
 
 } // namespace tarvo

@@ -10,8 +10,31 @@
 #include <QStringView>
 
 #include "errors.h"
+#include "services/failure_reporter.h"
 
 namespace tarvo {
+namespace {
+
+// Bytes that no append of ours writes: text that is not UTF-8, or NULs (a file that a crash
+// left zero-filled). Anything else is taken as it stands, so an odd id never counts as damage.
+bool isDamaged(QByteArrayView bytes) {
+    return !bytes.isValidUtf8() || bytes.contains('\0');
+}
+
+// The whole entries of a damaged register, written back the way the appends wrote them.
+QByteArray readableEntries(const QByteArray &bytes, int &count) {
+    QByteArray kept;
+    count = 0;
+    for (const QByteArray &piece : bytes.split(',')) {
+        if (piece.isEmpty() || isDamaged(piece))
+            continue;
+        kept += count == 0 ? piece + ',' : ',' + piece;
+        ++count;
+    }
+    return kept;
+}
+
+} // namespace
 
 LocalDataService::LocalDataService(QString printedIdsPath)
     : m_printedIdsPath(std::move(printedIdsPath)) {}
@@ -33,7 +56,40 @@ void LocalDataService::writeToFile(const QString &content, const QString &path,
 }
 
 QString LocalDataService::getPrintedIds() const {
-    return readFromFile(m_printedIdsPath).value_or(QString());
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = DataFile::read(m_printedIdsPath);
+    } catch (const IoError &error) {
+        recoverRegister({}, error.text());
+        return QString();
+    }
+    if (!bytes)
+        return QString();
+    if (isDamaged(*bytes)) {
+        recoverRegister(*bytes, QStringLiteral("it holds bytes that are no order ids"));
+        return getPrintedIds();
+    }
+    return QString::fromUtf8(*bytes);
+}
+
+void LocalDataService::recoverRegister(const QByteArray &readable, const QString &reason) const {
+    int count = 0;
+    const QByteArray entries = readableEntries(readable, count);
+    QString keptAs;
+    try {
+        keptAs = DataFile::keepAside(m_printedIdsPath);
+    } catch (const IoError &) {
+        throw IoError(QStringLiteral("the printed-order register %1 cannot be read (%2) nor kept aside")
+                          .arg(m_printedIdsPath, reason));
+    }
+    if (count > 0)
+        DataFile::replace(m_printedIdsPath, entries);
+    FailureReporter::instance().tell(
+        QStringLiteral("The printed-order register %1 could not be read (%2). It was kept as %3; the %4 "
+                       "printed orders that could still be read were kept, and printing goes on. An order "
+                       "may print a second time.")
+            .arg(m_printedIdsPath, reason, keptAs)
+            .arg(count));
 }
 
 bool LocalDataService::addToPrintedId(const QString &orderId) const {
@@ -48,8 +104,10 @@ bool LocalDataService::isPrinted(const QString &orderId) const {
     QFile file(m_printedIdsPath);
     if (!file.exists())
         return false;
-    if (!file.open(QIODevice::ReadOnly))
-        throw IoError(QStringLiteral("cannot read %1: %2").arg(m_printedIdsPath, file.errorString()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        recoverRegister({}, file.errorString());
+        return false;
+    }
     // The register is checked on every poll; a buffer kept between checks spares reallocating
     // (and page-faulting in) a megabyte each time.
     static thread_local std::vector<char> buffer;
@@ -57,7 +115,13 @@ bool LocalDataService::isPrinted(const QString &orderId) const {
     const qint64 read = file.read(buffer.data(), file.size());
     if (read < 0)
         throw IoError(QStringLiteral("cannot read %1: %2").arg(m_printedIdsPath, file.errorString()));
-    return containsEntry(QByteArrayView(buffer.data(), read), registerEntry(orderId).toUtf8());
+    const QByteArrayView bytes(buffer.data(), read);
+    if (isDamaged(bytes)) {
+        file.close();
+        recoverRegister(bytes.toByteArray(), QStringLiteral("it holds bytes that are no order ids"));
+        return isPrinted(orderId);
+    }
+    return containsEntry(bytes, registerEntry(orderId).toUtf8());
 }
 
 bool LocalDataService::isRegistered(const QString &registerText, const QString &orderId) {

@@ -25,10 +25,14 @@ public:
     void writeToFile(const QString &content, const QString &path,
                      DataFile::Access access = DataFile::Access::Default) const;
 
-    /// The register's text; empty when the file does not exist.
+    /// The register's text; empty when the file does not exist. A register that cannot be read
+    /// (bytes that are no text, a folder in its place) is kept aside, its readable whole entries go
+    /// into a new register, and the operator is told once; throws IoError only when it cannot even
+    /// be kept aside.
     [[nodiscard]] QString getPrintedIds() const;
 
     /// Whether the register holds `orderId`; reads the file without decoding all of it to text.
+    /// Recovers a damaged register as getPrintedIds() does.
     [[nodiscard]] bool isPrinted(const QString &orderId) const;
 
     /// Appends one id to the register. Throws IoError when it could not be recorded.
@@ -46,6 +50,10 @@ public:
     [[nodiscard]] static QString registerEntry(const QString &orderId);
 
 private:
+    /// Keeps a damaged register aside and writes the entries that can still be read (`readable`,
+    /// empty when nothing could be read) as a new one. Throws IoError when it cannot be kept aside.
+    void recoverRegister(const QByteArray &readable, const QString &reason) const;
+
     QString m_printedIdsPath;
 };
 

@@ -8,8 +8,9 @@ namespace tarvo {
 
 void LogService::save(const QString &message) {
     try {
-        // One append per entry: entries never overwrite each other, also while the file is new.
-        DataFile::append(DataDirectory::logFile(), message.toUtf8() + '\n');
+        // One append per entry: entries never overwrite each other, also while the file is new. The
+        // log names servers and files: its owner alone reads it.
+        DataFile::append(DataDirectory::logFile(), message.toUtf8() + '\n', DataFile::Access::OwnerOnly);
     } catch (const TarvoError &) {
         // Nowhere left to report a failing log; the caller carries on.
     }

@@ -10,6 +10,7 @@
 #include "receipt/pdf_generator.h"
 #include "services/journaling_print_backend.h"
 #include "services/log_service.h"
+#include "services/print_failure.h"
 
 namespace tarvo {
 
@@ -27,7 +28,9 @@ QCoro::Task<bool> PrinterService::printOrders(QList<OrderModel> orders) {
     for (const OrderModel &order : orders) {
         try {
             co_await autoPrintIn(shared, order);
+            PrintFailure::printed(order);
         } catch (...) {
+            PrintFailure::failed(order, std::current_exception());
             if (!firstFailure)
                 firstFailure = std::current_exception();
         }

@@ -31,7 +31,8 @@ public:
     explicit PrinterService(std::shared_ptr<PrintBackend> backend, PrintedOrders printed = PrintedOrders());
 
     /// Runs `autoPrint` for each order in turn. An order that fails does not keep the later ones from
-    /// printing; once all were tried the first failure is rethrown. True otherwise.
+    /// printing; once all were tried the first failure is rethrown. True otherwise. Each failure is
+    /// told once (log and operator) through the failure reporter, and so is its end.
     [[nodiscard]] QCoro::Task<bool> printOrders(QList<OrderModel> orders);
     /// Prints the order unless it was printed, then registers it. False when it was printed already.
     /// Throws TypeError for an order without `order_id` (an empty one counts as none), and whatever

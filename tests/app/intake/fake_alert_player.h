@@ -14,8 +14,10 @@ public:
     int starts = 0;
     int stops = 0;
     bool broken = false;
+    QString silence; ///< what silenceReason() answers
 
     [[nodiscard]] bool isPlaying() const override { return m_playing; }
+    [[nodiscard]] QString silenceReason() const override { return silence; }
     void play() override {
         ++starts;
         if (broken) {

@@ -4,6 +4,7 @@
 #include "fake_alert_player.h"
 #include "scratch_data_dir.h"
 #include "services/audio_service.h"
+#include "services/failure_reporter.h"
 #include "services/media_alert_player.h"
 
 using namespace tarvo;
@@ -13,7 +14,10 @@ class TestAudioService : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { test::resetDataDirectory(); }
+    void init() {
+        test::resetDataDirectory();
+        FailureReporter::instance().forgetAll();
+    }
 
     void repeatsUntilStopped() {
         auto *player = new FakeAlertPlayer;
@@ -41,14 +45,23 @@ private slots:
         QVERIFY(audio.isAlerting());
     }
 
-    void unplayableClipLogsOncePerPlay() {
+    // Every poll tries again; the log hears of it once, and once more when the clip plays again.
+    void unplayableClipIsLoggedOnce() {
         auto *player = new FakeAlertPlayer;
         player->broken = true;
         AudioService audio(player);
-        audio.play();
-        audio.play();
-        QTRY_COMPARE(test::readRaw(DataDirectory::logFile()), QByteArray("no such clip\nno such clip\n"));
+        for (int poll = 0; poll < 5; ++poll) {
+            audio.play();
+            QTest::qWait(1);
+        }
+        QTRY_COMPARE(player->starts, 5);
+        QCOMPARE(test::readRaw(DataDirectory::logFile()), QByteArray("Alert sound muted: no such clip\n"));
         QVERIFY(audio.isAlerting());
+        player->broken = false;
+        audio.play();
+        player->finishClip();
+        QCOMPARE(test::readRaw(DataDirectory::logFile()),
+                 QByteArray("Alert sound muted: no such clip\nAlert sound fine again after 5 tries\n"));
     }
 
     void disposeReleasesThePlayer() {

@@ -19,6 +19,26 @@ private slots:
         QCOMPARE(spy[1], (QVariantList{"Success", ""}));
     }
 
+    void sameFailureIsNotStackedWhileItIsOpen() {
+        DialogService dialogs(nullptr);
+        QSignalSpy shown(&dialogs, &DialogService::messageRequested);
+        QSignalSpy relogin(&dialogs, &DialogService::refreshRequested);
+        for (int poll = 0; poll < 15; ++poll) {
+            dialogs.showFailure(QStringLiteral("Receipts cannot be printed"));
+            dialogs.showRefreshDialog(QStringLiteral("On stand by mode press to login again"));
+        }
+        dialogs.showFailure(QStringLiteral("The printed-order register was damaged"));
+        QCOMPARE(shown.size(), 2); // a different failure still stacks
+        QCOMPARE(relogin.size(), 1);
+
+        dialogs.messageClosed(QStringLiteral("Error"), QStringLiteral("Receipts cannot be printed"));
+        dialogs.refreshClosed();
+        dialogs.showFailure(QStringLiteral("Receipts cannot be printed"));
+        dialogs.showRefreshDialog(QStringLiteral("On stand by mode press to login again"));
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(relogin.size(), 2);
+    }
+
     void eachConfirmationGetsItsOwnAnswer() {
         DialogService dialogs(nullptr);
         QSignalSpy asked(&dialogs, &DialogService::confirmationRequested);

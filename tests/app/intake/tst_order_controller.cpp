@@ -13,6 +13,7 @@
 #include "scratch_data_dir.h"
 #include "services/audio_service.h"
 #include "services/dialog_service.h"
+#include "services/failure_reporter.h"
 #include "test_network.h"
 
 using namespace tarvo;
@@ -56,16 +57,16 @@ private:
     std::unique_ptr<OrderController> m_controller;
     FakeAlertPlayer *m_player = nullptr;
 
-    OrderController &makeController() {
+    OrderController &makeController(const QString &receiptFolder = QString()) {
         m_player = new FakeAlertPlayer;
-        OrderController::Services services{
-            OrderService(),
-            AuthService(),
-            UrlService(),
-            PrinterService(std::make_shared<FolderPrintBackend>(m_receipts->path())),
-            new AudioService(m_player),
-            m_dialogs.get(),
-            interval};
+        OrderController::Services services{OrderService(),
+                                           AuthService(),
+                                           UrlService(),
+                                           PrinterService(std::make_shared<FolderPrintBackend>(
+                                               receiptFolder.isEmpty() ? m_receipts->path() : receiptFolder)),
+                                           new AudioService(m_player),
+                                           m_dialogs.get(),
+                                           interval};
         m_controller = std::make_unique<OrderController>(std::move(services));
         return *m_controller;
     }
@@ -76,6 +77,14 @@ private:
     }
     int polls() const { return static_cast<int>(m_server->requestsTo(ordersPath).size()); }
     QString key(const QString &id) const { return OrderKey{m_server->baseUrl(), id}.text(); }
+    // The error log without the lines of receipts printed.
+    static QStringList problemLines() {
+        QStringList lines =
+            QString::fromUtf8(test::readRaw(DataDirectory::logFile())).split('\n', Qt::SkipEmptyParts);
+        lines.removeIf(
+            [](const QString &line) { return line.startsWith(QLatin1String("Order printed to ")); });
+        return lines;
+    }
 
     QStringList listedIds() const {
         QStringList ids;
@@ -89,6 +98,7 @@ private slots:
 
     void init() {
         test::resetDataDirectory();
+        FailureReporter::instance().forgetAll();
         m_server = std::make_unique<FakeOrderServer>();
         m_receipts = std::make_unique<QTemporaryDir>();
         m_dialogs = std::make_unique<DialogService>(nullptr);
@@ -251,17 +261,50 @@ private slots:
         QCOMPARE(jsonString(body["status"]), QStringLiteral("accepted"));
     }
 
-    void failedPrintingSaysSoAndTriesAgain() {
-        // Without a total the receipt cannot be built.
-        m_server->script(ordersPath, FakeReply::json(list({order("p", "18:05", "processing", "null")})));
+    // A failure that repeats at every poll is told once: one dialog, one log line when it starts and
+    // one when it clears. Only an order whose own fields break its receipt is blamed on the order.
+    void samePrintFailureIsToldOnce_data() {
+        QTest::addColumn<bool>("printerDown");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("cleared");
+        QTest::newRow("the order's own fields") << false << "This order has formating issue"
+                                                << "The receipt of order p of %1 fine again after 50 tries";
+        QTest::newRow("the printer") << true << "Receipts cannot be printed: cannot create the print folder"
+                                     << "Printing fine again after 50 tries";
+    }
+
+    void samePrintFailureIsToldOnce() {
+        QFETCH(bool, printerDown);
+        QFETCH(QString, dialog);
+        QFETCH(QString, cleared);
+        // Without a total the receipt cannot be built; a file where the receipts go stops the printer.
+        m_server->script(
+            ordersPath,
+            FakeReply::json(list({order("p", "18:05", "processing", printerDown ? "\"12.50\"" : "null")})));
+        const QString blocked = m_receipts->filePath(QStringLiteral("down"));
+        if (printerDown)
+            test::writeRaw(blocked, "not a folder");
         QSignalSpy messages(m_dialogs.get(), &DialogService::messageRequested);
-        makeController();
-        fetch();
+        makeController(printerDown ? blocked : QString());
+        for (int poll = 0; poll < 50; ++poll)
+            fetch();
         QTRY_COMPARE(messages.size(), 1);
-        QCOMPARE(messages.first(), (QVariantList{"Error", "This order has formating issue"}));
+        QVERIFY2(messages.first().at(1).toString().startsWith(dialog),
+                 qPrintable(messages.first().at(1).toString()));
+        QTest::qWait(300);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(problemLines().size(), 1);
         QVERIFY(!LocalDataService().isPrinted(QStringLiteral("p")));
+
+        if (printerDown)
+            QFile::remove(blocked);
+        else
+            m_server->script(ordersPath, FakeReply::json(list({order("p", "18:05", "processing")})));
         fetch();
-        QTRY_COMPARE(messages.size(), 2);
+        QTRY_VERIFY(LocalDataService().isPrinted(QStringLiteral("p")));
+        QTRY_COMPARE(problemLines().size(), 2);
+        QCOMPARE(problemLines().last(), cleared.arg(m_server->baseUrl()));
+        QCOMPARE(messages.size(), 1);
     }
 
     void overlappingFetchesLeaveOnePollTimer() {

@@ -3,6 +3,8 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <QCoroTimer>
+
 #include "config/data_directory.h"
 #include "controllers/home_controller.h"
 #include "errors.h"
@@ -25,7 +27,7 @@ struct Renewals {
     bool fail = false;
 };
 
-QCoro::Task<void> logIn(QList<RemoteSource> sources) {
+QCoro::Task<void> logIn(QList<RemoteSource> sources, HomeController::Progress) {
     co_await AuthService().refreshToken(std::move(sources));
 }
 
@@ -51,6 +53,8 @@ private slots:
     void autoStart();
     void autoStartPathWithBlanks();
     void entryWithoutIdKeepsItsToken();
+    void cutOffTokenAppearsNowhere();
+    void gateNamesTheServerItWaitsFor();
 
 private:
     std::unique_ptr<HomeController> makeController(Renewals &renewals, const AutoLaunch &autoLaunch);
@@ -73,7 +77,10 @@ void HomeControllerTest::init() {
 std::unique_ptr<HomeController> HomeControllerTest::makeController(Renewals &renewals,
                                                                    const AutoLaunch &autoLaunch) {
     return std::make_unique<HomeController>(
-        UrlService(), [&renewals](QList<RemoteSource> sources) { return renew(&renewals, sources); },
+        UrlService(),
+        [&renewals](QList<RemoteSource> sources, HomeController::Progress) {
+            return renew(&renewals, sources);
+        },
         autoLaunch, &m_window, &m_dialogs);
 }
 
@@ -144,6 +151,56 @@ void HomeControllerTest::gate() {
     QCOMPARE(test::readRaw(path + QStringLiteral(".bad")), urls);
 }
 
+namespace {
+QStringList console;
+void keepConsole(QtMsgType, const QMessageLogContext &, const QString &message) {
+    console.append(message);
+}
+} // namespace
+
+// The JSON reader's own message quotes what it read last: here, the token.
+void HomeControllerTest::cutOffTokenAppearsNowhere() {
+    const QByteArray secret = "eyJhbGciOiJIUzI1NiJ9.c2VjcmV0LXBheWxvYWQ";
+    test::writeRaw(DataDirectory::urlsFile(),
+                   "[{\"id\":7,\"baseUrl\":\"https://a.example\",\"jwt\":\"" + secret);
+    Renewals renewals;
+    QSignalSpy dialogs(&m_dialogs, &DialogService::messageRequested);
+    console.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepConsole);
+    auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+    auto controller = makeController(renewals);
+    controller->start();
+    QTRY_VERIFY(!controller->isLoading());
+
+    QCOMPARE(dialogs.size(), 1);
+    const QString message = dialogs.first().at(1).toString();
+    QVERIFY2(message.contains(QLatin1String("line 1, column ")), qPrintable(message));
+    QVERIFY(!message.contains(QLatin1String("c2VjcmV0")));
+    QVERIFY(!test::readRaw(DataDirectory::logFile()).contains("c2VjcmV0"));
+    QVERIFY(!console.join('\n').contains(QLatin1String("c2VjcmV0")));
+}
+
+void HomeControllerTest::gateNamesTheServerItWaitsFor() {
+    test::writeRaw(DataDirectory::urlsFile(),
+                   "[{\"id\":7,\"baseUrl\":\"https://a.example\",\"jwt\":\"t\",\"expireAt\":1},"
+                   "{\"id\":8,\"baseUrl\":\"https://b.example\",\"jwt\":\"t\",\"expireAt\":1}]");
+    QStringList seen;
+    auto controller = std::make_unique<HomeController>(
+        UrlService(),
+        [](QList<RemoteSource> sources, HomeController::Progress progress) -> QCoro::Task<void> {
+            for (const RemoteSource &source : sources) {
+                progress(source.baseUrl);
+                co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+            }
+        },
+        AutoLaunch(QStringLiteral("Tarvo"), appPath), &m_window, &m_dialogs);
+    connect(controller.get(), &HomeController::waitingForChanged, this,
+            [&] { seen.append(controller->waitingFor()); });
+    controller->start();
+    QTRY_VERIFY(!controller->isLoading());
+    QCOMPARE(seen, (QStringList{"https://a.example", "https://b.example", ""}));
+}
+
 void HomeControllerTest::windowIsMaximisedAndTitled_data() {
     QTest::addColumn<bool>("attachFirst");
     QTest::addColumn<QByteArray>("urls");
@@ -164,7 +221,8 @@ void HomeControllerTest::windowIsMaximisedAndTitled() {
         control.attach(&window);
     Renewals renewals;
     HomeController controller(
-        UrlService(), [&renewals](QList<RemoteSource> s) { return renew(&renewals, s); },
+        UrlService(),
+        [&renewals](QList<RemoteSource> s, HomeController::Progress) { return renew(&renewals, s); },
         AutoLaunch(QStringLiteral("Tarvo"), appPath), &control, &m_dialogs);
     controller.start();
     if (!attachFirst)

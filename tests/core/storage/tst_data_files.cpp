@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "config/data_directory.h"
+#include "data/json.h"
 #include "errors.h"
 #include "scratch_data_dir.h"
 #include "services/local_data_service.h"
@@ -31,6 +32,35 @@ private slots:
         files.writeToFile(QStringLiteral("short"), path);
         QCOMPARE(readRaw(path), QByteArray("short"));
         QCOMPARE(files.readFromFile(path), std::optional(QStringLiteral("short")));
+    }
+
+    // The log names servers and files, the folder holds tokens: only their owner may read them.
+    void logAndDataFolderAreTheOwnersOnly() {
+        LogService::save(QStringLiteral("first entry"));
+        QCOMPARE(QFileInfo(DataDirectory::logFile()).permissions() & 0x0077, QFile::Permissions());
+        QCOMPARE(QFileInfo(DataDirectory::path()).permissions() & 0x0077, QFile::Permissions());
+        QCOMPARE(readRaw(DataDirectory::logFile()), QByteArray("first entry\n"));
+    }
+
+    // A parser message quotes what it read last; a cut-off token must not come out with it.
+    void unparsableJsonIsNamedByLineAndColumnOnly_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("cut off in a token")
+            << QByteArray("[{\"jwt\":\"abc.SECRET") << "JSON ends too early at line 1, column 19";
+        QTest::newRow("second line") << QByteArray("[\n  {\"jwt\": SECRET}]")
+                                     << "invalid JSON at line 2, column 11";
+        QTest::newRow("empty") << QByteArray("") << "JSON ends too early at line 1, column 1";
+    }
+
+    void unparsableJsonIsNamedByLineAndColumnOnly() {
+        QFETCH(QByteArray, text);
+        try {
+            std::ignore = parseJson(text);
+            QFAIL("parsed");
+        } catch (const FormatError &error) {
+            QTEST(error.text(), "expected");
+        }
     }
 
     void malformedUtf8IsAFormatError() {

@@ -5,6 +5,7 @@
 
 #include "data/json.h"
 #include "errors.h"
+#include "services/data_file.h"
 #include "services/local_data_service.h"
 #include "services/log_service.h"
 #include "services/settings_service.h"
@@ -62,12 +63,16 @@ private slots:
         QFile::remove(path("filler"));
     }
 
-    void appendsReportTheFullDisk() {
+    // The register's last page has room for part of the entry: a torn "1,222..." would count
+    // order 222... as printed. The append reports the full disk and leaves the file as it was.
+    void appendCutShortLeavesNoTornEntry() {
         const LocalDataService files(path("printed_ids.json"));
         QVERIFY(files.addToPrintedId(QStringLiteral("1")));
         fillUp();
         QVERIFY_THROWS_EXCEPTION(IoError, files.addToPrintedId(QString(8192, '2')));
-        QCOMPARE(files.getPrintedIds().left(2), QStringLiteral("1,"));
+        QCOMPARE(files.getPrintedIds(), QStringLiteral("1,"));
+        QVERIFY_THROWS_EXCEPTION(IoError, DataFile::append(path("logs.txt"), QByteArray(8192, 'x')));
+        QVERIFY(!QFile::exists(path("logs.txt")) || QFileInfo(path("logs.txt")).size() == 0);
         QFile::remove(path("filler"));
     }
 };

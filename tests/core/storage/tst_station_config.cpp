@@ -1,3 +1,4 @@
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "config/station_config.h"
@@ -47,6 +48,29 @@ private slots:
     void badValues() {
         QFETCH(QString, text);
         QVERIFY_THROWS_EXCEPTION(FormatError, std::ignore = StationConfig::fromIniText(text));
+    }
+
+    void readableByOthersIsNamedOnce_data() {
+        QTest::addColumn<int>("permissions");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("owner only") << int(QFile::ReadOwner | QFile::WriteOwner) << false;
+        QTest::newRow("group") << int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup) << true;
+        QTest::newRow("everyone") << int(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther) << true;
+    }
+
+    void readableByOthersIsNamedOnce() {
+        QFETCH(int, permissions);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tarvo.ini"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[login]\nsecret = open-sesame\n");
+        file.close();
+        QVERIFY(QFile::setPermissions(path, QFile::Permissions(permissions)));
+        const QString warning = StationConfig::exposureWarning(path);
+        QTEST(!warning.isEmpty(), "warned");
+        if (!warning.isEmpty())
+            QVERIFY(warning.contains(path) && !warning.contains(QLatin1String("open-sesame")));
     }
 };
 

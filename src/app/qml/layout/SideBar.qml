@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Tarvo
 
 // The column of page icons on the window's left edge.
 Rectangle {
@@ -31,6 +32,8 @@ Rectangle {
                 required property var modelData
                 title: modelData.title
                 icon: modelData.icon
+                // Something on the orders page's health strip is not ok.
+                alarm: modelData.title === "Home" && !HealthModel.allOk
             }
         }
     }

@@ -8,6 +8,7 @@ Item {
 
     required property string title
     required property string icon
+    property bool alarm: false
     readonly property bool hovered: mouse.containsMouse
 
     objectName: "menuItem" + title
@@ -39,6 +40,19 @@ Item {
             visible: root.icon === "settings"
             color: root.hovered ? "#FF9F0F" : "white"
         }
+    }
+
+    Rectangle {
+        objectName: "alarmDot"
+        visible: root.alarm
+        x: box.x + box.width - width / 2 - 4
+        y: box.y - 2
+        width: 14
+        height: 14
+        radius: 7
+        color: "#C62828"
+        border.color: "white"
+        border.width: 2
     }
 
     MouseArea {

@@ -16,12 +16,15 @@ Item {
     /// The dialogs open now, oldest first.
     property var openDialogs: []
 
-    function show(component, properties) {
+    // `onGone` tells the service that the dialog closed, so the same message may open again.
+    function show(component, properties, onGone) {
         const dialog = component.createObject(root, properties);
         root.openDialogs = root.openDialogs.concat([dialog]);
         dialog.closed.connect(function () {
             root.openDialogs = root.openDialogs.filter(d => d !== dialog);
             dialog.destroy();
+            if (onGone)
+                onGone();
         });
         dialog.open();
     }
@@ -33,7 +36,7 @@ Item {
             root.show(messageDialog, {
                     "title": title,
                     "message": message
-                });
+                }, () => DialogService.messageClosed(title, message));
         }
 
         function onConfirmationRequested(requestId: int, title: string, message: string) {
@@ -47,7 +50,7 @@ Item {
         function onRefreshRequested(message: string) {
             root.show(refreshDialog, {
                     "message": message
-                });
+                }, () => DialogService.refreshClosed());
         }
     }
 

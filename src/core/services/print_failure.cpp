@@ -1,0 +1,71 @@
+#include "services/print_failure.h"
+
+#include "errors.h"
+#include "services/failure_reporter.h"
+
+namespace tarvo {
+namespace {
+
+QString reasonOf(const std::exception_ptr &error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("an unknown error");
+    }
+}
+
+} // namespace
+
+QString PrintFailure::orderKey(const OrderModel &order) {
+    return QStringLiteral("receipt:%1 %2")
+        .arg(order.url.value_or(QString()), order.order_id.value_or(QString()));
+}
+
+QString PrintFailure::orderName(const OrderModel &order) {
+    return QStringLiteral("order %1 of %2")
+        .arg(order.order_id.value_or(QStringLiteral("without id")),
+             order.url.value_or(QStringLiteral("no server")));
+}
+
+bool PrintFailure::isOrderFault(const std::exception_ptr &error) {
+    // The receipt's layout rejects an order's values with FormatError or TypeError; printers,
+    // spoolers and files fail with IoError.
+    try {
+        std::rethrow_exception(error);
+    } catch (const FormatError &) {
+        return true;
+    } catch (const TypeError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+QString PrintFailure::printerMessage(const QString &reason) {
+    return QStringLiteral("Receipts cannot be printed: %1. Check that the printer is switched on, has paper "
+                          "and is the default printer, and that the print service runs. Waiting orders "
+                          "print as soon as printing works again.")
+        .arg(reason);
+}
+
+void PrintFailure::printed(const OrderModel &order) {
+    FailureReporter &reporter = FailureReporter::instance();
+    reporter.recover(printerKey(), QStringLiteral("Printing"));
+    reporter.recover(orderKey(order), QStringLiteral("The receipt of ") + orderName(order));
+}
+
+void PrintFailure::failed(const OrderModel &order, const std::exception_ptr &error) {
+    const QString reason = reasonOf(error);
+    FailureReporter &reporter = FailureReporter::instance();
+    if (isOrderFault(error)) {
+        reporter.fail({orderKey(order), reason,
+                       QStringLiteral("The receipt of %1 cannot be built: %2").arg(orderName(order), reason),
+                       QStringLiteral("This order has formating issue")});
+        return;
+    }
+    reporter.fail({printerKey(), reason, printerMessage(reason), printerMessage(reason)});
+}
+
+} // namespace tarvo

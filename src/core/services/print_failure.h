@@ -1,0 +1,34 @@
+#pragma once
+
+#include <exception>
+
+#include <QString>
+
+#include "models/order_model.h"
+
+namespace tarvo {
+
+/// Tells the outcome of one automatic print, each failure once: an order whose own values keep
+/// its receipt from being built is that order's fault; anything else (no default printer, a stopped
+/// queue, the spooler, an unreadable file) is the printer's, and the message says what to do.
+class PrintFailure {
+public:
+    /// The failure key under which printer trouble is reported (one run however many orders wait).
+    [[nodiscard]] static QString printerKey() { return QStringLiteral("printer"); }
+
+    /// The order's receipt was printed (or had been): its own failure and the printer's clear.
+    static void printed(const OrderModel &order);
+    /// Printing `order` failed with `error`.
+    static void failed(const OrderModel &order, const std::exception_ptr &error);
+
+    /// Whether `error` comes from the order's own values rather than from printing.
+    [[nodiscard]] static bool isOrderFault(const std::exception_ptr &error);
+    /// The operator's message for a printer failure with `reason`.
+    [[nodiscard]] static QString printerMessage(const QString &reason);
+
+private:
+    [[nodiscard]] static QString orderKey(const OrderModel &order);
+    [[nodiscard]] static QString orderName(const OrderModel &order);
+};
+
+} // namespace tarvo

@@ -1,0 +1,109 @@
+import QtQuick
+import QtTest
+import Tarvo
+
+// The health strip binds to the station's health model: each state shows its word beside its
+// mark, and the side bar's orders entry carries a dot while anything is not ok.
+Item {
+    id: root
+
+    width: 1200
+    height: 300
+
+    TestCase {
+        id: testCase
+
+        name: "HealthStrip"
+        when: windowShown
+
+        Component {
+            id: stripComponent
+            HealthStrip {
+                width: root.width
+                model: HealthModel
+            }
+        }
+
+        Component {
+            id: sideBarComponent
+            SideBar {
+                width: 80
+                height: root.height
+            }
+        }
+
+        function cleanup() {
+            HealthModel.setServers([]);
+            HealthModel.printerReady("");
+            HealthModel.alertReady();
+        }
+
+        function shown(strip) {
+            const words = {};
+            for (let i = 0; i < strip.children.length; ++i) {
+                const child = strip.children[i];
+                if (child.objectName === "healthEntry")
+                    words[child.label] = child.word + (child.detail === "" ? "" : " | " + child.detail);
+            }
+            return words;
+        }
+
+        function test_eachStateShowsItsWord_data() {
+            return [{
+                    "tag": "all well",
+                    "feed": () => {
+                        HealthModel.serverPolled("https://a.example", HealthModel.Ok, "");
+                        HealthModel.printerReady("Counter printer");
+                    },
+                    "words": {
+                        "a.example": "ok",
+                        "Printer": "ready | Counter printer",
+                        "Alert": "ready"
+                    }
+                }, {
+                    "tag": "no answer",
+                    "feed": () => HealthModel.serverPolled("https://a.example", HealthModel.Failed,
+                                                           "Data fetching failed"),
+                    "words": {
+                        "a.example": "no answer",
+                        "Printer": "ready",
+                        "Alert": "ready"
+                    }
+                }, {
+                    "tag": "login refused",
+                    "feed": () => HealthModel.serverPolled("https://a.example", HealthModel.Refused, ""),
+                    "words": {
+                        "a.example": "login refused | log in again",
+                        "Printer": "ready",
+                        "Alert": "ready"
+                    }
+                }, {
+                    "tag": "printer and alert",
+                    "feed": () => {
+                        HealthModel.printerFailed("No default printer");
+                        HealthModel.alertMuted("no sound output");
+                    },
+                    "words": {
+                        "Printer": "failing",
+                        "Alert": "muted | no sound output"
+                    }
+                }];
+        }
+
+        function test_eachStateShowsItsWord(data) {
+            const strip = createTemporaryObject(stripComponent, root);
+            data.feed();
+            const words = shown(strip);
+            for (const label in data.words) {
+                const expected = data.words[label];
+                // Failures carry their time: compare the word and the start of the detail.
+                verify(words[label] !== undefined, label + " is shown");
+                compare(words[label].slice(0, expected.length), expected);
+            }
+            const sideBar = createTemporaryObject(sideBarComponent, root);
+            const dot = findChild(findChild(sideBar, "menuItemHome"), "alarmDot");
+            compare(dot.visible, data.tag !== "all well");
+            verify(!findChild(findChild(sideBar, "menuItemSettings"), "alarmDot").visible);
+        }
+    }
+}
