@@ -85,8 +85,17 @@ bool HealthModel::healthy(const Entry &entry) {
 QString HealthModel::label(const Entry &entry) {
     switch (entry.kind) {
     case Kind::Server: {
-        const QString host = QUrl(entry.key).host();
-        return host.isEmpty() ? entry.key : host;
+        // Host, port and path: two servers on one machine differ only by their port or path.
+        const QUrl url(entry.key);
+        if (url.host().isEmpty())
+            return entry.key;
+        QString label = url.host();
+        if (url.port() != -1)
+            label += QLatin1Char(':') + QString::number(url.port());
+        const QString path = url.path();
+        if (!path.isEmpty() && path != QLatin1String("/"))
+            label += path;
+        return label;
     }
     case Kind::Printer:
         return QStringLiteral("Printer");
