@@ -19,9 +19,9 @@
 #include "platform/command_line.h"
 #include "platform/single_instance.h"
 #include "platform/window_control.h"
-#include "services/log_service.h"
-#include "services/startup_cleanup.h"
+#include "reporting/log_service.h"
 #include "station.h"
+#include "storage/startup_cleanup.h"
 
 Q_IMPORT_QML_PLUGIN(TarvoPlugin)
 

@@ -11,12 +11,12 @@
 
 #include <QCoroTimer>
 
+#include "intake/auth_service.h"
+#include "intake/order_service.h"
+#include "intake/url_service.h"
 #include "printing/folder_print_backend.h"
-#include "services/auth_service.h"
-#include "services/failure_reporter.h"
-#include "services/order_service.h"
-#include "services/printer_service.h"
-#include "services/url_service.h"
+#include "printing/printer_service.h"
+#include "reporting/failure_reporter.h"
 #include "simulator_process.h"
 #include "test_network.h"
 

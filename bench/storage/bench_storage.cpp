@@ -7,9 +7,9 @@
 
 #include "data/json.h"
 #include "models/order_model.h"
-#include "services/journal_index.h"
-#include "services/local_data_service.h"
-#include "services/printed_orders.h"
+#include "printing/journal_index.h"
+#include "printing/printed_orders.h"
+#include "storage/local_data_service.h"
 
 using namespace tarvo;
 

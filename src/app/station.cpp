@@ -13,12 +13,12 @@
 #include "models/health_model.h"
 #include "platform/window_control.h"
 #include "printing/print_backend_factory.h"
+#include "printing/print_failure.h"
+#include "reporting/failure_reporter.h"
+#include "reporting/log_service.h"
 #include "services/audio_service.h"
 #include "services/dialog_service.h"
-#include "services/failure_reporter.h"
-#include "services/log_service.h"
 #include "services/media_alert_player.h"
-#include "services/print_failure.h"
 
 namespace tarvo {
 namespace {

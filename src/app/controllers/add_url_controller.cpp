@@ -4,10 +4,10 @@
 
 #include "controllers/settings_controller.h"
 #include "errors.h"
-#include "services/data_file.h"
+#include "reporting/log_service.h"
 #include "services/dialog_service.h"
-#include "services/log_service.h"
 #include "station.h"
+#include "storage/data_file.h"
 
 namespace tarvo {
 

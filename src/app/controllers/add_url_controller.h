@@ -5,8 +5,8 @@
 
 #include <QCoroTask>
 
-#include "services/auth_service.h"
-#include "services/url_service.h"
+#include "intake/auth_service.h"
+#include "intake/url_service.h"
 
 namespace tarvo {
 

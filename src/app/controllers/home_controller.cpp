@@ -5,10 +5,10 @@
 
 #include "errors.h"
 #include "platform/window_control.h"
-#include "services/data_file.h"
+#include "reporting/log_service.h"
 #include "services/dialog_service.h"
-#include "services/log_service.h"
 #include "station.h"
+#include "storage/data_file.h"
 
 namespace tarvo {
 

@@ -9,9 +9,9 @@
 
 #include <QCoroTask>
 
+#include "intake/url_service.h"
 #include "models/remote_source.h"
 #include "platform/auto_launch.h"
-#include "services/url_service.h"
 
 class QQmlEngine;
 class QJSEngine;

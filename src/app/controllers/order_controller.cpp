@@ -9,9 +9,9 @@
 #include "errors.h"
 #include "models/order_presenter.h"
 #include "receipt/date_time.h"
+#include "reporting/log_service.h"
 #include "services/audio_service.h"
 #include "services/dialog_service.h"
-#include "services/log_service.h"
 #include "services/poll_health.h"
 #include "station.h"
 

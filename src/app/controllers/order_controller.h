@@ -14,12 +14,12 @@
 #include <QCoroTask>
 
 #include "data/result.h"
+#include "intake/auth_service.h"
+#include "intake/order_service.h"
+#include "intake/url_service.h"
 #include "models/order_key.h"
 #include "models/order_list_model.h"
-#include "services/auth_service.h"
-#include "services/order_service.h"
-#include "services/printer_service.h"
-#include "services/url_service.h"
+#include "printing/printer_service.h"
 
 class QQmlEngine;
 class QJSEngine;

@@ -5,9 +5,9 @@
 #include "controllers/order_controller.h"
 #include "errors.h"
 #include "models/decimal_text.h"
-#include "services/data_file.h"
 #include "services/dialog_service.h"
 #include "station.h"
+#include "storage/data_file.h"
 
 namespace tarvo {
 

@@ -13,7 +13,7 @@
 
 #include "models/order_model.h"
 #include "models/settings_model.h"
-#include "services/settings_service.h"
+#include "storage/settings_service.h"
 
 namespace tarvo {
 

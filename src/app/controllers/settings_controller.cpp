@@ -4,8 +4,8 @@
 #include <QQmlEngine>
 
 #include "errors.h"
+#include "reporting/log_service.h"
 #include "services/dialog_service.h"
-#include "services/log_service.h"
 #include "station.h"
 
 namespace tarvo {

@@ -8,9 +8,9 @@
 
 #include <QCoroTask>
 
+#include "intake/auth_service.h"
+#include "intake/url_service.h"
 #include "models/remote_source.h"
-#include "services/auth_service.h"
-#include "services/url_service.h"
 
 class QQmlEngine;
 class QJSEngine;

@@ -5,9 +5,9 @@
 #include <QQmlEngine>
 #include <QUrl>
 
+#include "printing/print_failure.h"
+#include "reporting/failure_reporter.h"
 #include "services/audio_service.h"
-#include "services/failure_reporter.h"
-#include "services/print_failure.h"
 #include "station.h"
 
 namespace tarvo {

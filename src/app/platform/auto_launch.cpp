@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 
 #include "errors.h"
-#include "services/data_file.h"
+#include "storage/data_file.h"
 
 namespace tarvo {
 namespace {

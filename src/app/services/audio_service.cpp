@@ -1,6 +1,6 @@
 #include "services/audio_service.h"
 
-#include "services/failure_reporter.h"
+#include "reporting/failure_reporter.h"
 
 namespace tarvo {
 

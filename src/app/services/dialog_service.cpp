@@ -3,8 +3,8 @@
 #include <QCoroSignal>
 #include <QQmlEngine>
 
+#include "reporting/failure_reporter.h"
 #include "services/confirmation_request.h"
-#include "services/failure_reporter.h"
 #include "station.h"
 
 namespace tarvo {

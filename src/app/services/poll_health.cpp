@@ -1,6 +1,6 @@
 #include "services/poll_health.h"
 
-#include "services/failure_reporter.h"
+#include "reporting/failure_reporter.h"
 
 namespace tarvo {
 namespace {

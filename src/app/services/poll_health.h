@@ -4,9 +4,9 @@
 #include <QString>
 
 #include "data/result.h"
+#include "intake/url_service.h"
 #include "models/health_model.h"
 #include "models/remote_source.h"
-#include "services/url_service.h"
 
 namespace tarvo {
 

@@ -8,11 +8,11 @@
 #include "config/data_directory.h"
 #include "config/install_layout.h"
 #include "errors.h"
+#include "intake/url_service.h"
 #include "models/remote_source.h"
 #include "printing/folder_print_backend.h"
 #include "printing/print_backend_factory.h"
-#include "services/settings_service.h"
-#include "services/url_service.h"
+#include "storage/settings_service.h"
 
 namespace tarvo {
 

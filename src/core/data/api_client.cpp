@@ -5,7 +5,7 @@
 
 #include "data/media_type.h"
 #include "errors.h"
-#include "services/log_service.h"
+#include "reporting/log_service.h"
 
 namespace tarvo {
 namespace {

@@ -5,8 +5,8 @@
 #include "errors.h"
 #include "receipt/pdf_writer.h"
 #include "receipt/receipt_layout.h"
-#include "services/log_service.h"
-#include "services/settings_service.h"
+#include "reporting/log_service.h"
+#include "storage/settings_service.h"
 
 namespace tarvo {
 namespace {

@@ -6,13 +6,13 @@
 #include "fake_alert_player.h"
 #include "models/health_model.h"
 #include "printing/folder_print_backend.h"
+#include "printing/printer_service.h"
+#include "reporting/failure_reporter.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
 #include "services/audio_service.h"
 #include "services/dialog_service.h"
-#include "services/failure_reporter.h"
 #include "services/poll_health.h"
-#include "services/printer_service.h"
 
 using namespace tarvo;
 

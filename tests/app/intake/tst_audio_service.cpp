@@ -2,9 +2,9 @@
 
 #include "config/data_directory.h"
 #include "fake_alert_player.h"
+#include "reporting/failure_reporter.h"
 #include "scratch_data_dir.h"
 #include "services/audio_service.h"
-#include "services/failure_reporter.h"
 #include "services/media_alert_player.h"
 
 using namespace tarvo;

@@ -9,11 +9,11 @@
 #include "models/order_key.h"
 #include "printing/folder_print_backend.h"
 #include "receipt/date_time.h"
+#include "reporting/failure_reporter.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
 #include "services/audio_service.h"
 #include "services/dialog_service.h"
-#include "services/failure_reporter.h"
 #include "test_network.h"
 
 using namespace tarvo;

@@ -9,10 +9,10 @@
 #include "controllers/home_controller.h"
 #include "errors.h"
 #include "fake_order_server.h"
+#include "intake/auth_service.h"
 #include "platform/auto_launch.h"
 #include "platform/window_control.h"
 #include "scratch_data_dir.h"
-#include "services/auth_service.h"
 #include "services/dialog_service.h"
 #include "test_network.h"
 

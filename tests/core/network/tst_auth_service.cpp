@@ -4,10 +4,10 @@
 #include "data/api_client.h"
 #include "errors.h"
 #include "fake_order_server.h"
+#include "intake/auth_service.h"
+#include "intake/url_service.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
-#include "services/auth_service.h"
-#include "services/url_service.h"
 #include "test_network.h"
 
 using namespace tarvo;

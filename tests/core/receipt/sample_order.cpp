@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "models/settings_model.h"
-#include "services/settings_service.h"
+#include "storage/settings_service.h"
 
 namespace tarvo::test {
 

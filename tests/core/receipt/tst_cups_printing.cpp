@@ -7,9 +7,9 @@
 #include "config/data_directory.h"
 #include "errors.h"
 #include "printing/cups_print_backend.h"
+#include "printing/printer_service.h"
 #include "receipt/pdf_generator.h"
 #include "scratch_data_dir.h"
-#include "services/printer_service.h"
 
 #include "await_task.h"
 #include "default_printer_override.h"

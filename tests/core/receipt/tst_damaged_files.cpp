@@ -6,10 +6,10 @@
 
 #include "config/data_directory.h"
 #include "printing/folder_print_backend.h"
+#include "printing/printer_service.h"
+#include "reporting/failure_reporter.h"
 #include "scratch_data_dir.h"
-#include "services/failure_reporter.h"
-#include "services/local_data_service.h"
-#include "services/printer_service.h"
+#include "storage/local_data_service.h"
 
 #include "await_task.h"
 #include "sample_order.h"

@@ -6,9 +6,9 @@
 #include "config/data_directory.h"
 #include "errors.h"
 #include "printing/folder_print_backend.h"
+#include "printing/printer_service.h"
+#include "reporting/failure_reporter.h"
 #include "scratch_data_dir.h"
-#include "services/failure_reporter.h"
-#include "services/printer_service.h"
 
 #include "await_task.h"
 #include "sample_order.h"

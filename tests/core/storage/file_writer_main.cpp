@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include "services/local_data_service.h"
+#include "storage/local_data_service.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "config/data_directory.h"
 #include "data/json.h"
 #include "scratch_data_dir.h"
-#include "services/local_data_service.h"
+#include "storage/local_data_service.h"
 
 using namespace tarvo;
 

@@ -4,9 +4,9 @@
 #include "config/data_directory.h"
 #include "data/json.h"
 #include "errors.h"
+#include "reporting/log_service.h"
 #include "scratch_data_dir.h"
-#include "services/local_data_service.h"
-#include "services/log_service.h"
+#include "storage/local_data_service.h"
 
 using namespace tarvo;
 using tarvo::test::readRaw;

@@ -5,11 +5,11 @@
 
 #include "data/json.h"
 #include "errors.h"
-#include "services/data_file.h"
-#include "services/local_data_service.h"
-#include "services/log_service.h"
-#include "services/settings_service.h"
-#include "services/url_service.h"
+#include "intake/url_service.h"
+#include "reporting/log_service.h"
+#include "storage/data_file.h"
+#include "storage/local_data_service.h"
+#include "storage/settings_service.h"
 
 using namespace tarvo;
 

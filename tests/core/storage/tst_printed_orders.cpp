@@ -8,11 +8,11 @@
 #include "data/json.h"
 #include "errors.h"
 #include "printing/folder_print_backend.h"
+#include "printing/print_journal.h"
+#include "printing/printer_service.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
-#include "services/print_journal.h"
-#include "services/printer_service.h"
-#include "services/settings_service.h"
+#include "storage/settings_service.h"
 
 using namespace tarvo;
 

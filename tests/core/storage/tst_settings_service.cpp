@@ -4,7 +4,7 @@
 #include "config/data_directory.h"
 #include "errors.h"
 #include "scratch_data_dir.h"
-#include "services/settings_service.h"
+#include "storage/settings_service.h"
 
 using namespace tarvo;
 using tarvo::test::readRaw;

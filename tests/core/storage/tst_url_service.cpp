@@ -2,8 +2,8 @@
 
 #include "config/data_directory.h"
 #include "errors.h"
+#include "intake/url_service.h"
 #include "scratch_data_dir.h"
-#include "services/url_service.h"
 
 using namespace tarvo;
 using tarvo::test::readRaw;

@@ -1,10 +1,10 @@
 #include <QtTest>
 
+#include "intake/auth_service.h"
+#include "intake/order_service.h"
+#include "intake/url_service.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
-#include "services/auth_service.h"
-#include "services/order_service.h"
-#include "services/url_service.h"
 #include "simulator_process.h"
 #include "test_network.h"
 

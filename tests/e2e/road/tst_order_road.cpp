@@ -19,14 +19,14 @@
 #include "config/station_config.h"
 #include "controllers/order_controller.h"
 #include "data/network_access.h"
+#include "intake/order_service.h"
 #include "platform/window_control.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
 #include "services/dialog_service.h"
-#include "services/local_data_service.h"
-#include "services/order_service.h"
 #include "simulator_process.h"
 #include "station.h"
+#include "storage/local_data_service.h"
 #include "test_network.h"
 
 Q_IMPORT_QML_PLUGIN(TarvoPlugin)

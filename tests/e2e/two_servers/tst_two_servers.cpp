@@ -20,11 +20,11 @@
 #include "data/api_client.h"
 #include "data/network_access.h"
 #include "fake_order_server.h"
+#include "intake/url_service.h"
 #include "models/order_key.h"
 #include "platform/window_control.h"
 #include "scratch_data_dir.h"
 #include "services/dialog_service.h"
-#include "services/url_service.h"
 #include "station.h"
 #include "test_network.h"
 

@@ -1,8 +1,8 @@
-#include "services/failure_reporter.h"
+#include "reporting/failure_reporter.h"
 
 #include <QDebug>
 
-#include "services/log_service.h"
+#include "reporting/log_service.h"
 
 namespace tarvo {
 namespace {

@@ -1,8 +1,8 @@
-#include "services/log_service.h"
+#include "reporting/log_service.h"
 
 #include "config/data_directory.h"
 #include "errors.h"
-#include "services/data_file.h"
+#include "storage/data_file.h"
 
 namespace tarvo {
 

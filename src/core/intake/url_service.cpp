@@ -1,4 +1,4 @@
-#include "services/url_service.h"
+#include "intake/url_service.h"
 
 #include <QSet>
 

@@ -1,10 +1,10 @@
-#include "services/startup_cleanup.h"
+#include "storage/startup_cleanup.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include "config/data_directory.h"
-#include "services/data_file.h"
+#include "storage/data_file.h"
 
 namespace tarvo {
 namespace {

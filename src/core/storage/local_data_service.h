@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "config/data_directory.h"
-#include "services/data_file.h"
+#include "storage/data_file.h"
 
 namespace tarvo {
 

@@ -1,4 +1,4 @@
-#include "services/local_data_service.h"
+#include "storage/local_data_service.h"
 
 #include <algorithm>
 #include <functional>
@@ -10,7 +10,7 @@
 #include <QStringView>
 
 #include "errors.h"
-#include "services/failure_reporter.h"
+#include "reporting/failure_reporter.h"
 
 namespace tarvo {
 namespace {

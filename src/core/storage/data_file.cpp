@@ -1,4 +1,4 @@
-#include "services/data_file.h"
+#include "storage/data_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "models/order_key.h"
-#include "services/printed_copy.h"
+#include "printing/printed_copy.h"
 
 namespace tarvo {
 

@@ -1,7 +1,7 @@
-#include "services/print_failure.h"
+#include "printing/print_failure.h"
 
 #include "errors.h"
-#include "services/failure_reporter.h"
+#include "reporting/failure_reporter.h"
 
 namespace tarvo {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "models/order_key.h"
 #include "printing/print_backend.h"
-#include "services/print_journal.h"
+#include "printing/print_journal.h"
 
 namespace tarvo {
 

@@ -1,4 +1,4 @@
-#include "services/order_service.h"
+#include "intake/order_service.h"
 
 #include <optional>
 #include <vector>
@@ -7,7 +7,7 @@
 
 #include "errors.h"
 #include "models/order_key.h"
-#include "services/log_service.h"
+#include "reporting/log_service.h"
 
 namespace tarvo {
 namespace {

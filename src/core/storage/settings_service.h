@@ -4,7 +4,7 @@
 
 #include "config/data_directory.h"
 #include "models/settings_model.h"
-#include "services/local_data_service.h"
+#include "storage/local_data_service.h"
 
 namespace tarvo {
 

@@ -1,11 +1,11 @@
-#include "services/journaling_print_backend.h"
+#include "printing/journaling_print_backend.h"
 
 #include <cmath>
 #include <exception>
 
 #include "errors.h"
-#include "services/log_service.h"
-#include "services/settings_service.h"
+#include "reporting/log_service.h"
+#include "storage/settings_service.h"
 
 namespace tarvo {
 namespace {

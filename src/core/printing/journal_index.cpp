@@ -1,4 +1,4 @@
-#include "services/journal_index.h"
+#include "printing/journal_index.h"
 
 #include <algorithm>
 #include <memory>

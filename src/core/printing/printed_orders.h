@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/order_key.h"
-#include "services/local_data_service.h"
-#include "services/print_journal.h"
+#include "printing/print_journal.h"
+#include "storage/local_data_service.h"
 
 namespace tarvo {
 

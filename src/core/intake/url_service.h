@@ -8,7 +8,7 @@
 #include "config/data_directory.h"
 #include "data/result.h"
 #include "models/remote_source.h"
-#include "services/local_data_service.h"
+#include "storage/local_data_service.h"
 
 namespace tarvo {
 

@@ -1,10 +1,10 @@
-#include "services/auth_service.h"
+#include "intake/auth_service.h"
 
 #include <limits>
 
 #include "config/station_config.h"
 #include "errors.h"
-#include "services/log_service.h"
+#include "reporting/log_service.h"
 
 namespace tarvo {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "data/api_client.h"
 #include "data/result.h"
+#include "intake/url_service.h"
 #include "models/remote_source.h"
-#include "services/url_service.h"
 
 namespace tarvo {
 

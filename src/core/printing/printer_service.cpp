@@ -1,4 +1,4 @@
-#include "services/printer_service.h"
+#include "printing/printer_service.h"
 
 #include <exception>
 
@@ -6,11 +6,11 @@
 
 #include "config/station_config.h"
 #include "errors.h"
+#include "printing/journaling_print_backend.h"
 #include "printing/print_backend_factory.h"
+#include "printing/print_failure.h"
 #include "receipt/pdf_generator.h"
-#include "services/journaling_print_backend.h"
-#include "services/log_service.h"
-#include "services/print_failure.h"
+#include "reporting/log_service.h"
 
 namespace tarvo {
 

@@ -8,9 +8,9 @@
 
 #include "models/order_model.h"
 #include "printing/print_backend.h"
-#include "services/local_data_service.h"
-#include "services/printed_orders.h"
-#include "services/serial_gate.h"
+#include "printing/printed_orders.h"
+#include "printing/serial_gate.h"
+#include "storage/local_data_service.h"
 
 namespace tarvo {
 

@@ -9,9 +9,9 @@
 
 #include "data/api_client.h"
 #include "data/result.h"
+#include "intake/source_poll.h"
+#include "intake/url_service.h"
 #include "models/order_model.h"
-#include "services/source_poll.h"
-#include "services/url_service.h"
 
 namespace tarvo {
 

@@ -1,4 +1,4 @@
-#include "services/serial_gate.h"
+#include "printing/serial_gate.h"
 
 #include <QCoroSignal>
 

@@ -1,4 +1,4 @@
-#include "services/print_journal.h"
+#include "printing/print_journal.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -6,8 +6,8 @@
 #include "config/data_directory.h"
 #include "data/json.h"
 #include "errors.h"
-#include "services/data_file.h"
-#include "services/journal_index.h"
+#include "printing/journal_index.h"
+#include "storage/data_file.h"
 
 namespace tarvo {
 namespace {

@@ -1,8 +1,8 @@
-#include "services/settings_service.h"
+#include "storage/settings_service.h"
 
 #include "errors.h"
-#include "services/data_file.h"
-#include "services/failure_reporter.h"
+#include "reporting/failure_reporter.h"
+#include "storage/data_file.h"
 
 namespace tarvo {
 

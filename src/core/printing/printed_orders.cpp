@@ -1,4 +1,4 @@
-#include "services/printed_orders.h"
+#include "printing/printed_orders.h"
 
 namespace tarvo {
 
