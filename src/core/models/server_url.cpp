@@ -1,0 +1,54 @@
+#include "models/server_url.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace tarvo {
+namespace {
+
+int defaultPort(const QString &scheme) {
+    if (scheme == QLatin1String("https"))
+        return 443;
+    if (scheme == QLatin1String("http"))
+        return 80;
+    return -1;
+}
+
+} // namespace
+
+QString ServerUrl::canonical(const QString &url) {
+    QUrl parsed(url.trimmed(), QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.isRelative() || parsed.host().isEmpty())
+        return {};
+    // QUrl already lowers the scheme and the host; the port and the path are ours to tidy.
+    parsed.setUserInfo(QString());
+    if (parsed.port() == defaultPort(parsed.scheme()))
+        parsed.setPort(-1);
+    QString path = parsed.path(QUrl::FullyEncoded);
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    parsed.setPath(path, QUrl::TolerantMode);
+    return parsed.toString(QUrl::FullyEncoded | QUrl::NormalizePathSegments);
+}
+
+bool ServerUrl::sameServer(const QString &a, const QString &b) {
+    const QString left = canonical(a);
+    return !left.isEmpty() && left == canonical(b);
+}
+
+QString ServerUrl::shown(const QString &url) {
+    const QUrl parsed(url.trimmed(), QUrl::TolerantMode);
+    if (parsed.isValid() && !parsed.isRelative() && !parsed.host().isEmpty())
+        return parsed.userInfo().isEmpty() ? url : parsed.toString(QUrl::RemoveUserInfo);
+    return withoutUserInfo(url);
+}
+
+QString ServerUrl::withoutUserInfo(const QString &text) {
+    // "scheme://anything-but-separators@" loses what stands between "//" and "@".
+    static const QRegularExpression userInfo(QStringLiteral("([A-Za-z][A-Za-z0-9+.\\-]*://)[^/?#@\\s]*@"));
+    QString cleaned = text;
+    cleaned.replace(userInfo, QStringLiteral("\\1"));
+    return cleaned;
+}
+
+} // namespace tarvo
