@@ -6,6 +6,7 @@
 #include "config/data_directory.h"
 #include "data/json.h"
 #include "errors.h"
+#include "models/server_url.h"
 #include "printing/journal_index.h"
 #include "storage/data_file.h"
 
@@ -76,6 +77,17 @@ QByteArray PrintJournal::line(const PrintedCopy &copy, const QString &time) {
 void PrintJournal::record(const PrintedCopy &copy) const {
     const QString time = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
     QByteArray bytes = line(copy, time);
+    if (endsMidLine(m_path))
+        bytes.prepend('\n');
+    DataFile::append(m_path, bytes, DataFile::Access::OwnerOnly);
+}
+
+void PrintJournal::recordServerMoved(const QString &formerUrl, const QString &newUrl) const {
+    Json line = Json::object();
+    line["time"] = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
+    line["server"] = ServerUrl::canonical(newUrl).toStdString();
+    line["formerly"] = ServerUrl::canonical(formerUrl).toStdString();
+    QByteArray bytes = QByteArray::fromStdString(line.dump()) + '\n';
     if (endsMidLine(m_path))
         bytes.prepend('\n');
     DataFile::append(m_path, bytes, DataFile::Access::OwnerOnly);

@@ -22,6 +22,11 @@ public:
     /// Appends the copy's line. Throws IoError.
     void record(const PrintedCopy &copy) const;
 
+    /// Records that the server once named `formerUrl` is now reached at `newUrl` (both in any
+    /// spelling): its orders printed under the former name stay printed under the new one.
+    /// Throws IoError.
+    void recordServerMoved(const QString &formerUrl, const QString &newUrl) const;
+
     /// What the journal knows of one order's automatic prints.
     struct Entry {
         bool allCopiesSent = false; ///< a run sent every copy of the order's receipt
