@@ -1,5 +1,6 @@
 #include "printing/print_journal.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
