@@ -12,6 +12,7 @@
 #include "errors.h"
 #include "models/health_model.h"
 #include "platform/window_control.h"
+#include "printing/default_printer.h"
 #include "printing/print_backend_factory.h"
 #include "printing/print_failure.h"
 #include "reporting/failure_reporter.h"
@@ -44,14 +45,9 @@ QCoro::Task<void> renewAll(QList<RemoteSource> sources, HomeController::Progress
 // before the first order comes.
 QCoro::Task<void> probePrinter(std::shared_ptr<PrintBackend> backend, QPointer<HealthModel> health) {
     try {
-        const QList<PrinterInfo> printers = co_await backend->listPrinters();
-        for (const PrinterInfo &printer : printers) {
-            if (printer.isDefault && health) {
-                health->printerReady(printer.displayName);
-                co_return;
-            }
-        }
-        throw IoError(QStringLiteral("No default printer"));
+        const PrinterInfo printer = co_await DefaultPrinter::of(backend);
+        if (health)
+            health->printerReady(printer.displayName);
     } catch (const std::exception &error) {
         const QString reason = QString::fromUtf8(error.what());
         const QString message = PrintFailure::printerMessage(reason);

@@ -1,39 +1,24 @@
 #include "receipt/pdf_generator.h"
 
-#include <algorithm>
-
-#include "errors.h"
+#include "printing/default_printer.h"
 #include "receipt/pdf_writer.h"
 #include "receipt/receipt_layout.h"
 #include "reporting/log_service.h"
-#include "storage/settings_service.h"
 
 namespace tarvo {
-namespace {
-
-PrinterInfo defaultPrinter(const QList<PrinterInfo> &printers) {
-    const auto it =
-        std::find_if(printers.begin(), printers.end(), [](const PrinterInfo &p) { return p.isDefault; });
-    if (it == printers.end())
-        throw IoError(QStringLiteral("No default printer"));
-    return *it;
-}
-
-} // namespace
 
 QByteArray receiptPdf(const OrderModel &order, const PrinterSetting &setting) {
     ReceiptLayout layout(setting);
     return PdfWriter::write(layout.layOut(order));
 }
 
-QCoro::Task<> generatePDF(OrderModel order, std::shared_ptr<PrintBackend> backend) {
-    const PrinterSetting setting = SettingService().getForPrinting().printerSetting;
+QCoro::Task<> generatePDF(OrderModel order, std::shared_ptr<PrintBackend> backend, PrinterSetting setting) {
     ReceiptLayout layout(setting);
     const ReceiptPage page = layout.layOut(order);
     const QByteArray pdf = PdfWriter::write(page);
     // The spooler is asked for paper of the page's own size, so nothing is scaled or moved.
     const QSizeF pageSize(page.format.width, page.format.height);
-    const PrinterInfo printer = defaultPrinter(co_await backend->listPrinters());
+    const PrinterInfo printer = co_await DefaultPrinter::of(backend);
     // Copies are separate jobs of the same document, strictly one after another; a fractional
     // count rounds up (1.5 prints twice).
     for (double copy = 0; copy < setting.copies; copy += 1) {

@@ -37,6 +37,21 @@ OrderModel orderWithFault(const QString &id, const QString &fault) {
     return order;
 }
 
+// The folder printer, with the operator saving three copies while the printer is looked up.
+struct SavingBackend : FolderPrintBackend {
+    using FolderPrintBackend::FolderPrintBackend;
+    bool saved = false;
+    QCoro::Task<QList<PrinterInfo>> listPrinters() override {
+        if (!saved) {
+            PrinterSetting three;
+            three.copies = 3;
+            test::writeSettings(three);
+            saved = true;
+        }
+        return FolderPrintBackend::listPrinters();
+    }
+};
+
 } // namespace
 
 // The print-once contract, printed on the folder printer: each job is a file.
@@ -183,8 +198,9 @@ private slots:
         // The register's folder is a file: reading finds no register, appending fails.
         const QString blocker = DataDirectory::filePath("blocker");
         test::writeRaw(blocker, "");
-        PrinterService service(std::make_shared<FolderPrintBackend>(m_folder),
-                               PrintedOrders(LocalDataService(blocker + "/printed_ids.json")));
+        PrinterService service(
+            std::make_shared<FolderPrintBackend>(m_folder),
+            PrintedOrders(PrintJournal(PrintJournal::defaultPath(), blocker + "/printed_ids.json")));
         QVERIFY(test::awaitTask(service.autoPrint(test::sampleOrder("9"))));
         QCOMPARE(jobs(), 1);
         const QStringList lines = logLines();
@@ -194,6 +210,20 @@ private slots:
                  qPrintable(lines.at(1)));
         // The journal holds every copy: offered again, it does not print again.
         QVERIFY(!test::awaitTask(service.autoPrint(test::sampleOrder("9"))));
+        QCOMPARE(jobs(), 1);
+    }
+
+    // The operator saves other settings while a receipt is being laid out: the copies that print are
+    // the copies the journal expects, so the order does not print again at the next poll.
+    void settingsSavedWhileAReceiptPrints() {
+        PrinterSetting one;
+        one.copies = 1;
+        test::writeSettings(one);
+        auto backend = std::make_shared<SavingBackend>(m_folder);
+        PrinterService service(backend);
+        QVERIFY(test::awaitTask(service.printOrders({test::sampleOrder("12")})));
+        QVERIFY(backend->saved);
+        QVERIFY(test::awaitTask(service.printOrders({test::sampleOrder("12")})));
         QCOMPARE(jobs(), 1);
     }
 };
