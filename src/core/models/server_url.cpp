@@ -44,8 +44,9 @@ QString ServerUrl::shown(const QString &url) {
 }
 
 QString ServerUrl::withoutUserInfo(const QString &text) {
-    // "scheme://anything-but-separators@" loses what stands between "//" and "@".
-    static const QRegularExpression userInfo(QStringLiteral("([A-Za-z][A-Za-z0-9+.\\-]*://)[^/?#@\\s]*@"));
+    // "scheme://anything-but-separators@" loses what stands between "//" and the last "@" before
+    // the path: a password typed with an "@" in it goes whole.
+    static const QRegularExpression userInfo(QStringLiteral("([A-Za-z][A-Za-z0-9+.\\-]*://)[^/?#\\s]*@"));
     QString cleaned = text;
     cleaned.replace(userInfo, QStringLiteral("\\1"));
     return cleaned;

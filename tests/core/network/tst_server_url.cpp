@@ -60,6 +60,10 @@ private slots:
                                    << "https://h.example:8443/";
         QTest::newRow("in a sentence") << "Cannot access to : https://u:secret@h.example/x (timeout)"
                                        << "Cannot access to : https://h.example/x (timeout)";
+        QTest::newRow("at sign in the password") << "https://u:se@cret@h.example/x"
+                                                 << "https://h.example/x";
+        QTest::newRow("two urls in a line") << "https://a:s1@h.example/x, https://b:s2@k.example (moved)"
+                                            << "https://h.example/x, https://k.example (moved)";
     }
 
     void passwordsNeverShown() {
