@@ -40,7 +40,14 @@ QString ServerUrl::shown(const QString &url) {
     const QUrl parsed(url.trimmed(), QUrl::TolerantMode);
     if (parsed.isValid() && !parsed.isRelative() && !parsed.host().isEmpty())
         return parsed.userInfo().isEmpty() ? url : parsed.toString(QUrl::RemoveUserInfo);
-    return withoutUserInfo(url);
+    const QString cleaned = withoutUserInfo(url);
+    if (cleaned != url)
+        return cleaned;
+    // Typed without a scheme ("user:secret@host/path"): what stands before the last "@" of the
+    // part before the first "/" is user-info too.
+    const qsizetype slash = url.indexOf(QLatin1Char('/'));
+    const qsizetype at = url.lastIndexOf(QLatin1Char('@'), slash < 0 ? -1 : slash);
+    return at < 0 ? url : url.mid(at + 1);
 }
 
 QString ServerUrl::withoutUserInfo(const QString &text) {
