@@ -4,6 +4,7 @@
 
 #include "controllers/settings_controller.h"
 #include "errors.h"
+#include "models/server_url.h"
 #include "reporting/log_service.h"
 #include "services/dialog_service.h"
 #include "station.h"
@@ -46,7 +47,7 @@ QCoro::Task<> AddUrlController::saveTask() {
             co_return;
         if (!login.success) {
             setLoading(false);
-            m_dialogs->showErrorDialog(QStringLiteral("Cannot access to : ") + typed);
+            m_dialogs->showErrorDialog(QStringLiteral("Cannot access to : ") + ServerUrl::shown(typed));
             co_return;
         }
         // An unreadable register is kept aside, never silently overwritten.
@@ -63,8 +64,8 @@ QCoro::Task<> AddUrlController::saveTask() {
         if (!self)
             co_return;
         setLoading(false);
-        m_dialogs->showErrorDialog(QStringLiteral("Cannot access to : ") + typed + QStringLiteral(" (") +
-                                   error.text() + QLatin1Char(')'));
+        m_dialogs->showErrorDialog(QStringLiteral("Cannot access to : ") + ServerUrl::shown(typed) +
+                                   QStringLiteral(" (") + error.text() + QLatin1Char(')'));
     }
 }
 

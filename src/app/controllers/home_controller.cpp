@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "errors.h"
+#include "models/server_url.h"
 #include "platform/window_control.h"
 #include "reporting/log_service.h"
 #include "services/dialog_service.h"
@@ -90,9 +91,11 @@ void HomeController::storeDrawnIds() {
 }
 
 void HomeController::setWaitingFor(const QString &baseUrl) {
-    if (m_waitingFor == baseUrl)
+    // The start page names the server: never with the password its URL may hold.
+    const QString shown = ServerUrl::shown(baseUrl);
+    if (m_waitingFor == shown)
         return;
-    m_waitingFor = baseUrl;
+    m_waitingFor = shown;
     emit waitingForChanged();
 }
 

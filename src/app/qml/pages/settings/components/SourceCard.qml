@@ -5,12 +5,13 @@ import Tarvo
 
 // One registered order server. Tapping the card picks it for editing, and the card then stays
 // marked while the URL field holds its address; the bin asks for a confirmation before the server
-// is removed.
+// is removed. A second entry of a server already registered is marked as a duplicate.
 Rectangle {
     id: root
 
     required property int sourceId
     required property string baseUrl
+    property bool duplicate: false
     readonly property bool editing: SettingsController.isEditing && SettingsController.selectedSourceId === root.sourceId
 
     objectName: "sourceCard"
@@ -45,6 +46,14 @@ Rectangle {
             text: root.baseUrl
             elide: Text.ElideRight
             font.pixelSize: 16
+        }
+
+        Label {
+            objectName: "duplicateMark"
+            visible: root.duplicate
+            text: "Duplicate"
+            color: "#757575"
+            font.pixelSize: 13
         }
 
         Label {
