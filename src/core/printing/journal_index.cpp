@@ -19,16 +19,17 @@ constexpr qint64 lastBytes = 64;
 const QByteArray idKey = QByteArrayLiteral("\"orderId\":");
 const QByteArray formerlyKey = QByteArrayLiteral("\"formerly\":");
 
-[[noreturn]] void cannotRead(const QString &path, const QString &reason) {
-    throw IoError(QStringLiteral("cannot read %1: %2").arg(path, reason));
+// The reader names the file; the error says what is wrong with it.
+[[noreturn]] void cannotRead(const QString &reason) {
+    throw IoError(QStringLiteral("it cannot be read: %1").arg(reason));
 }
 
 QByteArray readAt(QFile &file, qint64 at, qint64 count) {
     if (!file.seek(at))
-        cannotRead(file.fileName(), file.errorString());
+        cannotRead(file.errorString());
     QByteArray bytes = file.read(count);
     if (bytes.size() != count)
-        cannotRead(file.fileName(), file.errorString());
+        cannotRead(file.errorString());
     return bytes;
 }
 
@@ -144,7 +145,7 @@ bool JournalIndex::stillTheSameFile(qint64 size) {
         return true;
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
-        cannotRead(m_path, file.errorString());
+        cannotRead(file.errorString());
     return readAt(file, 0, m_head.size()) == m_head &&
            readAt(file, m_indexedUpTo - m_lastIndexed.size(), m_lastIndexed.size()) == m_lastIndexed;
 }
@@ -157,12 +158,12 @@ void JournalIndex::refresh() {
     }
     if (!info.isFile()) {
         forget();
-        cannotRead(m_path, QStringLiteral("it is not a file"));
+        throw IoError(QStringLiteral("it is not a file"));
     }
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) {
         forget();
-        cannotRead(m_path, file.errorString());
+        cannotRead(file.errorString());
     }
     const qint64 size = file.size();
     if (!stillTheSameFile(size))
@@ -177,7 +178,7 @@ void JournalIndex::refresh() {
         return;
     if (const std::optional<QString> damage = damageIn(QByteArrayView(appended).first(complete))) {
         forget();
-        throw FormatError(QStringLiteral("%1 is no print journal: %2").arg(m_path, *damage));
+        throw FormatError(*damage);
     }
     indexLines(appended.first(complete), m_indexedUpTo);
     m_indexedUpTo += complete;

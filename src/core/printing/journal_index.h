@@ -27,7 +27,8 @@ public:
 
     /// Reads what was appended since the last call (or the whole file when it is new or changed).
     /// A missing file is an empty journal. Throws IoError when the file cannot be read or is no
-    /// file, FormatError when what it holds is no print journal; the index is then empty.
+    /// file, FormatError when what it holds is no print journal (the error says why, the caller
+    /// names the file); the index is then empty.
     void refresh();
     /// The offsets of the complete lines whose id member is `idMember`, in file order, as of the
     /// last refresh().

@@ -257,12 +257,16 @@ bool PrintJournal::keepAside(const QString &reason) const {
             count = 0; // they stay in the kept file
         }
     }
+    const QString kept = count == 0
+                             ? QStringLiteral("It was kept as %1 and a new journal begins").arg(keptAs)
+                             : QStringLiteral("It was kept as %1; the %2 lines that could still be read "
+                                              "begin a new journal")
+                                   .arg(keptAs)
+                                   .arg(count);
     FailureReporter::instance().tell(
-        QStringLiteral(
-            "The print journal %1 could not be read (%2). It was kept as %3; the %4 lines that "
-            "could still be read were kept, and printing goes on. An order may print a second time.")
-            .arg(m_path, reason, keptAs)
-            .arg(count));
+        QStringLiteral("The print journal %1 could not be read (%2). %3, and printing "
+                       "goes on. An order may print a second time.")
+            .arg(m_path, reason, kept));
     return true;
 }
 
