@@ -6,6 +6,8 @@
 
 #include "config/station_config.h"
 #include "errors.h"
+#include "intake/url_service.h"
+#include "models/server_label.h"
 #include "printing/journaling_print_backend.h"
 #include "printing/print_backend_factory.h"
 #include "printing/print_failure.h"
@@ -13,6 +15,24 @@
 #include "reporting/log_service.h"
 
 namespace tarvo {
+namespace {
+
+// The order's server as the screens name it among the registered servers. A register that cannot be
+// read (its reader tells of that at every poll) only costs the label its port, never the receipt.
+QString serverLabelOf(const OrderModel &order) {
+    if (!order.url || order.url->isEmpty())
+        return {};
+    QStringList registered;
+    try {
+        for (const RemoteSource &source : UrlService().sources())
+            registered << source.baseUrl;
+    } catch (const TarvoError &) {
+        registered.clear();
+    }
+    return ServerLabel::of(*order.url, registered);
+}
+
+} // namespace
 
 PrinterService::PrinterService()
     : PrinterService(PrintBackendFactory::create(StationConfig::current())) {}
@@ -48,7 +68,8 @@ QCoro::Task<bool> PrinterService::printOrder(OrderModel order) {
     const std::shared_ptr<Shared> shared = m_shared;
     auto journaling = std::make_shared<JournalingPrintBackend>(shared->backend, shared->printed.journal(),
                                                                OrderKey::of(order), false);
-    co_await generatePDF(std::move(order), journaling);
+    const QString label = serverLabelOf(order);
+    co_await generatePDF(std::move(order), journaling, label);
     co_return true;
 }
 
@@ -64,7 +85,8 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
         co_return false;
     auto journaling =
         std::make_shared<JournalingPrintBackend>(shared->backend, shared->printed.journal(), key, true);
-    co_await generatePDF(std::move(order), journaling);
+    const QString label = serverLabelOf(order);
+    co_await generatePDF(std::move(order), journaling, label);
     if (journaling->journalFailed()) {
         // Registered without a journal line, the id would count as printed for every server.
         LogService::save(QStringLiteral("Order %1 from %2 printed but not registered: the print journal "
