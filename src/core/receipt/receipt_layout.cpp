@@ -115,7 +115,12 @@ ReceiptBlock ReceiptLayout::itemLine(const OrderItem &item, double priceColumn) 
     // The name wraps by words right of the quantity, across the whole width; the price stands beside
     // its last line, or under it when that line leaves no room for the price column.
     const double width = m_format.contentWidth();
-    QList<ReceiptBlock> lines = hanging(item.qtyStr() + QLatin1Char(' '), item.name, width);
+    // The name's own leading blanks belong to the lead, so the name column starts at its first letter.
+    qsizetype letter = 0;
+    while (letter < item.name.size() && item.name.at(letter) == QLatin1Char(' '))
+        ++letter;
+    QList<ReceiptBlock> lines =
+        hanging(item.qtyStr() + QLatin1Char(' ') + item.name.left(letter), item.name.mid(letter), width);
     ReceiptBlock block;
     if (item.price > 0) {
         const ReceiptBlock price = m_shaper.shape(item.priceStr(), TextStyle::plain());
@@ -153,7 +158,18 @@ ReceiptBlock ReceiptLayout::itemLine(const OrderItem &item, double priceColumn) 
 }
 
 QList<ReceiptBlock> ReceiptLayout::hanging(const QString &lead, const QString &text, double width) {
-    const ReceiptBlock leadBlock = m_shaper.shape(lead, m_style);
+    const HelveticaMetrics &metrics = HelveticaMetrics::instance();
+    ReceiptBlock leadBlock = m_shaper.shape(lead, m_style);
+    // A line drops its trailing blanks; the lead keeps them, they part it from the text.
+    const auto blanks = static_cast<int>(lead.size() - QStringView(lead).trimmed().size());
+    if (blanks > 0) {
+        if (leadBlock.runs.isEmpty())
+            leadBlock.runs.append(TextRun{{}, m_style, 0, 0, metrics.ascent(m_style), 0});
+        TextRun &last = leadBlock.runs.back();
+        last.bytes += QByteArray(blanks, ' ');
+        last.width += blanks * metrics.charWidth(' ', m_style);
+        leadBlock.width = last.x + last.width;
+    }
     const double indent = leadBlock.width;
     QList<ReceiptBlock> lines = m_shaper.lines(text, m_style, std::max(width - indent, 0.0));
     for (ReceiptBlock &line : lines) {
@@ -172,7 +188,12 @@ QList<ReceiptBlock> ReceiptLayout::hanging(const QString &lead, const QString &t
         joined.width += first.runs.front().width;
         first.runs.front() = joined;
     } else {
-        first.place(leadBlock, 0, 0);
+        // The lead is drawn first, as it reads.
+        ReceiptBlock led = leadBlock;
+        led.place(first, 0, 0);
+        led.width = first.width;
+        led.height = first.height;
+        first = led;
     }
     return lines;
 }
