@@ -12,7 +12,7 @@ struct OrderItem {
     double price = 0;
     /// What the customer chose for the item ("no onions, extra hot", "large"), in the order sent:
     /// the texts after the line's "~" marks, trimmed, empty ones left out.
-    QStringList options;
+    QStringList options = {};
 
     /// "2 x" for a quantity of 1 or more, five blanks otherwise.
     [[nodiscard]] QString qtyStr() const;

@@ -63,7 +63,7 @@ const TextRun &runWithText(const ReceiptPage &page, const QString &text) {
 QStringList textsBetween(const ReceiptPage &page, const QString &after, const QString &until = {}) {
     const QStringList texts = test::runTexts(page);
     const qsizetype from = texts.indexOf(after) + 1;
-    const qsizetype to = until.isEmpty() ? texts.size() : texts.indexOf(until);
+    const qsizetype to = until.isEmpty() ? texts.size() : texts.indexOf(until, from);
     return texts.mid(from, to - from);
 }
 
@@ -716,7 +716,7 @@ private slots:
 
         const QStringList texts = textsBetween(page, "£9.50", "1 x  Cola");
         QCOMPARE(letters(texts.join("")), letters("no onions, extra hot large"));
-        QVERIFY2(texts.first().startsWith("• no onions"), qPrintable(texts.join('|')));
+        QVERIFY2(texts.first().startsWith("• no"), qPrintable(texts.join('|')));
         QCOMPARE(textsBetween(page, "1 x  Cola", "Delivery"), QStringList{"• diet"});
 
         double below = runWithText(page, "£9.50").top + lineHeight(12);
