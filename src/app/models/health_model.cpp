@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include <QQmlEngine>
-#include <QUrl>
 
+#include "models/server_label.h"
 #include "printing/print_failure.h"
 #include "reporting/failure_reporter.h"
 #include "services/audio_service.h"
@@ -82,21 +82,10 @@ bool HealthModel::healthy(const Entry &entry) {
     return entry.state == State::Ok || entry.state == State::Unknown;
 }
 
-QString HealthModel::label(const Entry &entry) {
+QString HealthModel::label(const Entry &entry) const {
     switch (entry.kind) {
-    case Kind::Server: {
-        // Host, port and path: two servers on one machine differ only by their port or path.
-        const QUrl url(entry.key);
-        if (url.host().isEmpty())
-            return entry.key;
-        QString label = url.host();
-        if (url.port() != -1)
-            label += QLatin1Char(':') + QString::number(url.port());
-        const QString path = url.path();
-        if (!path.isEmpty() && path != QLatin1String("/"))
-            label += path;
-        return label;
-    }
+    case Kind::Server:
+        return ServerLabel::of(entry.key, serverUrls());
     case Kind::Printer:
         return QStringLiteral("Printer");
     case Kind::Alert:
@@ -145,6 +134,15 @@ QString HealthModel::detail(const Entry &entry) const {
     return {};
 }
 
+QStringList HealthModel::serverUrls() const {
+    QStringList urls;
+    for (const Entry &entry : m_entries) {
+        if (entry.kind == Kind::Server)
+            urls.append(entry.key);
+    }
+    return urls;
+}
+
 int HealthModel::serverRow(const QString &baseUrl) const {
     for (int row = 0; row < m_entries.size(); ++row) {
         if (m_entries.at(row).kind == Kind::Server && m_entries.at(row).key == baseUrl)
@@ -189,6 +187,9 @@ void HealthModel::setServers(const QStringList &baseUrls) {
         endInsertRows();
         ++next;
     }
+    // A server that comes or goes on the same host as another changes the other's label.
+    if (!m_entries.isEmpty())
+        emit dataChanged(index(0), index(static_cast<int>(m_entries.size()) - 1), {LabelRole});
     emit countChanged();
     if (m_allOk != allOk()) {
         m_allOk = allOk();
@@ -197,14 +198,8 @@ void HealthModel::setServers(const QStringList &baseUrls) {
 }
 
 void HealthModel::serverPolled(const QString &baseUrl, Poll outcome, const QString &reason) {
-    if (serverRow(baseUrl) < 0) {
-        QStringList servers;
-        for (const Entry &entry : m_entries) {
-            if (entry.kind == Kind::Server)
-                servers.append(entry.key);
-        }
-        setServers(servers << baseUrl);
-    }
+    if (serverRow(baseUrl) < 0)
+        setServers(serverUrls() << baseUrl);
     const QDateTime now = m_clock();
     change(serverRow(baseUrl), [&](Entry &entry) {
         switch (outcome) {

@@ -92,7 +92,8 @@ private:
     void change(int row, const std::function<void(Entry &)> &edit);
     [[nodiscard]] QString word(const Entry &entry) const;
     [[nodiscard]] QString detail(const Entry &entry) const;
-    [[nodiscard]] static QString label(const Entry &entry);
+    [[nodiscard]] QString label(const Entry &entry) const;
+    [[nodiscard]] QStringList serverUrls() const;
     [[nodiscard]] static bool healthy(const Entry &entry);
 
     QList<Entry> m_entries;

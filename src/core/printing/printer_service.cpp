@@ -7,6 +7,8 @@
 
 #include "config/station_config.h"
 #include "errors.h"
+#include "intake/url_service.h"
+#include "models/server_label.h"
 #include "printing/default_printer.h"
 #include "printing/journaling_print_backend.h"
 #include "printing/print_backend_factory.h"
@@ -22,6 +24,21 @@ namespace {
 // The receipt prints copies while the count is not reached, so 1.5 copies print twice.
 int copiesOf(const PrinterSetting &setting) {
     return setting.copies > 0 ? static_cast<int>(std::ceil(setting.copies)) : 0;
+}
+
+// The order's server as the screens name it among the registered servers. A register that cannot be
+// read (its reader tells of that at every poll) only costs the label its port, never the receipt.
+QString serverLabelOf(const OrderModel &order) {
+    if (!order.url || order.url->isEmpty())
+        return {};
+    QStringList registered;
+    try {
+        for (const RemoteSource &source : UrlService().sources())
+            registered << source.baseUrl;
+    } catch (const TarvoError &) {
+        registered.clear();
+    }
+    return ServerLabel::of(*order.url, registered);
 }
 
 } // namespace
@@ -62,7 +79,8 @@ QCoro::Task<bool> PrinterService::printOrder(OrderModel order) {
     const PrinterSetting setting = SettingService().getForPrinting().printerSetting;
     auto journaling = std::make_shared<JournalingPrintBackend>(shared->backend, shared->printed.journal(),
                                                                OrderKey::of(order), false, copiesOf(setting));
-    co_await generatePDF(std::move(order), journaling, setting);
+    const QString label = serverLabelOf(order);
+    co_await generatePDF(std::move(order), journaling, setting, label);
     if (copiesOf(setting) > 0)
         PrintFailure::printerWorked();
     co_return true;
@@ -90,7 +108,8 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
         co_return false; // no receipt is wanted; the order prints once copies are set
     auto journaling = std::make_shared<JournalingPrintBackend>(shared->backend, shared->printed.journal(),
                                                                key, true, copies);
-    co_await generatePDF(std::move(order), journaling, setting);
+    const QString label = serverLabelOf(order);
+    co_await generatePDF(std::move(order), journaling, setting, label);
     if (journaling->journalFailed()) {
         // Registered without its journal lines, the id would stand for no server; held here, the
         // order prints once in this run.

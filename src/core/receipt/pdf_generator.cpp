@@ -7,17 +7,20 @@
 
 namespace tarvo {
 
-QByteArray receiptPdf(const OrderModel &order, const PrinterSetting &setting) {
+QByteArray receiptPdf(const OrderModel &order, const PrinterSetting &setting, const QString &serverLabel) {
     ReceiptLayout layout(setting);
-    return PdfWriter::write(layout.layOut(order));
+    return PdfWriter::write(layout.layOut(order, serverLabel));
 }
 
-QCoro::Task<> generatePDF(OrderModel order, std::shared_ptr<PrintBackend> backend, PrinterSetting setting) {
+QCoro::Task<> generatePDF(OrderModel order, std::shared_ptr<PrintBackend> backend, PrinterSetting setting,
+                          QString serverLabel) {
     ReceiptLayout layout(setting);
-    const ReceiptPage page = layout.layOut(order);
-    const QByteArray pdf = PdfWriter::write(page);
-    // The spooler is asked for paper of the page's own size, so nothing is scaled or moved.
-    const QSizeF pageSize(page.format.width, page.format.height);
+    const ReceiptDocument document = layout.layOut(order, serverLabel);
+    const QByteArray pdf = PdfWriter::write(document);
+    // The spooler is asked for paper of the page's own size, so nothing is scaled or moved. Pages
+    // after the first have the same width, and the same height unless the page fits the receipt.
+    const PageFormat &first = document.pages.front().format;
+    const QSizeF pageSize(first.width, first.height);
     const PrinterInfo printer = co_await DefaultPrinter::of(backend);
     // Copies are separate jobs of the same document, strictly one after another; a fractional
     // count rounds up (1.5 prints twice).

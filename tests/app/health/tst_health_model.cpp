@@ -119,8 +119,8 @@ private slots:
         QFETCH(QString, failure);
         QSignalSpy allOk(m_model.get(), &HealthModel::allOkChanged);
         PollHealth::pollFinished(m_model.get(), UrlService(), Result::ok(QList<OrderModel>{}));
-        QCOMPARE(word("orders.example:8443"), QStringLiteral("ok"));
-        QCOMPARE(detail("orders.example:8443"), QStringLiteral("last good poll 18:05"));
+        QCOMPARE(word("orders.example"), QStringLiteral("ok"));
+        QCOMPARE(detail("orders.example"), QStringLiteral("last good poll 18:05"));
 
         for (int poll = 0; poll < 3; ++poll) {
             m_now = m_now.addSecs(30);
@@ -129,16 +129,16 @@ private slots:
             else
                 PollHealth::pollFinished(m_model.get(), UrlService(), Result::failure(failure));
         }
-        QTEST(word("orders.example:8443"), "word");
+        QTEST(word("orders.example"), "word");
         // The time is that of the first failed poll, not of the latest.
-        QTEST(detail("orders.example:8443"), "detail");
+        QTEST(detail("orders.example"), "detail");
         QVERIFY(!m_model->allOk());
         QCOMPARE(allOk.size(), 1);
 
         m_now = m_now.addSecs(60);
         PollHealth::pollFinished(m_model.get(), UrlService(), Result::ok(QList<OrderModel>{}));
-        QCOMPARE(word("orders.example:8443"), QStringLiteral("ok"));
-        QCOMPARE(detail("orders.example:8443"), QStringLiteral("last good poll 18:07"));
+        QCOMPARE(word("orders.example"), QStringLiteral("ok"));
+        QCOMPARE(detail("orders.example"), QStringLiteral("last good poll 18:07"));
         QVERIFY(m_model->allOk());
         QFETCH(QString, logged);
         QCOMPARE(logLines(),
@@ -151,9 +151,23 @@ private slots:
         UrlService().save({RemoteSource{2, QStringLiteral("https://other.example"), "t", 1}});
         PollHealth::pollFinished(m_model.get(), UrlService(), Result::ok(QList<OrderModel>{}));
         QCOMPARE(m_model->rowCount(), 3);
-        QCOMPARE(rowOf(QStringLiteral("orders.example:8443")), -1);
+        QCOMPARE(rowOf(QStringLiteral("orders.example")), -1);
         QCOMPARE(word("other.example"), QStringLiteral("ok"));
         QVERIFY(m_model->allOk());
+    }
+
+    // A server alone on its host is named by the host; a second one there adds the port to both
+    // names, and its removal takes it away again.
+    void serversOnOneHostAreToldApart() {
+        m_model->setServers({server});
+        QCOMPARE(rowOf("orders.example"), 0);
+        QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+        m_model->setServers({server, "https://orders.example:9443"});
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(rowOf("orders.example:8443"), 0);
+        QCOMPARE(rowOf("orders.example:9443"), 1);
+        m_model->setServers({"https://orders.example:9443"});
+        QCOMPARE(rowOf("orders.example"), 0);
     }
 
     void printerFailsAndRecovers() {
