@@ -1,12 +1,10 @@
 #include "controllers/settings_controller.h"
 
 #include <QPointer>
-#include <QQmlEngine>
 
 #include "errors.h"
 #include "reporting/log_service.h"
 #include "services/dialog_service.h"
-#include "station.h"
 
 namespace tarvo {
 
@@ -17,12 +15,6 @@ SettingsController::SettingsController(AuthService auth, UrlService urls, Dialog
     , m_urls(std::move(urls))
     , m_dialogs(dialogs) {
     loadSources();
-}
-
-SettingsController *SettingsController::create(QQmlEngine *, QJSEngine *) {
-    SettingsController *controller = Station::instance().settingsController();
-    QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
-    return controller;
 }
 
 QString SettingsController::normalisedUrl(const QString &typed) {

@@ -4,16 +4,12 @@
 
 #include <QObject>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
 #include "intake/auth_service.h"
 #include "intake/url_service.h"
 #include "models/remote_source.h"
-
-class QQmlEngine;
-class QJSEngine;
 
 namespace tarvo {
 
@@ -23,8 +19,6 @@ class DialogService;
 /// chosen for editing and the text field. A URL is stored only after a login to it succeeded.
 class SettingsController : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QVariantList sources READ sourcesView NOTIFY sourcesChanged)
     Q_PROPERTY(bool isEditing READ isEditing NOTIFY selectedSourceChanged)
     /// The id of the source picked for editing; -1 while adding.
@@ -34,7 +28,6 @@ class SettingsController : public QObject {
 
 public:
     SettingsController(AuthService auth, UrlService urls, DialogService *dialogs, QObject *parent = nullptr);
-    static SettingsController *create(QQmlEngine *, QJSEngine *);
 
     /// What the operator typed, trimmed, with "https://" put in front unless it holds it anywhere.
     [[nodiscard]] static QString normalisedUrl(const QString &typed);
