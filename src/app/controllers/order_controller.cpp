@@ -201,7 +201,7 @@ void OrderController::printOrder(const QString &orderKey) {
 
 QCoro::Task<> OrderController::reprint(OrderModel order) {
     QPointer<OrderController> self(this);
-    const PrinterService printer = m_services.printer;
+    PrinterService printer = m_services.printer;
     try {
         co_await printer.printOrder(std::move(order));
     } catch (const std::exception &error) {

@@ -79,6 +79,7 @@ void ServerPoller::start() {
 QCoro::Task<> ServerPoller::poll() {
     QPointer<ServerPoller> self(this);
     m_timer.stop();
+    ++m_running;
     followRegister();
     // Every server is asked at once, and each answer is applied as it comes: a server that hangs
     // until its deadline keeps no other's orders waiting.
@@ -91,6 +92,7 @@ QCoro::Task<> ServerPoller::poll() {
         co_await std::move(answer);
     if (!self)
         co_return;
+    --m_running;
     m_timer.start(m_interval);
     emit pollFinished();
 }

@@ -57,7 +57,8 @@ public:
     /// Every listed order, newest placement first; orders placed at the same moment keep the
     /// servers' order. An order whose time cannot be read comes last.
     [[nodiscard]] QList<OrderModel> listedOrders() const;
-    [[nodiscard]] bool isPolling() const { return m_timer.isActive(); }
+    /// A poll runs, or the next one is due.
+    [[nodiscard]] bool isPolling() const { return m_running > 0 || m_timer.isActive(); }
 
     /// Where "since" and "last good poll" times come from (tests fix it).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
@@ -95,7 +96,7 @@ private:
     std::chrono::milliseconds m_interval;
     std::vector<std::unique_ptr<OrderServer>> m_servers;
     QTimer m_timer;
-    bool m_registerFailing = false;
+    int m_running = 0; ///< polls under way
     std::function<QDateTime()> m_clock = [] {
         return QDateTime::currentDateTime();
     };

@@ -101,6 +101,7 @@ private slots:
         m_poller = std::make_unique<ServerPoller>(UrlService(), OrderService(), AuthService(), 10min);
         m_poller->setClock([this] { return m_now; });
         m_model->followServers(m_poller.get());
+        m_poller->followRegister();
     }
 
     void cleanup() {

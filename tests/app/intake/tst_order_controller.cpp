@@ -271,7 +271,7 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QByteArray, status);
         m_server->script(ordersPath, FakeReply::json(list({order("p", "18:05", "processing")})));
-        m_server->script(updatePath, FakeReply::text("ok"));
+        m_server->script(updatePath, FakeReply::text(R"({"success":true})"));
         makeController();
         fetch();
         const int pollsBefore = polls();
@@ -296,7 +296,7 @@ private slots:
     // Accept's own fetch.
     void answerFromBeforeAnAcceptIsDropped() {
         m_server->script(ordersPath, FakeReply::json(list({order("p", "18:05", "processing")})));
-        m_server->script(updatePath, FakeReply::text("ok"));
+        m_server->script(updatePath, FakeReply::text(R"({"success":true})"));
         makeController();
         fetch();
         QVERIFY(m_player->isPlaying());
@@ -372,9 +372,10 @@ private slots:
 
     void postponeSendsTheNewDueTime() {
         m_server->script(ordersPath, FakeReply::json(list({order("p", "18:05", "accepted")})));
-        m_server->script(updatePath, FakeReply::text("ok"));
+        m_server->script(updatePath, FakeReply::text(R"({"success":true})"));
         makeController();
         fetch();
+        const int pollsBefore = polls();
         const QDateTime before = QDateTime::currentDateTime();
         m_controller->postponeOrder(key("p"), 7200);
         QTRY_COMPARE(m_server->requestsTo(updatePath).size(), 1);
@@ -383,6 +384,7 @@ private slots:
         QVERIFY(due >= before.addSecs(7200).addMSecs(-1) &&
                 due <= QDateTime::currentDateTime().addSecs(7200));
         QCOMPARE(jsonString(body["status"]), QStringLiteral("accepted"));
+        QTRY_COMPARE(polls(), pollsBefore + 1);
     }
 
     // A failure that repeats at every poll is told once: one dialog, one log line when it starts and
