@@ -1,6 +1,5 @@
 #include "controllers/home_controller.h"
 
-#include <QQmlEngine>
 #include <QTimer>
 
 #include "errors.h"
@@ -8,7 +7,6 @@
 #include "platform/window_control.h"
 #include "reporting/log_service.h"
 #include "services/dialog_service.h"
-#include "station.h"
 #include "storage/data_file.h"
 
 namespace tarvo {
@@ -21,12 +19,6 @@ HomeController::HomeController(UrlService urls, TokenRenewal renewTokens, AutoLa
     , m_autoLaunch(std::move(autoLaunch))
     , m_window(window)
     , m_dialogs(dialogs) {}
-
-HomeController *HomeController::create(QQmlEngine *, QJSEngine *) {
-    HomeController *controller = Station::instance().homeController();
-    QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
-    return controller;
-}
 
 void HomeController::start() {
     if (m_started)

@@ -1,13 +1,11 @@
 #include "controllers/settings_controller.h"
 
 #include <QPointer>
-#include <QQmlEngine>
 
 #include "errors.h"
 #include "models/server_url.h"
 #include "reporting/log_service.h"
 #include "services/dialog_service.h"
-#include "station.h"
 
 namespace tarvo {
 
@@ -19,12 +17,6 @@ SettingsController::SettingsController(AuthService auth, UrlService urls, Dialog
     , m_journal(std::move(journal))
     , m_dialogs(dialogs) {
     loadSources();
-}
-
-SettingsController *SettingsController::create(QQmlEngine *, QJSEngine *) {
-    SettingsController *controller = Station::instance().settingsController();
-    QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
-    return controller;
 }
 
 QString SettingsController::normalisedUrl(const QString &typed) {

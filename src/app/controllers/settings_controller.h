@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
@@ -12,9 +11,6 @@
 #include "intake/url_service.h"
 #include "models/remote_source.h"
 #include "printing/print_journal.h"
-
-class QQmlEngine;
-class QJSEngine;
 
 namespace tarvo {
 
@@ -28,8 +24,6 @@ class DialogService;
 /// another server's URL asks whether it is the same server at a new address.
 class SettingsController : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     /// One map per entry: "id", "baseUrl" (without user-info) and "duplicate" (true when an earlier
     /// entry names the same server).
     Q_PROPERTY(QVariantList sources READ sourcesView NOTIFY sourcesChanged)
@@ -42,7 +36,6 @@ class SettingsController : public QObject {
 public:
     SettingsController(AuthService auth, UrlService urls, DialogService *dialogs, QObject *parent = nullptr,
                        PrintJournal journal = PrintJournal());
-    static SettingsController *create(QQmlEngine *, QJSEngine *);
 
     /// What the operator typed, trimmed, with "https://" put in front unless it holds it anywhere.
     [[nodiscard]] static QString normalisedUrl(const QString &typed);

@@ -1,12 +1,10 @@
 #include "services/dialog_service.h"
 
 #include <QCoroSignal>
-#include <QQmlEngine>
 
 #include "models/server_url.h"
 #include "reporting/failure_reporter.h"
 #include "services/confirmation_request.h"
-#include "station.h"
 
 namespace tarvo {
 
@@ -28,12 +26,6 @@ DialogService::DialogService(QObject *parent)
     // Failures found below the views (printing, damaged files) reach the operator here.
     connect(&FailureReporter::instance(), &FailureReporter::operatorMustSee, this,
             &DialogService::showFailure);
-}
-
-DialogService *DialogService::create(QQmlEngine *, QJSEngine *) {
-    DialogService *service = Station::instance().dialogs();
-    QQmlEngine::setObjectOwnership(service, QQmlEngine::CppOwnership);
-    return service;
 }
 
 void DialogService::showErrorDialog(const QString &message) {

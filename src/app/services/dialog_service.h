@@ -5,12 +5,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
-
-class QQmlEngine;
-class QJSEngine;
 
 namespace tarvo {
 
@@ -21,14 +17,9 @@ class ConfirmationRequest;
 /// No dialog shows the user-info of a URL: a password may be written there.
 class DialogService : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 
 public:
-    // No default argument: Qt 6.4 builds a QML singleton with the default constructor when there is
-    // one, ignoring create(), and the views would listen to a second service that nobody calls.
-    explicit DialogService(QObject *parent);
-    static DialogService *create(QQmlEngine *, QJSEngine *);
+    explicit DialogService(QObject *parent = nullptr);
 
     /// A message dialog titled "Error"; returns at once.
     void showErrorDialog(const QString &message);

@@ -128,10 +128,6 @@ Item {
                     "tag": "close button",
                     "button": "closeButton",
                     "calls": []
-                }, {
-                    "tag": "click outside",
-                    "button": "",
-                    "calls": []
                 }];
         }
 
@@ -139,10 +135,21 @@ Item {
             DialogService.refreshRequested("On stand by mode press to login again");
             const dialog = topDialog();
             compare(dialog.message, "On stand by mode press to login again");
-            data.button ? mouseClick(findChild(dialog, data.button)) : clickOutside();
+            mouseClick(findChild(dialog, data.button));
             // "Refresh" closes at once, before any login is answered.
             tryVerify(() => host.openDialogs.length === 0);
             compare(fake.calls, data.calls);
+        }
+
+        // The re-login notice holds nothing up: what lies outside it still takes clicks, and it stays.
+        function test_refreshDialogIsNotModal() {
+            DialogService.refreshRequested("a.example refused the station's login");
+            const dialog = topDialog();
+            verify(!dialog.modal);
+            mouseClick(field, 10, field.height / 2);
+            verify(field.activeFocus, "the field beneath took the click");
+            compare(host.openDialogs.length, 1);
+            compare(fake.calls, []);
         }
 
         function open(kind) {
