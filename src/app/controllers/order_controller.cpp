@@ -116,6 +116,10 @@ QCoro::Task<> OrderController::fetch(bool retryStandingBy) {
     }
     if (!self)
         co_return;
+    QStringList servers; // the short server labels tell these apart
+    for (const SourcePoll &poll : polls)
+        servers.append(poll.source.baseUrl);
+    m_orders->setServers(servers);
     if (polls.isEmpty()) {
         const Result none = Result::failure(noSource);
         qWarning().noquote() << none.messageText();
@@ -253,7 +257,7 @@ QVariantMap OrderController::selectedOrderView() const {
     const std::optional<OrderModel> order = selectedOrder();
     if (!order)
         return {};
-    QVariantMap view = OrderPresenter::details(*order);
+    QVariantMap view = OrderPresenter::details(*order, m_orders->servers());
     view.insert(QStringLiteral("orderKey"), OrderKey::of(*order).text());
     return view;
 }

@@ -43,14 +43,21 @@ AlertDialog {
             Layout.fillWidth: true
         }
         Button {
+            id: readyButton
             objectName: "readyButton"
             text: root.deliveryCollection === "Delivery" ? "Ready for delivery" : "Ready for collection"
             palette.button: "green"
             palette.buttonText: "white"
             Layout.bottomMargin: 12
+            Keys.onReturnPressed: readyButton.clicked()
+            Keys.onEnterPressed: readyButton.clicked()
             onClicked: {
                 root.controller.updateOrder(root.orderKey, "complete");
                 root.close();
+            }
+
+            FocusRing {
+                target: readyButton
             }
         }
         FilledButton {

@@ -3,14 +3,15 @@ import QtQuick
 import QtQuick.Controls
 import Tarvo
 
-// The spans by which an order's due time can move; starts on "15 minutes".
+// The spans by which an order's due time can move; starts on "15 minutes". One stop of the Tab
+// order: Up and Down pick the span above or below.
 Item {
     id: root
 
     property int selectedIndex: 0
     readonly property int selectedSeconds: spans.secondsAt(selectedIndex)
 
-    /// A row was tapped, also the one already selected.
+    /// A row was tapped (also the one already selected) or stepped to with the arrow keys.
     signal picked(int seconds)
 
     implicitWidth: 300
@@ -20,13 +21,30 @@ Item {
         id: spans
     }
 
+    FocusRing {
+        target: list
+    }
+
     ListView {
         id: list
         objectName: "spanList"
         anchors.fill: parent
         clip: true
         model: spans
+        activeFocusOnTab: true
         ScrollBar.vertical: ScrollBar {}
+        Accessible.role: Accessible.List
+        Accessible.name: "New time"
+        Keys.onUpPressed: list.pick(root.selectedIndex - 1)
+        Keys.onDownPressed: list.pick(root.selectedIndex + 1)
+
+        function pick(row: int) {
+            if (row < 0 || row >= list.count)
+                return;
+            root.selectedIndex = row;
+            root.picked(spans.secondsAt(row));
+            list.positionViewAtIndex(row, ListView.Contain);
+        }
 
         delegate: Rectangle {
             id: row
@@ -39,6 +57,9 @@ Item {
             objectName: "span " + label
             width: list.width
             height: 44
+            Accessible.role: Accessible.ListItem
+            Accessible.name: row.label
+            Accessible.selected: row.selected
             color: mouse.containsMouse ? "#A1F6B5" : "transparent"
 
             HistoryIcon {
