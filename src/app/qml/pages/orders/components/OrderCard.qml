@@ -102,8 +102,10 @@ Item {
         actionButton.forceActiveFocus(Qt.TabFocusReason);
     }
 
-    // What the card needs to show everything; the list decides its height from it.
-    implicitHeight: layout.implicitHeight + 2 * layout.anchors.margins
+    objectName: "orderCard"
+    // What the card needs to show everything; the list decides its height from it. Read from the
+    // lines themselves, which know their height at once, so a new card never changes its height.
+    implicitHeight: 2 * 10 + Math.max(35, summary.implicitHeight + customerTel.implicitHeight + whichOrder.implicitHeight) + 8 + 35
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: "Order " + root.whichOrder + ", " + root.summaryLine + ", " + root.customerName + ", due " + root.dueTime
@@ -111,7 +113,8 @@ Item {
     Keys.onSpacePressed: root.pick()
     Keys.onReturnPressed: root.pick()
     Keys.onEnterPressed: root.pick()
-    Keys.onTabPressed: root.hasAction ? root.focusAction() : root.tabOut(true)
+    // Shift+Tab arrives as Backtab; some input methods send it as Tab with Shift held.
+    Keys.onTabPressed: event => (event.modifiers & Qt.ShiftModifier) ? root.tabOut(false) : root.hasAction ? root.focusAction() : root.tabOut(true)
     Keys.onBacktabPressed: root.tabOut(false)
 
     SoftShadow {
@@ -171,6 +174,7 @@ Item {
                     Layout.fillWidth: true
 
                     Label {
+                        id: summary
                         objectName: "summaryLine"
                         width: parent.width
                         text: root.summaryLine
@@ -201,6 +205,7 @@ Item {
                     }
                     // Which order of which server: what a phone call about an order names.
                     Label {
+                        id: whichOrder
                         objectName: "whichOrder"
                         width: parent.width
                         text: root.whichOrder
@@ -243,6 +248,7 @@ Item {
                 padding: 0
                 enabled: root.hasAction
                 focusPolicy: Qt.TabFocus
+                hoverEnabled: true
                 text: root.actionLabel
                 readonly property color color: root.actionColor
 
@@ -253,7 +259,7 @@ Item {
                 ToolTip.text: root.actionLabel + " (" + root.actionShortcut + " for the selected order)"
                 Keys.onReturnPressed: root.runAction()
                 Keys.onEnterPressed: root.runAction()
-                Keys.onTabPressed: root.tabOut(true)
+                Keys.onTabPressed: event => (event.modifiers & Qt.ShiftModifier) ? root.forceActiveFocus(Qt.BacktabFocusReason) : root.tabOut(true)
                 Keys.onBacktabPressed: root.forceActiveFocus(Qt.BacktabFocusReason)
                 onClicked: root.runAction()
 

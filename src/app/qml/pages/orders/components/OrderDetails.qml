@@ -50,6 +50,7 @@ Item {
             width: parent.width
             height: 35
             focusPolicy: Qt.TabFocus
+            hoverEnabled: true
             text: "Print"
             Accessible.name: "Print order " + root.whichOrder + " again"
             Accessible.description: "Shortcut P"

@@ -10,6 +10,8 @@ Item {
 
     property int selectedIndex: 0
     readonly property int selectedSeconds: spans.secondsAt(selectedIndex)
+    /// What takes the keyboard focus: the list, whose selected row then has it.
+    readonly property Item focusTarget: list
 
     /// A row was tapped (also the one already selected) or stepped to with the arrow keys.
     signal picked(int seconds)
@@ -32,6 +34,8 @@ Item {
         clip: true
         model: spans
         activeFocusOnTab: true
+        // The selected span's row has the focus inside the list, so a screen reader names it.
+        currentIndex: root.selectedIndex
         ScrollBar.vertical: ScrollBar {}
         Accessible.role: Accessible.List
         Accessible.name: "New time"

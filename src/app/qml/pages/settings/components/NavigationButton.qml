@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tarvo
 
 // One entry of the settings page's navigation panel: a coloured button as wide as the panel.
 // Enter and Return press it like Space does.
@@ -10,6 +11,7 @@ Button {
 
     implicitHeight: 48
     font.pixelSize: 16
+    Accessible.name: root.text
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
 
