@@ -65,6 +65,13 @@ OrderController::OrderController(Services services, QObject *parent)
     connect(poller, &ServerPoller::ordersWithdrawn, this,
             [this] { m_orders->replaceAll(m_services.poller->listedOrders()); });
     connect(poller, &ServerPoller::loginRefused, this, &OrderController::askForLogin);
+    // The cards' short server labels tell apart the servers followed now.
+    connect(poller, &ServerPoller::serversChanged, this, [this] {
+        QStringList servers;
+        for (const OrderServer *server : m_services.poller->servers())
+            servers.append(server->canonicalUrl());
+        m_orders->setServers(servers);
+    });
     connect(m_orders, &QAbstractItemModel::rowsInserted, this, &OrderController::selectedOrderChanged);
     connect(m_orders, &QAbstractItemModel::rowsRemoved, this, &OrderController::selectedOrderChanged);
     connect(m_orders, &QAbstractItemModel::dataChanged, this, &OrderController::selectedOrderChanged);
@@ -125,7 +132,7 @@ QVariantMap OrderController::selectedOrderView() const {
     const std::optional<OrderModel> order = selectedOrder();
     if (!order)
         return {};
-    QVariantMap view = OrderPresenter::details(*order);
+    QVariantMap view = OrderPresenter::details(*order, m_orders->servers());
     view.insert(QStringLiteral("orderKey"), OrderKey::of(*order).text());
     return view;
 }

@@ -36,9 +36,10 @@ public:
 
     /// The login request body: "username" and "secret", in that order.
     [[nodiscard]] static Json loginBody();
+    /// Sets the source's jwt and expireAt from a successful login; throws TypeError as newLogin does.
+    static void takeToken(RemoteSource &source, const Result &login);
 
 private:
-    static void takeToken(RemoteSource &source, const Result &login);
     static void storeToken(const UrlService &urls, const RemoteSource &source);
 
     ApiClient m_client;

@@ -224,6 +224,10 @@ Item {
             keyClick(Qt.Key_Tab);
             verify(save.activeFocus);
             verify(ring(save).visible);
+            // The server's row, then its bin.
+            keyClick(Qt.Key_Tab);
+            verify(card(panel, 0).activeFocus);
+            verify(ring(card(panel, 0)).visible);
             keyClick(Qt.Key_Tab);
             verify(bin.activeFocus);
             verify(ring(bin).visible);

@@ -215,6 +215,39 @@ Item {
             verify(field.activeFocus, "the focus is back in the field");
         }
 
+        function test_tabReachesEveryChoice_data() {
+            return [{
+                    "tag": "message",
+                    "kind": "message",
+                    "choices": ["OK"]
+                }, {
+                    "tag": "confirmation",
+                    "kind": "confirmation",
+                    "choices": ["Cancel", "Confirm"]
+                }, {
+                    "tag": "re-login",
+                    "kind": "refresh",
+                    "choices": ["Close", "Refresh"]
+                }];
+        }
+
+        // Tab goes round the dialog's choices in reading order, from the default one (the last),
+        // and never leaves the dialog; a ring shows where the focus is.
+        function test_tabReachesEveryChoice(data) {
+            const dialog = open(data.kind);
+            tryVerify(() => dialog.opened);
+            const seen = [];
+            for (let i = 0; i < data.choices.length; ++i) {
+                keyClick(Qt.Key_Tab);
+                const item = root.Window.activeFocusItem;
+                seen.push(item.Accessible.name);
+                verify(findChild(item, "focusRing").visible, item.Accessible.name + " shows its ring");
+            }
+            compare(seen, data.choices);
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => host.openDialogs.length === 0);
+        }
+
         function test_focusReturnsThroughStackedDialogs() {
             field.forceActiveFocus();
             const first = open("message");
