@@ -282,7 +282,7 @@ private slots:
                                     .arg(action == "refused" ? QStringLiteral("https://") : QString()));
             test::runTask(settings.saveTask());
         } else if (action == "first run") {
-            AddUrlController form(AuthService(), UrlService(), m_dialogs.get());
+            AddUrlController form(UrlService(), m_dialogs.get());
             form.setUrlText(QStringLiteral("counter:password@127.0.0.1:1"));
             test::runTask(form.saveTask());
         } else if (action == "remove") {
@@ -335,7 +335,7 @@ private slots:
     void firstRunReplacesTheRegister() {
         UrlService().save({RemoteSource{1, "https://old", "t", 1}});
         m_server->script(loginPath, loginOk());
-        AddUrlController form(AuthService(), UrlService(), m_dialogs.get());
+        AddUrlController form(UrlService(), m_dialogs.get());
         QSignalSpy registered(&form, &AddUrlController::registered);
         form.setUrlText(typedHost());
         test::runTask(form.saveTask());
@@ -349,7 +349,7 @@ private slots:
     void firstRunKeepsAnUnreadableRegisterAside() {
         test::writeRaw(DataDirectory::urlsFile(), "[{broken");
         m_server->script(loginPath, loginOk());
-        AddUrlController form(AuthService(), UrlService(), m_dialogs.get());
+        AddUrlController form(UrlService(), m_dialogs.get());
         form.setUrlText(m_server->baseUrl());
         test::runTask(form.saveTask());
         QCOMPARE(test::readRaw(DataDirectory::urlsFile() + ".bad"), QByteArray("[{broken"));
