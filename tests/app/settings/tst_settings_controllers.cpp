@@ -194,9 +194,13 @@ private slots:
     void moveThatCannotBeRecordedChangesNothing() {
         const QList<RemoteSource> before{RemoteSource{7, m_server->baseUrl(), "old-token", 5}};
         UrlService().save(before);
-        QVERIFY(QDir().mkpath(PrintJournal().path())); // a folder in the journal's place
+        // A file where the journal's folder should be: no line can be written there.
+        QTemporaryDir scratch;
+        const QString blocker = scratch.filePath(QStringLiteral("not-a-folder"));
+        test::writeRaw(blocker, "x");
         m_server->script(loginPath, loginOk("moved"));
-        SettingsController settings(AuthService(), UrlService(), m_dialogs.get());
+        SettingsController settings(AuthService(), UrlService(), m_dialogs.get(), nullptr,
+                                    PrintJournal(blocker + QStringLiteral("/print_journal.jsonl")));
         QSignalSpy messages(m_dialogs.get(), &DialogService::messageRequested);
         connect(m_dialogs.get(), &DialogService::questionRequested, this, [this](int request) {
             QTimer::singleShot(0, m_dialogs.get(),

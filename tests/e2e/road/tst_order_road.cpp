@@ -297,12 +297,12 @@ void OrderRoadTest::acceptAndCompleteReachTheServer() {
     const QString id = *m_order.order_id;
     QCOMPARE(actionLabel(id), QStringLiteral("Accept"));
 
-    click(findItem(card(id), named(QStringLiteral("actionArea"))));
+    click(findItem(card(id), named(QStringLiteral("actionButton"))));
     QTRY_COMPARE_WITH_TIMEOUT(actionLabel(id), QStringLiteral("Progress"), waitLimitMs);
     QCOMPARE(statusOnServer(id), QStringLiteral("accepted"));
     QVERIFY(!m_station->incomingOrders()->isAlerting());
 
-    click(findItem(card(id), named(QStringLiteral("actionArea"))));
+    click(findItem(card(id), named(QStringLiteral("actionButton"))));
     QTRY_VERIFY(item(QStringLiteral("readyButton")));
     QQuickItem *ready = item(QStringLiteral("readyButton"));
     QCOMPARE(ready->property("text").toString(), m_order.delivery_collection == QStringLiteral("Delivery")

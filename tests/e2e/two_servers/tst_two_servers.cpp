@@ -278,7 +278,7 @@ void TwoServersTest::click(QQuickItem *target) {
 
 void TwoServersTest::clickAction(const QString &orderKey) {
     QTRY_VERIFY(card(orderKey));
-    click(findItem(card(orderKey), named(QStringLiteral("actionArea"))));
+    click(findItem(card(orderKey), named(QStringLiteral("actionButton"))));
 }
 
 void TwoServersTest::collidingOrdersPrintOnceEach() {
