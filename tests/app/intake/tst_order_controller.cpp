@@ -496,6 +496,24 @@ private slots:
         QCOMPARE(m_poller->server(2)->state(), OrderServer::State::Listing);
     }
 
+    // A register damaged while the station runs is told once; the servers known before are asked on.
+    void damagedRegisterIsToldOnceAndPollingGoesOn() {
+        m_server->script(ordersPath, FakeReply::json(list({order("a", "18:05", "accepted")})));
+        QSignalSpy messages(m_dialogs.get(), &DialogService::messageRequested);
+        makeController();
+        fetch();
+        test::writeRaw(DataDirectory::urlsFile(), "[{\"id\":1,");
+        for (int poll = 0; poll < 3; ++poll)
+            fetch();
+        QCOMPARE(polls(), 4);
+        QCOMPARE(listedIds(), QStringList{"a"});
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().at(1).toString().contains(DataDirectory::urlsFile()),
+                 qPrintable(messages.first().at(1).toString()));
+        QCOMPARE(problemLines().size(), 1);
+        QVERIFY(m_poller->isPolling());
+    }
+
     void selectionOfAnOrderNoLongerListedGivesNone() {
         m_server->script(ordersPath, FakeReply::json(list({order("a", "18:05", "accepted")})));
         makeController();

@@ -62,7 +62,8 @@ private slots:
             poller.afterAction(simulator.baseUrl(), [chosen, accepted] { return accept(chosen, accepted); }));
         QVERIFY(*accepted);
 
-        const OrderModel *updated = findOrder(poller.listedOrders(), *chosen.order_id);
+        const QList<OrderModel> listed = poller.listedOrders();
+        const OrderModel *updated = findOrder(listed, *chosen.order_id);
         QVERIFY(updated);
         QCOMPARE(updated->order_status, QStringLiteral("accepted"));
         QCOMPARE(updated->order_for_time, chosen.order_for_time);

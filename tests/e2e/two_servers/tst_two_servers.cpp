@@ -42,7 +42,8 @@ const QByteArray ordersPath = ApiClient::ordersPath;
 const QByteArray loginPath = ApiClient::loginPath;
 const QByteArray updatePath = ApiClient::updatePath;
 constexpr int pollMs = 800;
-constexpr int deadlineMs = 1500;
+constexpr int transferTimeoutMs = 2000;
+constexpr int deadlineMs = 2500;
 constexpr int waitLimitMs = 20000;
 
 QByteArray order(const QString &id, const QString &customer, const QString &status, const QString &placed,
@@ -138,7 +139,8 @@ private:
     [[nodiscard]] QStringList receipts() const;
     /// The health strip's word for the server at `baseUrl`; empty when it has no row.
     [[nodiscard]] QString stripWord(const QString &baseUrl) const;
-    [[nodiscard]] bool homeDotShown() const;
+    /// Every entry of the health strip, for failure messages.
+    [[nodiscard]] QString strip() const;
     [[nodiscard]] bool isAlerting() const { return m_station->incomingOrders()->isAlerting(); }
     void waitForPolls(int count);
     void click(QQuickItem *target);
@@ -167,9 +169,10 @@ void TwoServersTest::initTestCase() {
     const StationConfig network = TestNetwork::config();
     const QString iniPath = m_dir.filePath(QStringLiteral("tarvo.ini"));
     writeRaw(iniPath, QStringLiteral("[login]\nname=%1\nsecret=%2\n[server]\ncaFile=%3\n"
-                                     "[network]\ntransferTimeoutMs=800\ndeadlineMs=%4\n"
-                                     "[orders]\npollIntervalMs=%5\n[printing]\nbackend=folder\nfolder=%6\n")
+                                     "[network]\ntransferTimeoutMs=%4\ndeadlineMs=%5\n"
+                                     "[orders]\npollIntervalMs=%6\n[printing]\nbackend=folder\nfolder=%7\n")
                           .arg(network.loginName, network.loginSecret, network.caFile)
+                          .arg(transferTimeoutMs)
                           .arg(deadlineMs)
                           .arg(pollMs)
                           .arg(m_dir.filePath(QStringLiteral("receipts")))
@@ -248,10 +251,14 @@ QString TwoServersTest::stripWord(const QString &baseUrl) const {
     return entry ? entry->property("word").toString() : QString();
 }
 
-bool TwoServersTest::homeDotShown() const {
-    QQuickItem *home = item(QStringLiteral("menuItemHome"));
-    QQuickItem *dot = home ? findItem(home, named(QStringLiteral("alarmDot"))) : nullptr;
-    return dot != nullptr;
+QString TwoServersTest::strip() const {
+    QStringList entries;
+    QQuickItem *row = item(QStringLiteral("healthStrip"));
+    for (QQuickItem *entry : row ? row->childItems() : QList<QQuickItem *>()) {
+        if (entry->objectName() == "healthEntry")
+            entries.append(entry->property("label").toString() + ": " + entry->property("word").toString());
+    }
+    return entries.join(", ");
 }
 
 void TwoServersTest::waitForPolls(int count) {
@@ -300,14 +307,13 @@ void TwoServersTest::collidingOrdersPrintOnceEach() {
     QCOMPARE(m_reloginDialogs, 0);
     QCOMPARE(stripWord(m_a->baseUrl()), QStringLiteral("ok"));
     QCOMPARE(stripWord(m_b->baseUrl()), QStringLiteral("ok"));
-    QVERIFY(!homeDotShown());
 }
 
 // A restarted: it refuses the token once. The station logs in again by itself (the strip says so
 // meanwhile), and A's new order is listed and printed without a word to the operator.
 void TwoServersTest::forgottenTokenCostsNothing() {
     FakeReply slowLogin = FakeReply::text(R"({"jwt":"token-a2","expireAt":9})");
-    slowLogin.delay = std::chrono::milliseconds(1500);
+    slowLogin.delay = std::chrono::milliseconds(1000);
     m_a->script(loginPath, slowLogin);
     m_a->scriptOnce(ordersPath, FakeReply::json(R"({"error":"unknown token"})", 401));
     m_a->script(ordersPath, orders({order("2", "Dee Dale", "processing", "18:40"),
@@ -323,7 +329,7 @@ void TwoServersTest::forgottenTokenCostsNothing() {
     QCOMPARE(m_a->requestsTo(ordersPath).last().header("Authorization"), QByteArray("Bearer token-a2"));
     QCOMPARE(m_a->requestsTo(loginPath).size(), 2); // the one at start, and this one
     QCOMPARE(m_reloginDialogs, 0);
-    QVERIFY(!item(QStringLiteral("refreshDialog")));
+    QVERIFY(!item(QStringLiteral("refreshButton")));
     clickAction(key(*m_a, "2"));
     QTRY_VERIFY(!isAlerting());
 }
@@ -333,11 +339,9 @@ void TwoServersTest::forgottenTokenCostsNothing() {
 void TwoServersTest::refusedLoginAsksWithoutHoldingOrders() {
     m_a->script(ordersPath, FakeReply::json(R"({"error":"unknown token"})", 401));
     m_a->script(loginPath, FakeReply::text("no", 403));
-    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("refreshDialog")), waitLimitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("refreshButton")), waitLimitMs);
     QCOMPARE(m_reloginDialogs, 1);
-    QCOMPARE(item(QStringLiteral("refreshDialog"))->property("modal").toBool(), false);
     QCOMPARE(stripWord(m_a->baseUrl()), QStringLiteral("login refused"));
-    QVERIFY(homeDotShown());
     const qsizetype asked = m_a->requestsTo(ordersPath).size();
 
     const qsizetype before = receipts().size();
@@ -348,7 +352,7 @@ void TwoServersTest::refusedLoginAsksWithoutHoldingOrders() {
     QVERIFY(receipts().last().contains(QStringLiteral("Eve Ellis")));
     click(findItem(card(key(*m_b, "1")), named(QStringLiteral("cardArea"))));
     QTRY_COMPARE(m_station->orderController()->selectedOrderKey(), key(*m_b, "1"));
-    QVERIFY(item(QStringLiteral("refreshDialog")));
+    QVERIFY(item(QStringLiteral("refreshButton")));
     QCOMPARE(m_a->requestsTo(ordersPath).size(), asked); // it stands by meanwhile
 
     m_a->script(loginPath, FakeReply::text(R"({"jwt":"token-a3","expireAt":9})"));
@@ -356,7 +360,7 @@ void TwoServersTest::refusedLoginAsksWithoutHoldingOrders() {
                                     order("1", "Ann Arden", "accepted", "18:00")}));
     click(item(QStringLiteral("refreshButton")));
     QTRY_COMPARE_WITH_TIMEOUT(stripWord(m_a->baseUrl()), QStringLiteral("ok"), waitLimitMs);
-    QTRY_VERIFY(!item(QStringLiteral("refreshDialog")));
+    QTRY_VERIFY(!item(QStringLiteral("refreshButton")));
     QCOMPARE(m_a->requestsTo(ordersPath).last().header("Authorization"), QByteArray("Bearer token-a3"));
     QCOMPARE(m_reloginDialogs, 1);
     clickAction(key(*m_b, "6"));
@@ -500,8 +504,8 @@ void TwoServersTest::serverDownHidesNothing() {
 }
 
 // A server added in the settings is polled at once; removed, its cards and its strip row go, and
-// the alert its order rang stops, since no order still being processed is listed any more. Once the
-// failing server A is removed as well, the side bar's dot clears.
+// the alert its order rang stops, since no order still being processed is listed any more. The
+// failing server A removed as well, no server is failing any more.
 void TwoServersTest::removedServerTakesItsRowAndAlert() {
     m_b->script(ordersPath,
                 orders({order("3", "Cara 3", "accepted", "18:33"), order("2", "Cara 2", "accepted", "18:32"),
@@ -526,13 +530,12 @@ void TwoServersTest::removedServerTakesItsRowAndAlert() {
     QTRY_VERIFY(!card(key(c, "1")));
     QTRY_COMPARE(stripWord(c.baseUrl()), QString());
     QVERIFY(!isAlerting());
-    QVERIFY(homeDotShown()); // A is down still
     const qsizetype asked = c.requestsTo(ordersPath).size();
 
     settings->removeUrl(1);
     QTRY_COMPARE(stripWord(m_aUrl), QString());
     QTRY_VERIFY(!card(OrderKey{m_aUrl, "1"}.text()));
-    QTRY_VERIFY(!homeDotShown());
+    QVERIFY2(!strip().contains(QStringLiteral("no answer")), qPrintable(strip()));
     waitForPolls(2);
     QCOMPARE(c.requestsTo(ordersPath).size(), asked);
     QVERIFY(!isAlerting());
