@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include <QDateTime>
 #include <QScopeGuard>
 
 #include "config/station_config.h"
@@ -121,17 +122,17 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
 }
 
 void PrinterService::archiveOldLines(Shared &shared, const QList<OrderModel> &listed) {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (shared.lastArchived.isValid() && shared.lastArchived.secsTo(now) < 24 * 60 * 60)
+    constexpr qint64 dayMs = 24 * 60 * 60 * 1000;
+    if (shared.sinceArchived.isValid() && shared.sinceArchived.elapsed() < dayMs)
         return;
-    shared.lastArchived = now;
+    shared.sinceArchived.start();
     QList<OrderKey> keys;
     for (const OrderModel &order : listed)
         keys.append(OrderKey::of(order));
     const PrintJournal &journal = shared.printed.journal();
     const QString failureKey = QStringLiteral("journal-archive:") + journal.path();
     try {
-        std::ignore = journal.archive(keys, now);
+        std::ignore = journal.archive(keys, QDateTime::currentDateTimeUtc());
         FailureReporter::instance().recover(failureKey, QStringLiteral("Archiving the print journal"));
     } catch (const TarvoError &error) {
         // The journal keeps its lines and stays right; it only grows until the next pass.

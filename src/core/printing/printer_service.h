@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 
 #include <QCoroTask>
@@ -51,7 +51,7 @@ private:
         std::shared_ptr<PrintBackend> backend;
         PrintedOrders printed;
         SerialGate gate;
-        QDateTime lastArchived;
+        QElapsedTimer sinceArchived; ///< steady, so a clock set back does not stop the passes
     };
 
     [[nodiscard]] static QCoro::Task<bool> autoPrintIn(std::shared_ptr<Shared> shared, OrderModel order);

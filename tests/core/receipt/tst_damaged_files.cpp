@@ -67,6 +67,8 @@ private slots:
         QTest::newRow("register: garbage bytes") << printed << QByteArray("\xff\xfe\x00\x13\x80", 5);
         QTest::newRow("register: zero-filled") << printed << QByteArray(64, '\0');
         QTest::newRow("register: a folder") << printed << QByteArray();
+        QTest::newRow("journal start: garbage")
+            << QStringLiteral("print_journal_start.json") << QByteArray("{\"printedIdsLength\":\"pageFo");
     }
 
     void newOrderStillPrints() {
