@@ -224,11 +224,9 @@ Item {
                     "tag": "confirmation",
                     "kind": "confirmation",
                     "choices": ["Cancel", "Confirm"]
-                }, {
-                    "tag": "re-login",
-                    "kind": "refresh",
-                    "choices": ["Close", "Refresh"]
                 }];
+            // The re-login notice is not modal: it leaves the keyboard focus in the page, where the
+            // other servers' orders go on being handled.
         }
 
         // Tab goes round the dialog's choices in reading order, from the default one (the last),
