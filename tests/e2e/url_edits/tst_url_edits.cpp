@@ -189,8 +189,8 @@ void UrlEditsTest::editsPrintOnlyForAnotherServer_data() {
                                                                << "https://host name" << true << false << 2;
     QTest::newRow("trailing slash") << "https://address"
                                     << "https://address/" << false << false << 1;
-    QTest::newRow("upper case and default path") << "https://host name/"
-                                                 << "https://HOST NAME" << false << false << 1;
+    QTest::newRow("upper-case host, no trailing slash") << "https://host name/"
+                                                        << "https://HOST NAME" << false << false << 1;
     QTest::newRow("user-info added") << "https://address"
                                      << "https://counter:pw@address" << false << false << 1;
     QTest::newRow("host name for the address, the same server") << "https://address"
