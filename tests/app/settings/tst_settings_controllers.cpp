@@ -9,6 +9,7 @@
 #include "controllers/settings_controller.h"
 #include "fake_order_server.h"
 #include "printing/print_journal.h"
+#include "reporting/failure_reporter.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
 #include "services/dialog_service.h"
@@ -255,6 +256,7 @@ private slots:
         QTest::newRow("removal question") << "remove";
         QTest::newRow("already registered") << "again";
         QTest::newRow("new address question") << "move";
+        QTest::newRow("failure found in the background") << "background";
     }
 
     void passwordsStayOutOfDialogs() {
@@ -291,6 +293,8 @@ private slots:
             test::runTask(form.saveTask());
         } else if (action == "remove") {
             test::runTask(settings.requestRemovalTask(7));
+        } else if (action == "background") {
+            FailureReporter::instance().tell(QStringLiteral("A receipt from %1 failed").arg(withPassword));
         } else if (action == "again") {
             settings.setUrlText(m_server->baseUrl());
             test::runTask(settings.saveTask());

@@ -150,8 +150,9 @@ private slots:
         test::writeRaw(DataDirectory::urlsFile(),
                        "[{\"id\":1,\"baseUrl\":\"" + url + "\",\"jwt\":\"\",\"expireAt\":0}]");
         server.script(ApiClient::loginPath, test::FakeReply::text(R"({"jwt":"tok","expireAt":9})"));
-        // An order without its fields is left out, and named by its server.
-        server.script(ApiClient::ordersPath, test::FakeReply::json(R"([{"order_id":"7"}])"));
+        // An order with a number for a name is left out, and named by its server.
+        server.script(ApiClient::ordersPath,
+                      test::FakeReply::json(R"([{"order_id":"7","customer_name":5}])"));
 
         QProcess station;
         station.setProcessEnvironment(environment());
@@ -168,16 +169,15 @@ private slots:
             QVERIFY2(console.contains("default base URL: https://" + hostAndPort), console.constData());
             QVERIFY(server.requests().isEmpty());
         } else {
-            QSKIP("The polling station logs no left-out order within the wait since polls are per server: "
-                  "to be mended");
             station.setProcessChannelMode(QProcess::MergedChannels);
             station.start(qEnvironmentVariable("TARVO_STATION"), {});
-            QTRY_VERIFY_WITH_TIMEOUT(test::readRaw(DataDirectory::logFile()).contains("left out"), 30000);
+            QTRY_VERIFY2_WITH_TIMEOUT(test::readRaw(DataDirectory::logFile()).contains("left out"),
+                                      (console += station.readAll()).constData(), 30000);
             // Then the server fails: each failing poll names it on the console.
             server.script(ApiClient::ordersPath, test::FakeReply::text("down", 500));
             const qsizetype polled = server.requestsTo(ApiClient::ordersPath).size();
             QTRY_VERIFY_WITH_TIMEOUT(server.requestsTo(ApiClient::ordersPath).size() >= polled + 2, 30000);
-            console = station.readAll();
+            console += station.readAll();
             QVERIFY2(console.contains("https://" + hostAndPort), console.constData());
         }
         const QByteArray log = test::readRaw(DataDirectory::logFile());

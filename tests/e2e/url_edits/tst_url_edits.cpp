@@ -184,18 +184,19 @@ void UrlEditsTest::editsPrintOnlyForAnotherServer_data() {
     QTest::addColumn<bool>("asks");
     QTest::addColumn<bool>("sameServer"); // the operator's answer when asked
     QTest::addColumn<int>("receipts");    // of the row's order, in the end
+    // First: the journal then holds no move between the two names yet.
+    QTest::newRow("host name for the address, another server") << "https://address"
+                                                               << "https://host name" << true << false << 2;
     QTest::newRow("trailing slash") << "https://address"
                                     << "https://address/" << false << false << 1;
-    QTest::newRow("upper case and default path") << "https://host name/"
-                                                 << "https://HOST NAME" << false << false << 1;
+    QTest::newRow("upper-case host, no trailing slash") << "https://host name/"
+                                                        << "https://HOST NAME" << false << false << 1;
     QTest::newRow("user-info added") << "https://address"
                                      << "https://counter:pw@address" << false << false << 1;
     QTest::newRow("host name for the address, the same server") << "https://address"
                                                                 << "https://host name" << true << true << 1;
     QTest::newRow("address for the host name, the same server") << "https://host name/"
                                                                 << "address" << true << true << 1;
-    QTest::newRow("host name for the address, another server") << "https://address"
-                                                               << "https://host name" << true << false << 2;
 }
 
 void UrlEditsTest::editsPrintOnlyForAnotherServer() {
@@ -204,8 +205,6 @@ void UrlEditsTest::editsPrintOnlyForAnotherServer() {
     QFETCH(bool, asks);
     QFETCH(bool, sameServer);
     QFETCH(int, receipts);
-    if (asks)
-        QSKIP("An edit to another address of the server waits forever in the merged window: to be mended");
     // The server is registered as `from` (how it gets there is not this row's concern) and lists
     // an order of this row's own, which prints once.
     const QString registered = UrlService().sources().first().baseUrl;
@@ -213,10 +212,11 @@ void UrlEditsTest::editsPrintOnlyForAnotherServer() {
         edit(url(from), false);
     if (QTest::currentTestFailed())
         return;
-    const QString customer = QStringLiteral("Guest %1").arg(QTest::currentDataTag());
-    m_server->script(ordersPath, processingOrder(QString::number(++m_orders), customer));
+    const QString id = QString::number(++m_orders);
+    const QString customer = QStringLiteral("Guest ") + QChar(u'A' + m_orders); // no name holds another
+    m_server->script(ordersPath, processingOrder(id, customer));
     QTRY_COMPARE_WITH_TIMEOUT(receiptsOf(customer), 1, waitLimitMs);
-    const int id = UrlService().sources().first().id;
+    const int registerId = UrlService().sources().first().id;
 
     bool asked = false;
     edit(url(to), sameServer, &asked);
@@ -228,7 +228,7 @@ void UrlEditsTest::editsPrintOnlyForAnotherServer() {
     const QList<RemoteSource> stored = UrlService().sources();
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored.first().baseUrl, SettingsController::normalisedUrl(url(to)));
-    QCOMPARE(stored.first().id == id, !asks || sameServer);
+    QCOMPARE(stored.first().id == registerId, !asks || sameServer);
 }
 
 QTEST_MAIN(UrlEditsTest)
