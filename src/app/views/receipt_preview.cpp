@@ -12,28 +12,11 @@ namespace tarvo {
 namespace {
 
 constexpr double millimetresPerPoint = 25.4 / 72.0;
-
-// The order's server named as on its printed receipt; a register that cannot be read only costs
-// the label its port.
-QString serverLabelOf(const OrderModel &order) {
-    const std::optional<QString> &url = order.url;
-    if (!url || url->isEmpty())
-        return {};
-    QStringList registered;
-    try {
-        for (const RemoteSource &source : UrlService().sources())
-            registered << source.baseUrl;
-    } catch (const TarvoError &) {
-        registered.clear();
-    }
-    return ServerLabel::of(*url, registered);
-}
-
 } // namespace
 
 ReceiptPreview::ReceiptPreview(QQuickItem *parent)
     : QQuickPaintedItem(parent)
-    , m_serverLabel(serverLabelOf(shownOrder())) {
+    , m_serverLabel(UrlService().serverLabel(shownOrder().url.value_or(QString()))) {
     setOpaquePainting(false);
     layOut();
 }
@@ -92,7 +75,7 @@ void ReceiptPreview::setOrder(const QVariant &order) {
     if (order == m_order)
         return;
     m_order = order;
-    m_serverLabel = serverLabelOf(shownOrder());
+    m_serverLabel = UrlService().serverLabel(shownOrder().url.value_or(QString()));
     emit orderChanged();
     layOut();
 }

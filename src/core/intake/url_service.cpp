@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "errors.h"
+#include "models/server_label.h"
 #include "models/server_url.h"
 
 namespace tarvo {
@@ -160,6 +161,19 @@ std::optional<RemoteSource> UrlService::entryOf(const QList<RemoteSource> &sourc
             return entry;
     }
     return std::nullopt;
+}
+
+QString UrlService::serverLabel(const QString &baseUrl) const {
+    if (baseUrl.isEmpty())
+        return {};
+    QStringList registered;
+    try {
+        for (const RemoteSource &source : sources())
+            registered << source.baseUrl;
+    } catch (const TarvoError &) {
+        registered.clear();
+    }
+    return ServerLabel::of(baseUrl, registered);
 }
 
 } // namespace tarvo

@@ -64,6 +64,10 @@ public:
     [[nodiscard]] static std::optional<RemoteSource>
     entryOf(const QList<RemoteSource> &sources, const QString &url, std::optional<int> ignoredId = {});
 
+    /// The short name of the server at `baseUrl` among the registered ones (ServerLabel); empty for
+    /// no URL. A register that cannot be read only costs the name its port, never throws.
+    [[nodiscard]] QString serverLabel(const QString &baseUrl) const;
+
     [[nodiscard]] const QString &path() const { return m_path; }
 
 private:

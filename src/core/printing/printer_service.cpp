@@ -27,21 +27,6 @@ int copiesOf(const PrinterSetting &setting) {
     return setting.copies > 0 ? static_cast<int>(std::ceil(setting.copies)) : 0;
 }
 
-// The order's server as the screens name it among the registered servers. A register that cannot be
-// read (its reader tells of that at every poll) only costs the label its port, never the receipt.
-QString serverLabelOf(const OrderModel &order) {
-    if (!order.url || order.url->isEmpty())
-        return {};
-    QStringList registered;
-    try {
-        for (const RemoteSource &source : UrlService().sources())
-            registered << source.baseUrl;
-    } catch (const TarvoError &) {
-        registered.clear();
-    }
-    return ServerLabel::of(*order.url, registered);
-}
-
 } // namespace
 
 PrinterService::PrinterService()
@@ -80,7 +65,7 @@ QCoro::Task<bool> PrinterService::printOrder(OrderModel order) {
     const PrinterSetting setting = SettingService().getForPrinting().printerSetting;
     auto journaling = std::make_shared<JournalingPrintBackend>(shared->backend, shared->printed.journal(),
                                                                OrderKey::of(order), false, copiesOf(setting));
-    const QString label = serverLabelOf(order);
+    const QString label = UrlService().serverLabel(order.url.value_or(QString()));
     co_await generatePDF(std::move(order), journaling, setting, label);
     if (copiesOf(setting) > 0)
         PrintFailure::printerWorked();
@@ -109,7 +94,7 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
         co_return false; // no receipt is wanted; the order prints once copies are set
     auto journaling = std::make_shared<JournalingPrintBackend>(shared->backend, shared->printed.journal(),
                                                                key, true, copies);
-    const QString label = serverLabelOf(order);
+    const QString label = UrlService().serverLabel(order.url.value_or(QString()));
     co_await generatePDF(std::move(order), journaling, setting, label);
     if (journaling->journalFailed()) {
         // Registered without its journal lines, the id would stand for no server; held here, the
