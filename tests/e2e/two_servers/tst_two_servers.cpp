@@ -124,6 +124,7 @@ private slots:
     void actionsReachTheirOwnServer();
     void forgottenTokenCostsNothing();
     void refusedLoginAsksWithoutHoldingOrders();
+    void acceptWhileSlowServerPolls_data();
     void acceptWhileSlowServerPolls();
     void serverDownHidesNothing_data();
     void serverDownHidesNothing();
@@ -367,34 +368,58 @@ void TwoServersTest::refusedLoginAsksWithoutHoldingOrders() {
     QTRY_VERIFY(!isAlerting());
 }
 
-// B answers 1.5 s late; the operator accepts A's new order while a poll waits for B. The alert stops
-// and stays off: no answer asked before the Accept puts the order back to "processing".
+void TwoServersTest::acceptWhileSlowServerPolls_data() {
+    QTest::addColumn<bool>("ownServerSlow");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("customer");
+    QTest::newRow("the other server answers late") << false << "3"
+                                                   << "Fay Ford";
+    QTest::newRow("the order's own server answers late") << true << "4"
+                                                         << "Gil Gray";
+}
+
+// One server answers 1.5 s late; the operator accepts A's new order while a poll waits for it. The
+// alert stops and stays off: no answer asked before the Accept puts the order back to "processing".
 void TwoServersTest::acceptWhileSlowServerPolls() {
-    FakeReply slow = orders({order("1", "Bob Brook", "accepted", "18:05", "Collection")});
-    slow.delay = std::chrono::milliseconds(1500);
-    m_b->script(ordersPath, slow);
-    m_a->script(ordersPath, orders({order("3", "Fay Ford", "processing", "18:55"),
-                                    order("1", "Ann Arden", "accepted", "18:00")}));
-    auto acceptOnServer =
-        connect(m_a.get(), &FakeOrderServer::requestArrived, this, [this](const ReceivedRequest &request) {
-            if (request.path == updatePath)
-                m_a->script(ordersPath, orders({order("3", "Fay Ford", "accepted", "18:55"),
-                                                order("1", "Ann Arden", "accepted", "18:00")}));
-        });
-    QTRY_VERIFY_WITH_TIMEOUT(card(key(*m_a, "3")) && isAlerting(), waitLimitMs);
-    // Accept once a poll has asked both servers and waits for B.
-    const qsizetype bAsked = m_b->requestsTo(ordersPath).size();
-    QTRY_VERIFY_WITH_TIMEOUT(m_b->requestsTo(ordersPath).size() > bAsked, waitLimitMs);
-    clickAction(key(*m_a, "3"));
-    QTRY_COMPARE_WITH_TIMEOUT(actionLabel(key(*m_a, "3")), QStringLiteral("Progress"), waitLimitMs);
+    QFETCH(bool, ownServerSlow);
+    QFETCH(QString, id);
+    QFETCH(QString, customer);
+    FakeOrderServer &slowServer = ownServerSlow ? *m_a : *m_b;
+    const auto lateIf = [](FakeReply reply, bool late) {
+        if (late)
+            reply.delay = std::chrono::milliseconds(1500);
+        return reply;
+    };
+    const auto aOrders = [&](const char *status) {
+        return lateIf(
+            orders({order(id, customer, status, "18:55"), order("1", "Ann Arden", "accepted", "18:00")}),
+            ownServerSlow);
+    };
+    m_b->script(ordersPath,
+                lateIf(orders({order("1", "Bob Brook", "accepted", "18:05", "Collection")}), !ownServerSlow));
+    m_a->script(ordersPath, aOrders("processing"));
+    const FakeReply accepted = aOrders("accepted");
+    auto acceptOnServer = connect(m_a.get(), &FakeOrderServer::requestArrived, this,
+                                  [this, accepted](const ReceivedRequest &request) {
+                                      if (request.path == updatePath)
+                                          m_a->script(ordersPath, accepted);
+                                  });
+    QTRY_VERIFY_WITH_TIMEOUT(card(key(*m_a, id)) && isAlerting(), waitLimitMs);
+    // Accept once a poll has asked the slow server and waits for it.
+    const qsizetype asked = slowServer.requestsTo(ordersPath).size();
+    QTRY_VERIFY_WITH_TIMEOUT(slowServer.requestsTo(ordersPath).size() > asked, waitLimitMs);
+    clickAction(key(*m_a, id));
+    QTRY_COMPARE_WITH_TIMEOUT(actionLabel(key(*m_a, id)), QStringLiteral("Progress"), waitLimitMs);
     QVERIFY(!isAlerting());
     QSignalSpy polls(m_station->poller(), &ServerPoller::pollFinished);
     while (polls.size() < 3) {
         QVERIFY(polls.wait(waitLimitMs));
         QVERIFY2(!isAlerting(), "an answer from before the Accept started the alert again");
     }
-    QCOMPARE(actionLabel(key(*m_a, "3")), QStringLiteral("Progress"));
+    QCOMPARE(actionLabel(key(*m_a, id)), QStringLiteral("Progress"));
     disconnect(acceptOnServer);
+    m_a->script(ordersPath, orders({order(id, customer, "accepted", "18:55"),
+                                    order("1", "Ann Arden", "accepted", "18:00")}));
     m_b->script(ordersPath, orders({order("1", "Bob Brook", "accepted", "18:05", "Collection")}));
 }
 
