@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QLocale>
 #include <QStringList>
 
 #include "errors.h"
@@ -108,7 +107,7 @@ double ReceiptLayout::priceColumnWidth(const QList<OrderItem> &items) {
         if (item.price > 0)
             widest = std::max(widest, m_shaper.shape(item.priceStr(), TextStyle::plain()).width);
     }
-    return widest > 0 ? widest + priceSeparation : 0;
+    return widest > 0 ? std::min(widest + priceSeparation, m_format.contentWidth()) : 0;
 }
 
 ReceiptBlock ReceiptLayout::itemLine(const OrderItem &item, double priceColumn) {
@@ -119,11 +118,11 @@ ReceiptBlock ReceiptLayout::itemLine(const OrderItem &item, double priceColumn) 
     qsizetype letter = 0;
     while (letter < item.name.size() && item.name.at(letter) == QLatin1Char(' '))
         ++letter;
-    QList<ReceiptBlock> lines =
-        hanging(item.qtyStr() + QLatin1Char(' ') + item.name.left(letter), item.name.mid(letter), width);
+    const QString lead = item.qtyStr() + QLatin1Char(' ') + item.name.left(letter);
+    QList<ReceiptBlock> lines = hanging(lead, item.name.mid(letter), width);
     ReceiptBlock block;
     if (item.price > 0) {
-        const ReceiptBlock price = m_shaper.shape(item.priceStr(), TextStyle::plain());
+        const ReceiptBlock price = m_shaper.shape(item.priceStr(), TextStyle::plain(), width);
         const ReceiptBlock last = lines.takeLast();
         for (const ReceiptBlock &line : lines)
             block.stack(line);
@@ -140,7 +139,7 @@ ReceiptBlock ReceiptLayout::itemLine(const OrderItem &item, double priceColumn) 
 
     // Options under the name, from its first letter on, each after a bullet.
     const HelveticaMetrics &metrics = HelveticaMetrics::instance();
-    const double indent = metrics.width((item.qtyStr() + QStringLiteral("  ")).toLatin1(), m_style);
+    const double indent = metrics.width(lead.toLatin1(), m_style);
     for (const QString &option : item.options) {
         for (const ReceiptBlock &line : hanging(QStringLiteral("\u2022 "), option, width - indent)) {
             block.place(line, indent, block.height);

@@ -51,14 +51,10 @@ constexpr double boxBearing = 50;
 
 } // namespace
 
-ReceiptBlock TextShaper::shape(QStringView text, const TextStyle &style, double maxWidth, int maxLines) {
+ReceiptBlock TextShaper::shape(QStringView text, const TextStyle &style, double maxWidth) {
     ReceiptBlock block;
-    int count = 0;
-    for (const ReceiptBlock &line : lines(text, style, maxWidth)) {
-        if (count++ == maxLines)
-            break;
+    for (const ReceiptBlock &line : lines(text, style, maxWidth))
         block.stack(line);
-    }
     return block;
 }
 

@@ -24,12 +24,10 @@ namespace tarvo {
 class TextShaper {
 public:
     static constexpr double unlimited = std::numeric_limits<double>::infinity();
-    static constexpr int anyLines = std::numeric_limits<int>::max();
 
-    /// The text wrapped at `maxWidth` (at blanks, inside a word only when it alone is too wide),
-    /// keeping at most `maxLines` lines. An empty text still takes one line.
-    [[nodiscard]] ReceiptBlock shape(QStringView text, const TextStyle &style, double maxWidth = unlimited,
-                                     int maxLines = anyLines);
+    /// The text wrapped at `maxWidth` (at blanks, inside a word only when it alone is too wide). An
+    /// empty text still takes one line.
+    [[nodiscard]] ReceiptBlock shape(QStringView text, const TextStyle &style, double maxWidth = unlimited);
     /// The same lines, each a block of its own at the left edge.
     [[nodiscard]] QList<ReceiptBlock> lines(QStringView text, const TextStyle &style,
                                             double maxWidth = unlimited);

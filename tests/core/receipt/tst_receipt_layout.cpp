@@ -145,9 +145,11 @@ OrderModel oddOrder(const QString &kind) {
             items << QStringLiteral("%1x Item number %2 - %3.50").arg(n % 3 + 1).arg(n).arg(n % 20);
         order.items = items.join("<br>");
     } else if (kind == "long names") {
-        order.items = "1x Extra large stuffed crust pepperoni pizza with jalapeños - 18.99<br>"
-                      "12x Supercalifragilisticexpialidocious - 123.45<br>"
-                      "2x Chicken-tikka-masala-with-pilau-rice - 21.90<br>Side salad with everything on it";
+        order.items =
+            "1x Extra large stuffed crust pepperoni pizza with jalapeños - 18.99<br>"
+            "12x Supercalifragilisticexpialidocious - 123.45<br>"
+            "2x Chicken-tikka-masala-with-pilau-rice - 21.90<br>Side salad with everything on it<br>"
+            "1x Pizza with a price wider than the roll - 1e21";
         order.customer_name = "Anna Maria Louisa Gonzales de la Fuente y Rodriguez";
     } else if (kind == "unknown characters") {
         order.items = "2x 寿司 platter 😀 - 14.00<br>1x Zoë’s “special” – Œuf ☃☃☃ - 3.20<br>Łódź Ångström";
