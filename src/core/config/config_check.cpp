@@ -10,6 +10,7 @@
 #include "errors.h"
 #include "intake/url_service.h"
 #include "models/remote_source.h"
+#include "models/server_url.h"
 #include "printing/default_printer.h"
 #include "printing/folder_print_backend.h"
 #include "printing/print_backend_factory.h"
@@ -107,7 +108,8 @@ void ConfigCheck::checkDataFiles() {
             sources.isEmpty() ? QStringLiteral("none registered (the first start asks for one)")
                               : QString::number(sources.size()));
         for (const RemoteSource &source : sources)
-            m_report.append(QStringLiteral("  %1 (token %2)").arg(source.baseUrl, setOrNot(source.jwt)));
+            m_report.append(QStringLiteral("  %1 (token %2)")
+                                .arg(ServerUrl::shown(source.baseUrl), setOrNot(source.jwt)));
     } catch (const TarvoError &error) {
         add(QStringLiteral("order servers"), QStringLiteral("cannot be read"));
         m_problems.append(damaged(urls.path(), error));

@@ -2,6 +2,7 @@
 
 #include "data/json.h"
 #include "errors.h"
+#include "models/server_url.h"
 
 namespace tarvo {
 
@@ -12,7 +13,10 @@ std::optional<QString> OrderKey::idOf(const OrderModel &order) {
 }
 
 OrderKey OrderKey::of(const OrderModel &order) {
-    return OrderKey{order.url.value_or(QString()), idOf(order)};
+    // However the register spells the server, its orders keep their keys.
+    const QString url = order.url.value_or(QString());
+    const QString canonical = ServerUrl::canonical(url);
+    return OrderKey{canonical.isEmpty() ? url : canonical, idOf(order)};
 }
 
 QString OrderKey::text() const {

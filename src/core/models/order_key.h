@@ -8,7 +8,8 @@
 
 namespace tarvo {
 
-/// What names one order everywhere on the station: its server's base URL and its id at that server.
+/// What names one order everywhere on the station: its server's canonical URL and its id at that
+/// server.
 ///
 /// Two servers may number their orders alike, so an id alone names no order. An empty id counts as
 /// no id at all.

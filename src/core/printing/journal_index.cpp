@@ -1,6 +1,7 @@
 #include "printing/journal_index.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include <QFile>
@@ -96,14 +97,18 @@ QList<qint64> JournalIndex::linesOf(const QByteArray &idMember) const {
     return offsets;
 }
 
-QStringList JournalIndex::namesOf(const QString &server) const {
-    QStringList names{server};
-    // Each pass adds the former names of the names found so far; a name is taken once, so moves
-    // that go round in a circle end too.
+QList<JournalIndex::KnownName> JournalIndex::namesOf(const QString &server) const {
+    QList<KnownName> names{{server, std::numeric_limits<qint64>::max()}};
+    // Each pass adds the former names of the names found so far, each counting up to the move away
+    // from it (and never beyond the later name's own limit); a name is taken once, so moves that
+    // go round in a circle end too.
     for (qsizetype known = 0; known < names.size(); ++known) {
-        for (const auto &[newName, formerName] : m_moves) {
-            if (newName == names.at(known) && !names.contains(formerName))
-                names.append(formerName);
+        const KnownName later = names.at(known);
+        for (const Move &move : m_moves) {
+            const bool taken = std::ranges::any_of(
+                names, [&move](const KnownName &name) { return name.name == move.formerName; });
+            if (move.newName == later.name && move.at < later.before && !taken)
+                names.append({move.formerName, move.at});
         }
     }
     return names;
@@ -188,14 +193,14 @@ void JournalIndex::refresh() {
         readAt(file, m_indexedUpTo - std::min(lastBytes, m_indexedUpTo), std::min(lastBytes, m_indexedUpTo));
 }
 
-void JournalIndex::takeMove(QByteArrayView bytes) {
+void JournalIndex::takeMove(QByteArrayView bytes, qint64 at) {
     const Json line = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (!line.is_object())
         return;
     const QString newName = textMember(line, "server");
     const QString formerName = textMember(line, "formerly");
     if (!newName.isEmpty() && !formerName.isEmpty())
-        m_moves.emplace_back(PrintJournal::serverName(newName), PrintJournal::serverName(formerName));
+        m_moves.push_back({PrintJournal::serverName(newName), PrintJournal::serverName(formerName), at});
 }
 
 void JournalIndex::indexLines(const QByteArray &bytes, qint64 at) {
@@ -207,7 +212,7 @@ void JournalIndex::indexLines(const QByteArray &bytes, qint64 at) {
         if (!id.isEmpty())
             m_recent.emplace_back(qHash(id), at + start);
         else if (line.contains(formerlyKey))
-            takeMove(line);
+            takeMove(line, at + start);
         start = end + 1;
     }
     // The recent lines are searched one by one; past a few thousand they join the sorted part.

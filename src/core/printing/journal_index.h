@@ -33,9 +33,17 @@ public:
     /// The offsets of the complete lines whose id member is `idMember`, in file order, as of the
     /// last refresh().
     [[nodiscard]] QList<qint64> linesOf(const QByteArray &idMember) const;
-    /// `server` and every name it was known by before it moved, following moves back as far as
-    /// they go, as of the last refresh(). Names are PrintJournal::serverName()s.
-    [[nodiscard]] QStringList namesOf(const QString &server) const;
+    /// One name a server was known by, and the journal offset up to which lines under that name
+    /// are its own: a former name counts only for what was printed before the server moved away
+    /// from it, since another server may take that address later.
+    struct KnownName {
+        QString name;
+        qint64 before = 0;
+    };
+    /// `server` itself (every line counts) and every name it was known by before it moved,
+    /// following moves back as far as they go, as of the last refresh(). Names are
+    /// PrintJournal::serverName()s.
+    [[nodiscard]] QList<KnownName> namesOf(const QString &server) const;
 
     /// Why `lines` (complete journal lines) are no print journal: bytes that are not UTF-8, NULs
     /// that a crash left, or a line that is no JSON object. nullopt when they are one. A line cut
@@ -54,7 +62,7 @@ public:
 private:
     explicit JournalIndex(QString path);
     void indexLines(const QByteArray &bytes, qint64 at);
-    void takeMove(QByteArrayView line);
+    void takeMove(QByteArrayView line, qint64 at);
     [[nodiscard]] bool stillTheSameFile(qint64 size);
 
     QString m_path;
@@ -65,8 +73,13 @@ private:
     /// sort. Sixteen bytes a line keep a long journal's index small.
     std::vector<std::pair<size_t, qint64>> m_sorted;
     std::vector<std::pair<size_t, qint64>> m_recent;
-    /// (new name, former name) of every server that moved, in file order.
-    std::vector<std::pair<QString, QString>> m_moves;
+    struct Move {
+        QString newName;
+        QString formerName;
+        qint64 at = 0; ///< the offset of the move's line
+    };
+    /// Every server that moved, in file order.
+    std::vector<Move> m_moves;
 };
 
 } // namespace tarvo

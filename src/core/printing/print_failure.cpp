@@ -1,6 +1,8 @@
 #include "printing/print_failure.h"
 
 #include "errors.h"
+#include "models/order_key.h"
+#include "models/server_url.h"
 #include "reporting/failure_reporter.h"
 
 namespace tarvo {
@@ -19,14 +21,13 @@ QString reasonOf(const std::exception_ptr &error) {
 } // namespace
 
 QString PrintFailure::orderKey(const OrderModel &order) {
-    return QStringLiteral("receipt:%1 %2")
-        .arg(order.url.value_or(QString()), order.order_id.value_or(QString()));
+    return QStringLiteral("receipt:") + OrderKey::of(order).text();
 }
 
 QString PrintFailure::orderName(const OrderModel &order) {
     return QStringLiteral("order %1 of %2")
         .arg(order.order_id.value_or(QStringLiteral("without id")),
-             order.url.value_or(QStringLiteral("no server")));
+             order.url ? ServerUrl::shown(*order.url) : QStringLiteral("no server"));
 }
 
 bool PrintFailure::isOrderFault(const std::exception_ptr &error) {

@@ -1,5 +1,7 @@
 #include "printing/print_journal.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -175,7 +177,7 @@ PrintJournal::Entry PrintJournal::lookUp(const OrderKey &order) const {
 }
 
 bool PrintJournal::allCopiesSent(const QList<qint64> &offsets, const QString &orderId,
-                                 const QStringList &names) const {
+                                 const QList<JournalIndex::KnownName> &names) const {
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         cannotRead(m_path, file.errorString());
@@ -192,8 +194,11 @@ bool PrintJournal::allCopiesSent(const QList<qint64> &offsets, const QString &or
             continue;
         // Copies go out in order and a refused one ends the run: its last copy sent means all were.
         const int copies = integer(line, "copies");
-        if (copies >= 1 && integer(line, "copy") == copies &&
-            names.contains(serverName(textOf(line, "server"))))
+        const QString server = serverName(textOf(line, "server"));
+        const bool itsOwn = std::ranges::any_of(names, [&](const JournalIndex::KnownName &known) {
+            return known.name == server && offset < known.before;
+        });
+        if (copies >= 1 && integer(line, "copy") == copies && itsOwn)
             return true;
     }
     return false;
@@ -294,8 +299,8 @@ int PrintJournal::archive(const QList<OrderKey> &listed, const QDateTime &now) c
         if (!order.orderId)
             continue;
         still.idTexts.insert(idText(order.orderId));
-        for (const QString &name : index.namesOf(serverName(order.baseUrl)))
-            still.keys.insert(name + QLatin1Char('\n') + *order.orderId);
+        for (const JournalIndex::KnownName &known : index.namesOf(serverName(order.baseUrl)))
+            still.keys.insert(known.name + QLatin1Char('\n') + *order.orderId);
     }
     const QString cutoff = now.toUTC().addDays(-daysKept).toString(Qt::ISODateWithMs);
     const QString thisMonth = now.toUTC().toString(QStringLiteral("yyyy-MM"));

@@ -7,6 +7,7 @@
 
 #include "config/data_directory.h"
 #include "models/order_key.h"
+#include "printing/journal_index.h"
 #include "printing/journal_start.h"
 #include "printing/printed_copy.h"
 
@@ -88,7 +89,7 @@ private:
     [[nodiscard]] bool keepAside(const QString &reason) const;
     void append(QByteArray bytes) const;
     [[nodiscard]] bool allCopiesSent(const QList<qint64> &offsets, const QString &orderId,
-                                     const QStringList &names) const;
+                                     const QList<JournalIndex::KnownName> &names) const;
 
     QString m_path;
     QString m_printedIdsPath;

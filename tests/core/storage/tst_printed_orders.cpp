@@ -151,6 +151,9 @@ private slots:
             << serverA << false;
         QTest::newRow("a move concerns the moved server only")
             << none << journalLine(old, "17", 1, 1) + movedLine(old, serverA) << serverB << true;
+        // The old address may serve another server later: its new orders are not the moved server's.
+        QTest::newRow("printed at the former address after the move")
+            << none << movedLine(old, serverA) + journalLine(old, "17", 1, 1) << serverA << true;
         QTest::newRow("a move does not go backwards")
             << none << journalLine(serverA, "17", 1, 1) + movedLine(old, serverA) << old << true;
     }
