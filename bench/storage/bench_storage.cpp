@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "data/json.h"
+#include "intake/order_service.h"
 #include "models/order_model.h"
 #include "printing/journal_index.h"
 #include "printing/printed_orders.h"
@@ -55,12 +56,10 @@ BENCHMARK(parseOnly)->Name("floor/nlohmann_parse_1000_orders")->Unit(benchmark::
 
 void replyToModels(benchmark::State &state) {
     const QString url = QStringLiteral("https://orders.example");
+    QSet<QString> reported;
     for (auto _ : state) {
-        const Json array = parseJson(reply());
-        QList<OrderModel> orders;
-        orders.reserve(static_cast<qsizetype>(array.size()));
-        for (const Json &element : array)
-            orders.append(OrderModel::fromJson(element, url));
+        // What a poll does with the bytes of a server's reply: the station's own reading of it.
+        const QList<OrderModel> orders = OrderService::readOrders(parseJson(reply()), url, reported);
         benchmark::DoNotOptimize(orders);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * reply().size());

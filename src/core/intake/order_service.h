@@ -34,9 +34,13 @@ public:
     /// its order_id (an empty one counts as none) or order_for_time.
     [[nodiscard]] static Json updateBody(const OrderModel &order, const QString &status);
 
+    /// The orders of a server's reply, each tagged with the server's `baseUrl`. An element that is
+    /// no order is left out and told once per text in `reported`.
+    [[nodiscard]] static QList<OrderModel> readOrders(const Json &reply, const QString &baseUrl,
+                                                      QSet<QString> &reported);
+
 private:
     [[nodiscard]] QCoro::Task<Result> updateOrder(OrderModel order, QString status) const;
-    static QList<OrderModel> readOrders(const Json &reply, const QString &baseUrl, QSet<QString> &reported);
     static void reportOnce(QSet<QString> &reported, const QString &entry);
 
     ApiClient m_client;
