@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -63,11 +65,13 @@ private:
     std::unique_ptr<IncomingOrders> m_incoming;
     std::unique_ptr<OrderController> m_controller;
     FakeAlertPlayer *m_player = nullptr;
+    std::optional<PrinterService> m_printer;
 
     OrderController &makeController(const QString &receiptFolder = QString()) {
         m_player = new FakeAlertPlayer;
         const PrinterService printer(std::make_shared<FolderPrintBackend>(
             receiptFolder.isEmpty() ? m_receipts->path() : receiptFolder));
+        m_printer = printer;
         m_poller = std::make_unique<ServerPoller>(UrlService(), OrderService(), AuthService(), interval);
         m_incoming = std::make_unique<IncomingOrders>(m_poller.get(), printer, new AudioService(m_player));
         m_controller = std::make_unique<OrderController>(OrderController::Services{
@@ -116,7 +120,24 @@ private slots:
         m_controller.reset();
         m_incoming.reset();
         m_poller.reset();
+        finishQueuedReceipts();
         m_server.reset();
+    }
+
+    // Receipts that this case's polls queued behind one another finish now, not in the next case's
+    // data folder: the queue lets one more receipt in only after all of them.
+    void finishQueuedReceipts() {
+        if (!m_printer)
+            return;
+        OrderModel last;
+        last.url = m_server->baseUrl();
+        last.order_id = QStringLiteral("last of the case");
+        try {
+            test::runTask(m_printer->autoPrint(last));
+        } catch (const std::exception &) {
+            // Without its fields it has no receipt: it only had to wait its turn.
+        }
+        m_printer.reset();
     }
 
     void noOrdersKeepsPollingAndSelectsNothing() {
