@@ -19,6 +19,13 @@ Item {
             id: fake
         }
 
+        // The cards' main text; its line height depends on the sans font the system has.
+        FontMetrics {
+            id: cardLine
+
+            font.pixelSize: 16
+        }
+
         Component {
             id: layoutComponent
             MainLayout {
@@ -172,8 +179,9 @@ Item {
             verify(wide.items > usual.items, "items box " + usual.items + " then " + wide.items);
             verify(wide.preview >= 2 * usual.preview, "preview " + usual.preview + " then " + wide.preview);
             compare(wide.card, usual.card);
-            // Only just taller than before a card told its order and server.
-            verify(usual.card <= 125, "card " + usual.card);
+            // Only just taller than before a card told its order and server: about 125 px with a font
+            // whose 16 px lines are 18.6 px high.
+            verify(usual.card <= 6.8 * cardLine.height, "card " + usual.card + ", line " + cardLine.height);
         }
     }
 }
