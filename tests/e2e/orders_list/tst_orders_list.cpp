@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtQuickTest>
 #include <QtTest>
 
 #include "config/data_directory.h"
@@ -55,6 +56,8 @@ QByteArray order(int id, const QString &status) {
                              .arg(id % 60, 2, 10, QLatin1Char('0'))
                              .toStdString();
     json["order_for_time"] = "2024-03-01 19:30:00";
+    json["delAdd"] = "1 Road";
+    json["discount_value"] = "0";
     return QByteArray::fromStdString(json.dump());
 }
 
@@ -221,11 +224,14 @@ void OrdersListTest::waitForPolls(int count) {
 
 void OrdersListTest::scrollTo(const char *where) {
     QVERIFY(QMetaObject::invokeMethod(list(), where));
-    QVERIFY(QQuickTest::qWaitForItemPolished(list()));
+    QVERIFY(QQuickTest::qWaitForPolish(list()));
 }
 
 void OrdersListTest::click(QQuickItem *target) {
     QVERIFY(target);
+    if (QQuickItem *area =
+            findItem(target, [](QQuickItem *candidate) { return candidate->objectName() == "cardArea"; }))
+        target = area;
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
 }
