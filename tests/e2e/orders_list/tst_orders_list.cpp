@@ -335,8 +335,10 @@ void OrdersListTest::newOrderTakesTheIdleOperatorOrWaits() {
 // The operator presses Accept on a card at the top of the list; a poll lists a new order above it
 // before the release. The card stays under the finger and the Accept goes to the pressed order.
 void OrdersListTest::pressAndReleaseActOnOneOrder() {
-    const int aimedId = m_orders.lastKey();
-    QCOMPARE(m_orders[aimedId], QStringLiteral("processing"));
+    const int aimedId = m_orders.lastKey() + 1;
+    m_orders[aimedId] = QStringLiteral("processing");
+    serve();
+    QTRY_VERIFY_WITH_TIMEOUT(listed(aimedId), waitLimitMs);
     scrollTo("positionViewAtBeginning");
     QQuickItem *aimed = card(key(aimedId));
     QVERIFY(aimed);
