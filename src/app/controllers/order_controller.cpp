@@ -7,6 +7,7 @@
 #include "intake/server_poller.h"
 #include "models/order_presenter.h"
 #include "models/order_status.h"
+#include "platform/operator_activity.h"
 #include "receipt/date_time.h"
 #include "reporting/log_service.h"
 #include "services/dialog_service.h"
@@ -51,19 +52,16 @@ QCoro::Task<> nothingToDo() {
 OrderController::OrderController(Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
-    , m_orders(new OrderListModel(this)) {
+    , m_orders(new OrderListModel(this))
+    , m_activity(new OperatorActivity(this)) {
     ServerPoller *poller = m_services.poller;
-    connect(poller, &ServerPoller::answerApplied, this, [this](int, const QList<OrderModel> &answer) {
-        showListed();
-        for (const OrderModel &order : answer) {
-            if (OrderStatus::isProcessing(order.order_status)) {
-                selectNewestProcessing();
-                break;
-            }
-        }
+    connect(poller, &ServerPoller::answerApplied, this,
+            [this](int, const QList<OrderModel> &answer) { takeAnswer(answer); });
+    connect(poller, &ServerPoller::pollFinished, this, [this] { m_started = true; });
+    connect(poller, &ServerPoller::ordersWithdrawn, this, [this] {
+        m_orders->replaceAll(m_services.poller->listedOrders());
+        setWaiting(stillWaiting(m_waiting));
     });
-    connect(poller, &ServerPoller::ordersWithdrawn, this,
-            [this] { m_orders->replaceAll(m_services.poller->listedOrders()); });
     connect(poller, &ServerPoller::loginRefused, this, &OrderController::askForLogin);
     // The cards' short server labels tell apart the servers followed now.
     connect(poller, &ServerPoller::serversChanged, this, [this] {
@@ -77,6 +75,31 @@ OrderController::OrderController(Services services, QObject *parent)
     connect(m_orders, &QAbstractItemModel::dataChanged, this, &OrderController::selectedOrderChanged);
 }
 
+// One server's fresh answer: listed in place, and its new orders shown or announced.
+void OrderController::takeAnswer(const QList<OrderModel> &answer) {
+    showListed();
+    QSet<QString> fresh;
+    bool processing = false;
+    for (const OrderModel &order : answer) {
+        const OrderKey key = OrderKey::of(order);
+        const bool isProcessing = OrderStatus::isProcessing(order.order_status);
+        processing = processing || isProcessing;
+        if (!key.orderId || m_seen.contains(key.text()))
+            continue;
+        m_seen.insert(key.text());
+        if (isProcessing)
+            fresh.insert(key.text());
+    }
+    if (!m_started) {
+        if (processing)
+            selectNewestProcessing();
+        return;
+    }
+    setWaiting(stillWaiting(m_waiting + fresh));
+    if (!fresh.isEmpty() && !m_activity->within(operatorQuiet))
+        showNewOrders();
+}
+
 void OrderController::showListed() {
     const QList<OrderModel> listed = m_services.poller->listedOrders();
     // Answers that list nothing at all leave the orders on screen as they were.
@@ -88,7 +111,7 @@ void OrderController::showListed() {
     m_orders->replaceAll(listed);
 }
 
-// The newest order still being processed takes the selection, whatever the operator had selected.
+// At start, the newest order still being processed takes the selection.
 void OrderController::selectNewestProcessing() {
     for (const OrderModel &order : m_orders->orders()) {
         if (OrderStatus::isProcessing(order.order_status)) {
@@ -98,6 +121,44 @@ void OrderController::selectNewestProcessing() {
             return;
         }
     }
+}
+
+QSet<QString> OrderController::stillWaiting(const QSet<QString> &waiting) const {
+    QSet<QString> kept;
+    for (const OrderModel &order : m_orders->orders()) {
+        const QString key = OrderKey::of(order).text();
+        if (waiting.contains(key) && OrderStatus::isProcessing(order.order_status))
+            kept.insert(key);
+    }
+    return kept;
+}
+
+void OrderController::setWaiting(QSet<QString> waiting) {
+    if (waiting == m_waiting)
+        return;
+    m_waiting = std::move(waiting);
+    emit newOrdersChanged();
+}
+
+QString OrderController::newOrdersNotice() const {
+    if (m_waiting.isEmpty())
+        return {};
+    return m_waiting.size() == 1 ? QStringLiteral("1 new order")
+                                 : QStringLiteral("%1 new orders").arg(m_waiting.size());
+}
+
+// The list is newest first: its first waiting order is the newest.
+void OrderController::showNewOrders() {
+    for (const OrderModel &order : m_orders->orders()) {
+        const OrderKey key = OrderKey::of(order);
+        if (m_waiting.contains(key.text())) {
+            setWaiting({});
+            setSelected(key);
+            emit orderBroughtIntoView(key.text());
+            return;
+        }
+    }
+    setWaiting({});
 }
 
 void OrderController::askForLogin() {
@@ -150,6 +211,12 @@ void OrderController::selectOrder(const QString &orderKey) {
     if (!key) {
         qWarning().noquote() << "Cannot select an order by" << orderKey;
         return;
+    }
+    // A waiting order the operator picks himself needs the notice no more.
+    if (m_waiting.contains(key->text())) {
+        QSet<QString> waiting = m_waiting;
+        waiting.remove(key->text());
+        setWaiting(waiting);
     }
     setSelected(key);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 
 #include <QObject>
+#include <QSet>
 #include <QVariantMap>
 
 #include <QCoroQmlTask>
@@ -17,6 +19,7 @@ namespace tarvo {
 
 class DialogService;
 class IncomingOrders;
+class OperatorActivity;
 class ServerPoller;
 
 /// The orders page's state: the listed orders newest first, the selected order, and the operator's
@@ -25,6 +28,11 @@ class ServerPoller;
 /// The servers' orders come from the poller; the alert and the automatic receipts from
 /// IncomingOrders. An order is named by its server and id everywhere (OrderKey); the views hand
 /// back the key text of the list's `orderKey` role.
+///
+/// The list stays where the operator left it. At start the newest order still being processed is
+/// selected; later, an order listed for the first time while being processed takes the selection
+/// only when the operator has not touched, clicked or typed for a while. Otherwise it waits behind
+/// the "new orders" notice, which takes the operator there with one tap.
 class OrderController : public QObject {
     Q_OBJECT
     Q_PROPERTY(tarvo::OrderListModel *orders READ orders CONSTANT)
@@ -33,6 +41,10 @@ class OrderController : public QObject {
     Q_PROPERTY(QString selectedOrderKey READ selectedOrderKey NOTIFY selectedOrderIdChanged)
     Q_PROPERTY(bool hasSelectedOrder READ hasSelectedOrder NOTIFY selectedOrderChanged)
     Q_PROPERTY(QVariantMap selectedOrder READ selectedOrderView NOTIFY selectedOrderChanged)
+    /// New orders still being processed that came while the operator was busy, not yet shown.
+    Q_PROPERTY(int newOrderCount READ newOrderCount NOTIFY newOrdersChanged)
+    /// "1 new order", "3 new orders"; empty while there is none.
+    Q_PROPERTY(QString newOrdersNotice READ newOrdersNotice NOTIFY newOrdersChanged)
 
 public:
     /// What the operator does to an order.
@@ -42,6 +54,9 @@ public:
         Update,   ///< sends its new due time with the status "accepted"
     };
     Q_ENUM(Action)
+
+    /// How long after the operator's last input a new order leaves the selection alone.
+    static constexpr std::chrono::milliseconds operatorQuiet{5000};
 
     struct Services {
         ServerPoller *poller = nullptr;
@@ -61,8 +76,12 @@ public:
     [[nodiscard]] std::optional<OrderModel> selectedOrder() const;
     [[nodiscard]] bool hasSelectedOrder() const { return selectedOrder().has_value(); }
     [[nodiscard]] QVariantMap selectedOrderView() const;
+    [[nodiscard]] int newOrderCount() const { return static_cast<int>(m_waiting.size()); }
+    [[nodiscard]] QString newOrdersNotice() const;
 
     Q_INVOKABLE void selectOrder(const QString &orderKey);
+    /// The notice's tap: selects the newest of the waiting new orders and forgets them all.
+    Q_INVOKABLE void showNewOrders();
     /// "accept", "complete" or "update" for the listed order with that key; resolves once the
     /// server answered and its orders were fetched again. Another word sends nothing.
     Q_INVOKABLE QCoro::QmlTask updateOrder(const QString &orderKey, const QString &action);
@@ -79,10 +98,17 @@ public:
 signals:
     void selectedOrderIdChanged();
     void selectedOrderChanged();
+    void newOrdersChanged();
+    /// The station took the operator to this order: the list scrolls its card into view.
+    void orderBroughtIntoView(const QString &orderKey);
 
 private:
+    void takeAnswer(const QList<OrderModel> &answer);
     void showListed();
     void selectNewestProcessing();
+    /// Those of `waiting` that are still listed and still being processed.
+    [[nodiscard]] QSet<QString> stillWaiting(const QSet<QString> &waiting) const;
+    void setWaiting(QSet<QString> waiting);
     void askForLogin();
     void setSelected(const std::optional<OrderKey> &key);
     [[nodiscard]] std::optional<OrderModel> listed(const QString &orderKey) const;
@@ -91,6 +117,13 @@ private:
     Services m_services;
     OrderListModel *m_orders;
     std::optional<OrderKey> m_selected;
+    OperatorActivity *m_activity;
+    /// Every order listed since the start, by key text: an order is new once.
+    QSet<QString> m_seen;
+    /// The new orders behind the notice, by key text.
+    QSet<QString> m_waiting;
+    /// False until the first poll ended: until then the newest order being processed is selected.
+    bool m_started = false;
 };
 
 } // namespace tarvo

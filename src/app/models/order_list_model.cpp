@@ -76,6 +76,7 @@ QHash<int, QByteArray> OrderListModel::roleNames() const {
 }
 
 void OrderListModel::replaceAll(const QList<OrderModel> &orders) {
+    emit aboutToMerge();
     const int countBefore = rowCount();
     for (int row = rowCount() - 1; row >= 0; --row) {
         const bool kept = std::any_of(orders.cbegin(), orders.cend(), [&](const OrderModel &order) {
@@ -105,6 +106,7 @@ void OrderListModel::replaceAll(const QList<OrderModel> &orders) {
     }
     if (rowCount() != countBefore)
         emit countChanged();
+    emit merged();
 }
 
 void OrderListModel::moveOrInsert(int row, const OrderModel &order) {

@@ -65,6 +65,10 @@ public:
 
 signals:
     void countChanged();
+    /// Around each merge of a new list, so that a view can keep the cards in view where they are
+    /// however many rows the merge inserts, moves or removes above them.
+    void aboutToMerge();
+    void merged();
 
 private:
     void moveOrInsert(int row, const OrderModel &order);

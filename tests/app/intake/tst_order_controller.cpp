@@ -163,7 +163,9 @@ private slots:
         QCOMPARE(receiptCount(), 0);
     }
 
-    void processingOrderAlertsPrintsOnceAndTakesTheSelectionBack() {
+    // Every poll took the selection back to the newest order being processed, and Accept went to an
+    // order the operator never aimed at: only a new order may move it.
+    void processingOrderAlertsPrintsOnceAndLeavesTheOperatorsSelection() {
         m_server->script(ordersPath, FakeReply::json(list({order("new", "18:30", "processing"),
                                                            order("old", "18:40", "accepted")})));
         makeController();
@@ -175,7 +177,7 @@ private slots:
 
         m_controller->selectOrder(key("old"));
         fetch();
-        QCOMPARE(m_controller->selectedOrderId(), QStringLiteral("new"));
+        QCOMPARE(m_controller->selectedOrderId(), QStringLiteral("old"));
         QCOMPARE(m_player->starts, 1); // still playing: not restarted
         QTest::qWait(200);
         QCOMPARE(receiptCount(), 1);

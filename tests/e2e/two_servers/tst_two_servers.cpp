@@ -227,13 +227,25 @@ QQuickItem *TwoServersTest::item(const QString &name) const {
     return m_window ? findItem(m_window->contentItem(), named(name)) : nullptr;
 }
 
+// A new order that came while the operator worked is listed above the cards in view, which stay
+// put, and may have no card made yet: the operator scrolls up to it.
 QQuickItem *TwoServersTest::card(const QString &orderKey) const {
     if (!m_window)
         return nullptr;
-    return findItem(m_window->contentItem(), [&orderKey](QQuickItem *candidate) {
-        return candidate->property("actionLabel").isValid() &&
-               candidate->property("orderKey").toString() == orderKey;
-    });
+    const auto find = [this, &orderKey] {
+        return findItem(m_window->contentItem(), [&orderKey](QQuickItem *candidate) {
+            return candidate->property("actionLabel").isValid() &&
+                   candidate->property("orderKey").toString() == orderKey;
+        });
+    };
+    QQuickItem *found = find();
+    QQuickItem *list = item(QStringLiteral("orderList"));
+    if (list && (!found || found->mapToItem(list, QPointF(0, 0)).y() < 0)) {
+        QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+        QMetaObject::invokeMethod(list, "forceLayout");
+        found = find();
+    }
+    return found;
 }
 
 QString TwoServersTest::actionLabel(const QString &orderKey) const {

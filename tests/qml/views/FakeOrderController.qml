@@ -17,6 +17,8 @@ QtObject {
     property string selectedOrderKey: ""
     readonly property bool hasSelectedOrder: selectedOrderId !== ""
     property var selectedOrder: ({})
+    property int newOrderCount: 0
+    property string newOrdersNotice: ""
     /// Every call, as [name, arguments...], in order.
     property var calls: []
     /// The callbacks that updates are waiting to run, oldest first.
@@ -34,6 +36,8 @@ QtObject {
         clearOrders();
         selectedOrderId = "";
         selectedOrder = {};
+        newOrderCount = 0;
+        newOrdersNotice = "";
         calls = [];
         pending = [];
     }
@@ -99,6 +103,12 @@ QtObject {
         const callbacks = pending;
         pending = [];
         callbacks.forEach(callback => callback());
+    }
+
+    signal orderBroughtIntoView(string orderKey)
+
+    function showNewOrders() {
+        calls.push(["showNewOrders"]);
     }
 
     function selectOrder(orderKey) {

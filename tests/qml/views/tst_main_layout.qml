@@ -120,6 +120,9 @@ Item {
             fake.insertOrder(0, "200", "completed");
             fake.insertOrder(0, "201", "completed");
             tryCompare(list, "count", 8);
+            // The new cards went in above the cards in view, which stayed put; the operator scrolls up.
+            waitForItemPolished(list);
+            list.positionViewAtBeginning();
             waitForItemPolished(list);
             findChild(layout, "menuItemSettings").forceActiveFocus();
             const ids = ["201", "200", "100", "101", "102", "103", "104", "105"];

@@ -6,6 +6,9 @@ import Tarvo
 // One card per order, newest first, in a column that scrolls when the cards do not fit. When the
 // station selects an order itself (a new order, the first fetch), the list scrolls until that
 // card, the one with "Accept", is wholly in view; a card the operator clicks stays where it is.
+// A poll that lists, moves or drops orders leaves the cards in view where they were, so a card
+// never slides away between the operator's aim and tap; a new order that came while the operator
+// was busy waits behind the "new orders" notice at the top.
 //
 // Tab walks the cards in the list's order, each card and then its action button, whatever order
 // the list made its cards in; a card out of view scrolls in as it takes the focus.
@@ -18,6 +21,34 @@ Item {
     /// A card's height, unless its content needs more: a fifth of its width, and no taller than
     /// at 1,280 wide, so that a wider window shows more cards rather than taller ones.
     readonly property real cardHeight: Math.min(width / 5, 1280 * 0.45 / 5)
+
+    /// The card at the top of the view before a merge, and its distance from the view's top.
+    property string placeKey: ""
+    property real placeOffset: 0
+
+    /// Notes which card is at the top of the view (the first one showing at least in part).
+    function holdPlace() {
+        root.placeKey = "";
+        for (const y of [list.contentY + 1, list.contentY + 1 + list.spacing]) {
+            const card = list.itemAt(list.width / 2, y);
+            if (card) {
+                root.placeKey = card.orderKey;
+                root.placeOffset = card.y - list.contentY;
+                return;
+            }
+        }
+    }
+
+    /// Brings that card back to where it was, whatever rows the merge put above it.
+    function keepPlace() {
+        if (root.placeKey === "")
+            return;
+        list.forceLayout();
+        const row = rows.rowOf(root.placeKey);
+        const card = row >= 0 ? list.itemAtIndex(row) : null;
+        if (card && card.y - list.contentY !== root.placeOffset)
+            list.contentY = card.y - root.placeOffset;
+    }
 
     /// Scrolls the least distance that shows the selected order's card whole.
     function showSelectedOrder() {
@@ -79,11 +110,46 @@ Item {
 
     Connections {
         target: root.controller
+        // The orders preview's stand-in controller announces no new orders.
+        ignoreUnknownSignals: true
 
         function onSelectedOrderIdChanged() {
             if (!root.operatorPicking)
                 Qt.callLater(root.showSelectedOrder);
         }
+
+        function onOrderBroughtIntoView() {
+            Qt.callLater(root.showSelectedOrder);
+        }
+    }
+
+    Connections {
+        target: root.controller.orders
+
+        function onAboutToMerge() {
+            root.holdPlace();
+        }
+
+        function onMerged() {
+            root.keepPlace();
+        }
+    }
+
+    // Over the top of the list, where the new cards are: one tap shows the newest of them. First in
+    // the Tab order, before the cards.
+    FilledButton {
+        id: newOrders
+        objectName: "newOrdersNotice"
+        anchors.top: parent.top
+        anchors.topMargin: 8
+        anchors.horizontalCenter: parent.horizontalCenter
+        z: 1
+        visible: (root.controller.newOrderCount ?? 0) > 0
+        leftPadding: 20
+        rightPadding: 20
+        text: root.controller.newOrdersNotice ?? ""
+        Accessible.name: root.controller.newOrdersNotice ?? ""
+        onClicked: root.controller.showNewOrders()
     }
 
     // The way in for Tab from before the list: hands the focus on to the top card in view.

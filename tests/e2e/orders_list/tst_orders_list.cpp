@@ -1,0 +1,366 @@
+#include <functional>
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QQmlApplicationEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtQuickTest>
+#include <QtTest>
+
+#include "config/data_directory.h"
+#include "config/station_config.h"
+#include "controllers/order_controller.h"
+#include "data/api_client.h"
+#include "data/network_access.h"
+#include "fake_order_server.h"
+#include "intake/server_poller.h"
+#include "models/order_key.h"
+#include "platform/window_control.h"
+#include "scratch_data_dir.h"
+#include "station.h"
+#include "test_network.h"
+
+Q_IMPORT_QML_PLUGIN(TarvoPlugin)
+
+using namespace tarvo;
+using namespace tarvo::test;
+
+namespace {
+
+const QByteArray ordersPath = ApiClient::ordersPath;
+const QByteArray loginPath = ApiClient::loginPath;
+const QByteArray updatePath = ApiClient::updatePath;
+constexpr int pollMs = 500;
+constexpr int waitLimitMs = 15000;
+
+// Order n was placed n minutes after 10:00, so a higher id is a newer order.
+QByteArray order(int id, const QString &status) {
+    Json json = Json::object();
+    json["order_id"] = std::to_string(id);
+    json["customer_name"] = "Customer " + std::to_string(id);
+    json["customer_tel"] = "07700 900123";
+    json["items"] = "1x Soup - 4.00";
+    json["order_status"] = status.toStdString();
+    json["delivery_collection"] = "Collection";
+    json["order_total"] = "4.00";
+    json["payment_method"] = "card";
+    json["order_time"] = QStringLiteral("2024-03-01 %1:%2:00")
+                             .arg(10 + id / 60, 2, 10, QLatin1Char('0'))
+                             .arg(id % 60, 2, 10, QLatin1Char('0'))
+                             .toStdString();
+    json["order_for_time"] = "2024-03-01 19:30:00";
+    json["delAdd"] = "1 Road";
+    json["discount_value"] = "0";
+    return QByteArray::fromStdString(json.dump());
+}
+
+QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &matches) {
+    if (!root)
+        return nullptr;
+    for (QQuickItem *child : root->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (matches(child))
+            return child;
+        if (QQuickItem *found = findItem(child, matches))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// One order server and a list longer than the window, as polls come every half second: the
+// operator aims at a card and taps it, and the list must be where it was between the two.
+class OrdersListTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void pollWithoutNewOrderLeavesTheList_data();
+    void pollWithoutNewOrderLeavesTheList();
+    void newOrderTakesTheIdleOperatorOrWaits_data();
+    void newOrderTakesTheIdleOperatorOrWaits();
+    void pressAndReleaseActOnOneOrder();
+
+private:
+    [[nodiscard]] QString key(int id) const {
+        return OrderKey{m_server->baseUrl(), QString::number(id)}.text();
+    }
+    [[nodiscard]] OrderController *controller() const { return m_station->orderController(); }
+    [[nodiscard]] QQuickItem *item(const QString &name) const;
+    [[nodiscard]] QQuickItem *list() const { return item(QStringLiteral("orderList")); }
+    [[nodiscard]] QQuickItem *card(const QString &orderKey) const;
+    /// The card whose middle is at this height of the list's view.
+    [[nodiscard]] QQuickItem *cardAt(qreal viewY) const;
+    [[nodiscard]] bool wholeInView(const QString &orderKey) const;
+    [[nodiscard]] bool listed(int id) const {
+        return controller()->orders()->find({m_server->baseUrl(), QString::number(id)}).has_value();
+    }
+    /// The server lists these orders from its next answer on.
+    void serve();
+    void waitForPolls(int count);
+    void scrollTo(const char *where);
+    void click(QQuickItem *target);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<FakeOrderServer> m_server;
+    QMap<int, QString> m_orders; ///< what the server lists: id, status
+    std::unique_ptr<Station> m_station;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+};
+
+void OrdersListTest::initTestCase() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty()) {
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    resetDataDirectory();
+
+    const StationConfig network = TestNetwork::config();
+    const QString iniPath = m_dir.filePath(QStringLiteral("tarvo.ini"));
+    writeRaw(iniPath, QStringLiteral("[login]\nname=%1\nsecret=%2\n[server]\ncaFile=%3\n"
+                                     "[orders]\npollIntervalMs=%4\n[printing]\nbackend=folder\nfolder=%5\n")
+                          .arg(network.loginName, network.loginSecret, network.caFile)
+                          .arg(pollMs)
+                          .arg(m_dir.filePath(QStringLiteral("receipts")))
+                          .toUtf8());
+    qputenv("TARVO_CONFIG", QFile::encodeName(iniPath));
+    const StationConfig config = StationConfig::load();
+    StationConfig::setCurrent(config);
+    NetworkAccess::install(config);
+
+    m_server = std::make_unique<FakeOrderServer>();
+    m_server->script(loginPath, FakeReply::text(R"({"jwt":"token","expireAt":9})"));
+    m_server->script(updatePath, FakeReply::text("ok"));
+    // Twenty orders, two still being processed: 12 is the newest of them, below four accepted ones.
+    for (int id = 1; id <= 16; ++id)
+        m_orders[id] = QStringLiteral("accepted");
+    m_orders[12] = m_orders[7] = QStringLiteral("processing");
+    serve();
+    writeRaw(DataDirectory::urlsFile(),
+             QStringLiteral(R"([{"id":1,"baseUrl":"%1","jwt":"token","expireAt":0}])")
+                 .arg(m_server->baseUrl())
+                 .toUtf8());
+
+    m_station = std::make_unique<Station>();
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/qml/Main.qml")));
+    QVERIFY(!m_engine->rootObjects().isEmpty());
+    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    QVERIFY(m_window);
+    m_station->windowControl()->attach(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+
+    // At start the newest order being processed is selected and shown, though it is not on top.
+    QTRY_VERIFY_WITH_TIMEOUT(list() && list()->property("count").toInt() == 16, waitLimitMs);
+    QTRY_COMPARE(controller()->selectedOrderKey(), key(12));
+    QTRY_VERIFY(wholeInView(key(12)));
+    QVERIFY(list()->property("contentHeight").toReal() > 2 * list()->height());
+}
+
+void OrdersListTest::cleanupTestCase() {
+    m_window = nullptr;
+    m_engine.reset();
+    m_station.reset();
+    m_server.reset();
+}
+
+QQuickItem *OrdersListTest::item(const QString &name) const {
+    return m_window ? findItem(m_window->contentItem(),
+                               [&name](QQuickItem *candidate) { return candidate->objectName() == name; })
+                    : nullptr;
+}
+
+QQuickItem *OrdersListTest::card(const QString &orderKey) const {
+    return findItem(list(), [&orderKey](QQuickItem *candidate) {
+        return candidate->objectName() == "orderCard" &&
+               candidate->property("orderKey").toString() == orderKey;
+    });
+}
+
+QQuickItem *OrdersListTest::cardAt(qreal viewY) const {
+    QQuickItem *view = list();
+    QQuickItem *found = nullptr;
+    QMetaObject::invokeMethod(view, "itemAt", Q_RETURN_ARG(QQuickItem *, found),
+                              Q_ARG(qreal, view->width() / 2),
+                              Q_ARG(qreal, view->property("contentY").toReal() + viewY));
+    return found;
+}
+
+bool OrdersListTest::wholeInView(const QString &orderKey) const {
+    QQuickItem *found = card(orderKey);
+    if (!found)
+        return false;
+    const QRectF shown = found->mapRectToItem(list(), QRectF(0, 0, found->width(), found->height()));
+    return shown.top() >= -0.5 && shown.bottom() <= list()->height() + 0.5;
+}
+
+void OrdersListTest::serve() {
+    QList<QByteArray> listed;
+    for (auto entry = m_orders.constBegin(); entry != m_orders.constEnd(); ++entry)
+        listed.prepend(order(entry.key(), entry.value()));
+    m_server->script(ordersPath, FakeReply::json('[' + listed.join(',') + ']'));
+}
+
+void OrdersListTest::waitForPolls(int count) {
+    QSignalSpy polls(m_station->poller(), &ServerPoller::pollFinished);
+    QTRY_VERIFY_WITH_TIMEOUT(polls.size() >= count, waitLimitMs);
+}
+
+void OrdersListTest::scrollTo(const char *where) {
+    QVERIFY(QMetaObject::invokeMethod(list(), where));
+    QVERIFY(QQuickTest::qWaitForPolish(list()));
+}
+
+void OrdersListTest::click(QQuickItem *target) {
+    QVERIFY(target);
+    if (QQuickItem *area =
+            findItem(target, [](QQuickItem *candidate) { return candidate->objectName() == "cardArea"; }))
+        target = area;
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+void OrdersListTest::pollWithoutNewOrderLeavesTheList_data() {
+    QTest::addColumn<QByteArray>("scroll");
+    QTest::addColumn<int>("changedId");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("the same orders, list at its top")
+        << QByteArray("positionViewAtBeginning") << 0 << QString();
+    QTest::newRow("an order in view accepted") << QByteArray("positionViewAtEnd") << 7 << "accepted";
+    QTest::newRow("an order already accepted listed on top, list at its top")
+        << QByteArray("positionViewAtBeginning") << 30 << "accepted";
+    QTest::newRow("an order already accepted listed on top, list at its end")
+        << QByteArray("positionViewAtEnd") << 31 << "accepted";
+}
+
+// The operator clicks a card; the polls that follow bring no new order still being processed (the
+// processing order 12 stays listed): the selection, the scroll position and every card in view
+// stay where they were.
+void OrdersListTest::pollWithoutNewOrderLeavesTheList() {
+    QFETCH(QByteArray, scroll);
+    QFETCH(int, changedId);
+    QFETCH(QString, status);
+    scrollTo(scroll.constData());
+    QQuickItem *aimed = cardAt(list()->height() / 2);
+    QVERIFY(aimed);
+    const QString aimedKey = aimed->property("orderKey").toString();
+    QVERIFY(aimedKey != key(12));
+    click(aimed);
+    QTRY_COMPARE(controller()->selectedOrderKey(), aimedKey);
+    const qreal contentY = list()->property("contentY").toReal();
+    const QPointF aimedAt = aimed->mapToScene({});
+
+    if (changedId != 0) {
+        m_orders[changedId] = status;
+        serve();
+        QTRY_VERIFY_WITH_TIMEOUT(listed(changedId), waitLimitMs);
+    }
+    waitForPolls(2);
+    QCOMPARE(controller()->selectedOrderKey(), aimedKey);
+    QCOMPARE(card(aimedKey), aimed);
+    QCOMPARE(aimed->mapToScene({}), aimedAt);
+    // The list scrolls only to keep its cards where they were, past a card listed above them.
+    if (!scroll.contains("Beginning") || changedId < 30)
+        QCOMPARE(list()->property("contentY").toReal(), contentY);
+    QVERIFY(!item(QStringLiteral("newOrdersNotice")));
+}
+
+void OrdersListTest::newOrderTakesTheIdleOperatorOrWaits_data() {
+    QTest::addColumn<int>("quietMs");
+    QTest::addColumn<bool>("takesSelection");
+    QTest::newRow("operator busy: the notice waits") << 0 << false;
+    QTest::newRow("operator idle: the order is selected") << 5500 << true;
+}
+
+// New orders being processed arrive while the list is scrolled to its end. The idle operator is
+// taken to the newest; the busy one keeps the card just clicked and a notice that takes him there.
+void OrdersListTest::newOrderTakesTheIdleOperatorOrWaits() {
+    QFETCH(int, quietMs);
+    QFETCH(bool, takesSelection);
+    scrollTo("positionViewAtEnd");
+    QQuickItem *aimed = cardAt(list()->height() / 2);
+    QVERIFY(aimed);
+    const QString aimedKey = aimed->property("orderKey").toString();
+    click(aimed);
+    QTRY_COMPARE(controller()->selectedOrderKey(), aimedKey);
+    const QPointF aimedAt = aimed->mapToScene({});
+    QTest::qWait(quietMs);
+
+    const int first = m_orders.lastKey() + 1;
+    m_orders[first] = m_orders[first + 1] = QStringLiteral("processing");
+    serve();
+    QTRY_VERIFY_WITH_TIMEOUT(listed(first + 1), waitLimitMs);
+    if (takesSelection) {
+        QTRY_COMPARE(controller()->selectedOrderKey(), key(first + 1));
+        QTRY_VERIFY(wholeInView(key(first + 1)));
+        waitForPolls(1);
+        QVERIFY(!item(QStringLiteral("newOrdersNotice")));
+        return;
+    }
+    QTRY_VERIFY(item(QStringLiteral("newOrdersNotice")));
+    QCOMPARE(item(QStringLiteral("newOrdersNotice"))->property("text").toString(),
+             QStringLiteral("2 new orders"));
+    QCOMPARE(controller()->selectedOrderKey(), aimedKey);
+    QCOMPARE(aimed->mapToScene({}), aimedAt);
+    QVERIFY(!wholeInView(key(first + 1)));
+
+    // One more while the notice shows; then the tap.
+    m_orders[first + 2] = QStringLiteral("processing");
+    serve();
+    QTRY_COMPARE_WITH_TIMEOUT(item(QStringLiteral("newOrdersNotice"))->property("text").toString(),
+                              QStringLiteral("3 new orders"), waitLimitMs);
+    QCOMPARE(aimed->mapToScene({}), aimedAt);
+    click(item(QStringLiteral("newOrdersNotice")));
+    QTRY_COMPARE(controller()->selectedOrderKey(), key(first + 2));
+    QTRY_VERIFY(wholeInView(key(first + 2)));
+    QVERIFY(!item(QStringLiteral("newOrdersNotice")));
+}
+
+// The operator presses Accept on a card at the top of the list; a poll lists a new order above it
+// before the release. The card stays under the finger and the Accept goes to the pressed order.
+void OrdersListTest::pressAndReleaseActOnOneOrder() {
+    const int aimedId = m_orders.lastKey() + 1;
+    m_orders[aimedId] = QStringLiteral("processing");
+    serve();
+    QTRY_VERIFY_WITH_TIMEOUT(listed(aimedId), waitLimitMs);
+    scrollTo("positionViewAtBeginning");
+    QQuickItem *aimed = card(key(aimedId));
+    QVERIFY(aimed);
+    QQuickItem *button =
+        findItem(aimed, [](QQuickItem *candidate) { return candidate->objectName() == "actionButton"; });
+    QVERIFY(button);
+    const QPoint at = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+    const qsizetype updates = m_server->requestsTo(updatePath).size();
+
+    QTest::mousePress(m_window, Qt::LeftButton, {}, at);
+    m_orders[aimedId + 1] = QStringLiteral("processing");
+    serve();
+    QTRY_VERIFY_WITH_TIMEOUT(listed(aimedId + 1), waitLimitMs);
+    QCOMPARE(button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint(), at);
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, at);
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo(updatePath).size(), updates + 1, waitLimitMs);
+    const Json sent = Json::parse(m_server->requestsTo(updatePath).last().body.toStdString());
+    QCOMPARE(jsonString(sent["id"]), QString::number(aimedId));
+    QCOMPARE(jsonString(sent["status"]), QStringLiteral("accepted"));
+    QTRY_VERIFY(item(QStringLiteral("newOrdersNotice")));
+}
+
+QTEST_MAIN(OrdersListTest)
+#include "tst_orders_list.moc"
