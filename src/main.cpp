@@ -15,6 +15,7 @@
 #include "config/station_config.h"
 #include "data/network_access.h"
 #include "errors.h"
+#include "escpos/escpos_support.h"
 #include "platform/auto_launch.h"
 #include "platform/command_line.h"
 #include "platform/single_instance.h"
@@ -98,6 +99,7 @@ void reportFatalStart(QtMsgType type, const QMessageLogContext &context, const Q
 } // namespace
 
 int main(int argc, char *argv[]) {
+    tarvo::EscPosSupport::install();
     tarvo::CommandLine commandLine(argc, argv);
     if (const std::optional<int> exitCode = commandLine.answerWithoutWindow())
         return *exitCode;

@@ -9,7 +9,7 @@
 #include "models/order_model.h"
 #include "models/printer_setting.h"
 #include "receipt/receipt_page.h"
-#include "views/receipt_painter.h"
+#include "painting/receipt_painter.h"
 
 namespace tarvo {
 

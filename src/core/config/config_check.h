@@ -30,6 +30,7 @@ private:
     void checkLogin();
     void checkDataFiles();
     QCoro::Task<> checkPrinter();
+    void checkEscPosPrinter(const StationConfig &config);
     void checkAlertClip();
 
     QStringList m_report;

@@ -56,6 +56,28 @@ QCoro::Task<> JournalingPrintBackend::printPdf(QString printerId, QByteArray pdf
         std::rethrow_exception(refused);
 }
 
+std::optional<PageFormat> JournalingPrintBackend::paintedPageFormat(const PrinterSetting &setting) const {
+    return m_printer->paintedPageFormat(setting);
+}
+
+QCoro::Task<> JournalingPrintBackend::printLayout(QString printerId, ReceiptPage page, QString jobName) {
+    const std::shared_ptr<PrintBackend> printer = m_printer;
+    if (m_copy == 0)
+        m_copies = copiesToPrint();
+    ++m_copy;
+    std::optional<QString> failure;
+    std::exception_ptr refused;
+    try {
+        co_await printer->printLayout(printerId, std::move(page), std::move(jobName));
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+        refused = std::current_exception();
+    }
+    record(printerId, failure);
+    if (refused)
+        std::rethrow_exception(refused);
+}
+
 void JournalingPrintBackend::record(const QString &printerId, std::optional<QString> failure) {
     PrintedCopy copy{m_order,
                      m_copy,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QByteArray>
 #include <QList>
 #include <QSizeF>
@@ -7,11 +9,18 @@
 
 #include <QCoroTask>
 
+#include "errors.h"
+#include "models/printer_setting.h"
 #include "printing/printer_info.h"
+#include "receipt/page_format.h"
+#include "receipt/receipt_page.h"
 
 namespace tarvo {
 
 /// The system's printing service: lists printers and prints PDF documents as named jobs.
+///
+/// A backend that paints receipts itself (a receipt printer driven directly) says so with
+/// `paintedPageFormat()` and is given laid-out receipts instead of PDF documents.
 class PrintBackend {
 public:
     virtual ~PrintBackend() = default;
@@ -25,6 +34,22 @@ public:
     /// refuses the job or cannot be reached.
     [[nodiscard]] virtual QCoro::Task<> printPdf(QString printerId, QByteArray pdf, QString jobName,
                                                  QSizeF pageSize) = 0;
+
+    /// The page receipts are laid out on for this backend to paint: its printable width and the
+    /// length of its roll. None (the default) for a backend that prints PDF documents.
+    [[nodiscard]] virtual std::optional<PageFormat> paintedPageFormat(const PrinterSetting &setting) const {
+        Q_UNUSED(setting)
+        return std::nullopt;
+    }
+    /// Prints a receipt laid out on paintedPageFormat() as one job, with the same promise as
+    /// printPdf: complete once the printer took all of it, IoError otherwise.
+    [[nodiscard]] virtual QCoro::Task<> printLayout(QString printerId, ReceiptPage page, QString jobName) {
+        Q_UNUSED(printerId)
+        Q_UNUSED(page)
+        Q_UNUSED(jobName)
+        throw IoError(QStringLiteral("this printer takes PDF documents, not painted receipts"));
+        co_return;
+    }
 };
 
 } // namespace tarvo

@@ -34,6 +34,11 @@ ReceiptLayout::ReceiptLayout(const PrinterSetting &setting)
     , m_format(PageFormat::fromSetting(setting.pageFormat))
     , m_style(TextStyle::receipt(setting)) {}
 
+ReceiptLayout::ReceiptLayout(const PrinterSetting &setting, const PageFormat &format)
+    : m_setting(setting)
+    , m_format(format)
+    , m_style(TextStyle::receipt(setting)) {}
+
 ReceiptPage ReceiptLayout::layOut(const OrderModel &order) {
     return page(blocks(order));
 }

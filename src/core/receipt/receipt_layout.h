@@ -25,6 +25,8 @@ public:
     static constexpr int noteLines = 2;
 
     explicit ReceiptLayout(const PrinterSetting &setting);
+    /// Lays out on `format` rather than the page the setting names: a printer's own width and roll.
+    ReceiptLayout(const PrinterSetting &setting, const PageFormat &format);
 
     /// Throws TypeError for a value the receipt needs that is absent, FormatError for a time that is
     /// no date-time or an amount that is no number. Every value is read, also those cut off the page.

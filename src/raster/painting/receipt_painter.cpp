@@ -1,4 +1,4 @@
-#include "views/receipt_painter.h"
+#include "painting/receipt_painter.h"
 
 #include <QFont>
 #include <QGlyphRun>

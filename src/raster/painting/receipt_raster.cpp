@@ -1,0 +1,52 @@
+#include "painting/receipt_raster.h"
+
+#include <cmath>
+
+#include <QPainter>
+
+namespace tarvo {
+namespace {
+
+constexpr double pointsPerInch = 72.0;
+constexpr int halfBlack = 128;
+
+// Each byte of the mono picture takes eight grey pixels, the leftmost in its highest bit.
+void threshold(const QImage &grey, QImage &mono) {
+    const int width = grey.width();
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *in = grey.constScanLine(y);
+        uchar *out = mono.scanLine(y);
+        for (int x0 = 0; x0 < width; x0 += 8) {
+            uchar byte = 0;
+            for (int bit = 0; bit < 8 && x0 + bit < width; ++bit) {
+                if (in[x0 + bit] < halfBlack)
+                    byte |= static_cast<uchar>(0x80u >> bit);
+            }
+            out[x0 / 8] = byte;
+        }
+    }
+}
+
+} // namespace
+
+PageFormat ReceiptRaster::rollFormat(int widthDots) {
+    return {widthDots * pointsPerInch / dotsPerInch, rollLength};
+}
+
+QImage ReceiptRaster::paint(const ReceiptPage &page, int widthDots) {
+    const double dotsPerPoint = dotsPerInch / pointsPerInch;
+    const int height = std::max(1, static_cast<int>(std::ceil(page.format.height * dotsPerPoint - 1e-6)));
+    QImage grey(widthDots, height, QImage::Format_Grayscale8);
+    grey.fill(Qt::white);
+    {
+        QPainter painter(&grey);
+        m_painter.paint(painter, page, widthDots / page.format.width);
+    }
+    QImage mono(widthDots, height, QImage::Format_Mono);
+    mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    mono.fill(0);
+    threshold(grey, mono);
+    return mono;
+}
+
+} // namespace tarvo
