@@ -96,7 +96,9 @@ void readEscPos(const IniValues &values, StationConfig &config) {
     else if (config.printBackend == StationConfig::PrintBackendKind::EscPos)
         throw FormatError(QStringLiteral("installation settings: printing/device must be set for the "
                                          "escpos backend (tcp://HOST:9100 or a device file)"));
-    const qint64 dots = positiveNumber(values, QStringLiteral("printing/widthDots"), 0);
+    // Left empty, as the example file has it: the page format decides.
+    const QString widthKey = QStringLiteral("printing/widthDots");
+    const qint64 dots = values.value(widthKey).isEmpty() ? 0 : positiveNumber(values, widthKey, 0);
     if (dots % 8 != 0 || dots > PrinterDevice::maxWidthDots)
         throw FormatError(QStringLiteral("installation settings: printing/widthDots must be a multiple of 8 "
                                          "from 8 to %1")

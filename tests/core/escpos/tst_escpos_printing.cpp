@@ -261,6 +261,9 @@ private slots:
             << "tcp://10.0.0.7:9101" << 512;
         QTest::newRow("device file") << "[printing]\nbackend = escpos\ndevice = /dev/usb/lp0\n"
                                      << "/dev/usb/lp0" << 0;
+        QTest::newRow("width left empty")
+            << "[printing]\nbackend = escpos\ndevice = /dev/usb/lp0\nwidthDots =\n"
+            << "/dev/usb/lp0" << 0;
         QTest::newRow("no device") << "[printing]\nbackend = escpos\n"
                                    << "" << 0;
         QTest::newRow("relative path") << "[printing]\nbackend = escpos\ndevice = lp0\n"
