@@ -60,7 +60,8 @@ std::optional<PageFormat> JournalingPrintBackend::paintedPageFormat(const Printe
     return m_printer->paintedPageFormat(setting);
 }
 
-QCoro::Task<> JournalingPrintBackend::printLayout(QString printerId, ReceiptPage page, QString jobName) {
+QCoro::Task<> JournalingPrintBackend::printLayout(QString printerId, std::shared_ptr<const ReceiptPage> page,
+                                                  QString jobName) {
     const std::shared_ptr<PrintBackend> printer = m_printer;
     if (m_copy == 0)
         m_copies = copiesToPrint();

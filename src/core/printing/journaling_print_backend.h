@@ -24,7 +24,8 @@ public:
     [[nodiscard]] QCoro::Task<> printPdf(QString printerId, QByteArray pdf, QString jobName,
                                          QSizeF pageSize) override;
     [[nodiscard]] std::optional<PageFormat> paintedPageFormat(const PrinterSetting &setting) const override;
-    [[nodiscard]] QCoro::Task<> printLayout(QString printerId, ReceiptPage page, QString jobName) override;
+    [[nodiscard]] QCoro::Task<> printLayout(QString printerId, std::shared_ptr<const ReceiptPage> page,
+                                            QString jobName) override;
 
     [[nodiscard]] bool journalFailed() const { return m_journalFailed; }
 

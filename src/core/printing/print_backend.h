@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include <QByteArray>
@@ -42,8 +43,10 @@ public:
         return std::nullopt;
     }
     /// Prints a receipt laid out on paintedPageFormat() as one job, with the same promise as
-    /// printPdf: complete once the printer took all of it, IoError otherwise.
-    [[nodiscard]] virtual QCoro::Task<> printLayout(QString printerId, ReceiptPage page, QString jobName) {
+    /// printPdf: complete once the printer took all of it, IoError otherwise. The page is shared, not
+    /// copied: GCC 12 destroys twice an aggregate passed by value into a coroutine.
+    [[nodiscard]] virtual QCoro::Task<>
+    printLayout(QString printerId, std::shared_ptr<const ReceiptPage> page, QString jobName) {
         Q_UNUSED(printerId)
         Q_UNUSED(page)
         Q_UNUSED(jobName)

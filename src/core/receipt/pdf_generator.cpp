@@ -33,11 +33,11 @@ QCoro::Task<> generatePDF(OrderModel order, std::shared_ptr<PrintBackend> backen
     const std::optional<PageFormat> painted = backend->paintedPageFormat(setting);
     if (painted)
         setting.fitPageToReceipt = true;
-    const ReceiptPage page =
-        painted ? ReceiptLayout(setting, *painted).layOut(order) : ReceiptLayout(setting).layOut(order);
-    const QByteArray pdf = painted ? QByteArray() : PdfWriter::write(page);
+    const auto page = std::make_shared<const ReceiptPage>(
+        painted ? ReceiptLayout(setting, *painted).layOut(order) : ReceiptLayout(setting).layOut(order));
+    const QByteArray pdf = painted ? QByteArray() : PdfWriter::write(*page);
     // The spooler is asked for paper of the page's own size, so nothing is scaled or moved.
-    const QSizeF pageSize(page.format.width, page.format.height);
+    const QSizeF pageSize(page->format.width, page->format.height);
     const PrinterInfo printer = defaultPrinter(co_await backend->listPrinters());
     // Copies are separate jobs of the same document, strictly one after another; a fractional
     // count rounds up (1.5 prints twice).

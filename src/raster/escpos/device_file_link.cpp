@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QSocketNotifier>
 
-#include <QCoroSignal>
+#include <QCoroTimer>
 
 #include "errors.h"
 
@@ -56,9 +56,6 @@ QCoro::Task<> DeviceFileLink::open(QDeadlineTimer deadline) {
 
 QCoro::Task<> DeviceFileLink::write(QByteArray bytes, QDeadlineTimer deadline) {
     qsizetype done = 0;
-    QSocketNotifier notifier(static_cast<qintptr>(m_fd), QSocketNotifier::Write);
-    notifier.setEnabled(false);
-    connect(&notifier, &QSocketNotifier::activated, this, &DeviceFileLink::writable);
     QDeadlineTimer stall(m_stallTime);
     while (done < bytes.size()) {
         const ssize_t written =
@@ -80,18 +77,13 @@ QCoro::Task<> DeviceFileLink::write(QByteArray bytes, QDeadlineTimer deadline) {
         // Full: wait until the device takes more.
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::min(deadline, stall).remainingTimeAsDuration());
-        bool ready = false;
-        if (left.count() > 0) {
-            notifier.setEnabled(true);
-            ready = (co_await qCoro(this, &DeviceFileLink::writable, left)).has_value();
-            notifier.setEnabled(false);
-        }
-        if (!ready)
+        if (left.count() <= 0)
             throw IoError(
                 QStringLiteral("the printer device %1 stopped taking the receipt after %2 of %3 bytes")
                     .arg(m_path)
                     .arg(done)
                     .arg(bytes.size()));
+        co_await QCoro::sleepFor(std::min(left, std::chrono::milliseconds(5)));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "escpos/escpos_print_backend.h"
 
 #include <algorithm>
+#include <array>
 
 #include "errors.h"
 #include "escpos/device_file_link.h"
@@ -56,16 +57,23 @@ QByteArray EscPosPrintBackend::receiptBytes(const ReceiptPage &page) {
     return EscPosCommands::receipt(picture(page));
 }
 
-std::unique_ptr<EscPosLink> EscPosPrintBackend::makeLink() const {
-    if (m_device.isNetwork())
-        return std::make_unique<TcpLink>(m_device.host, m_device.port, m_timing.stall);
-    return std::make_unique<DeviceFileLink>(m_device.path, m_timing.stall);
+void EscPosPrintBackend::LinkDeleter::operator()(EscPosLink *link) const {
+    if (auto *object = dynamic_cast<QObject *>(link))
+        object->deleteLater();
+    else
+        delete link;
 }
 
-QCoro::Task<> EscPosPrintBackend::printLayout(QString, ReceiptPage page, QString) {
-    const QByteArray bytes = receiptBytes(page);
+EscPosPrintBackend::LinkPointer EscPosPrintBackend::makeLink() const {
+    if (m_device.isNetwork())
+        return LinkPointer(new TcpLink(m_device.host, m_device.port, m_timing.stall));
+    return LinkPointer(new DeviceFileLink(m_device.path, m_timing.stall));
+}
+
+QCoro::Task<> EscPosPrintBackend::printLayout(QString, std::shared_ptr<const ReceiptPage> page, QString) {
+    const QByteArray bytes = receiptBytes(*page);
     const QDeadlineTimer deadline(m_timing.deadline);
-    const std::unique_ptr<EscPosLink> link = makeLink();
+    const LinkPointer link = makeLink();
     co_await link->open(deadline);
     co_await checkStatus(*link, deadline, false);
     co_await link->write(bytes, deadline);
@@ -78,10 +86,12 @@ QCoro::Task<> EscPosPrintBackend::checkStatus(EscPosLink &link, QDeadlineTimer d
     // A printer that is there answers at once, even when stopped; the job's deadline still rules.
     const QDeadlineTimer statusDeadline = std::min(deadline, QDeadlineTimer(statusTime));
     QByteArray answers;
-    for (const auto which :
-         {EscPosCommands::Status::Printer, EscPosCommands::Status::Offline, EscPosCommands::Status::Paper}) {
-        const std::optional<QByteArray> answer =
-            co_await link.ask(EscPosCommands::statusRequest(which), 1, statusDeadline);
+    // Not a braced list in the loop: GCC 12 loses such a temporary across a co_await.
+    static constexpr std::array requests{EscPosCommands::Status::Printer, EscPosCommands::Status::Offline,
+                                         EscPosCommands::Status::Paper};
+    for (const EscPosCommands::Status which : requests) {
+        const QByteArray request = EscPosCommands::statusRequest(which);
+        const std::optional<QByteArray> answer = co_await link.ask(request, 1, statusDeadline);
         if (!answer)
             throw IoError(afterJob
                               ? QStringLiteral("no status answer after the receipt: it may not have printed")

@@ -43,7 +43,8 @@ public:
     [[nodiscard]] QCoro::Task<> printPdf(QString printerId, QByteArray pdf, QString jobName,
                                          QSizeF pageSize) override;
     [[nodiscard]] std::optional<PageFormat> paintedPageFormat(const PrinterSetting &setting) const override;
-    [[nodiscard]] QCoro::Task<> printLayout(QString printerId, ReceiptPage page, QString jobName) override;
+    [[nodiscard]] QCoro::Task<> printLayout(QString printerId, std::shared_ptr<const ReceiptPage> page,
+                                            QString jobName) override;
 
     /// The dots across that receipts with `setting` print on.
     [[nodiscard]] int widthDots(const PrinterSetting &setting) const;
@@ -53,7 +54,14 @@ public:
     [[nodiscard]] QImage picture(const ReceiptPage &page);
 
 private:
-    [[nodiscard]] std::unique_ptr<EscPosLink> makeLink() const;
+    /// Deletes a link once control is back in the event loop: its last answer may still be on the
+    /// stack when the job ends.
+    struct LinkDeleter {
+        void operator()(EscPosLink *link) const;
+    };
+    using LinkPointer = std::unique_ptr<EscPosLink, LinkDeleter>;
+
+    [[nodiscard]] LinkPointer makeLink() const;
     /// Throws IoError naming the trouble when the printer cannot print; silent when it can or
     /// the link carries no answers.
     [[nodiscard]] static QCoro::Task<> checkStatus(EscPosLink &link, QDeadlineTimer deadline, bool afterJob);

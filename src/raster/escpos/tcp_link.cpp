@@ -2,33 +2,35 @@
 
 #include <algorithm>
 
-#include <QCoroSignal>
+#include <QCoroTimer>
 
 #include "errors.h"
 
 namespace tarvo {
+namespace {
+
+constexpr std::chrono::milliseconds pollStep{5};
+
+} // namespace
 
 TcpLink::TcpLink(QString host, quint16 port, std::chrono::milliseconds stallTime)
     : m_host(std::move(host))
     , m_port(port)
-    , m_stallTime(stallTime) {
-    connect(&m_socket, &QTcpSocket::stateChanged, this, &TcpLink::changed);
-    connect(&m_socket, &QTcpSocket::readyRead, this, &TcpLink::changed);
-    connect(&m_socket, &QTcpSocket::bytesWritten, this, &TcpLink::changed);
-    connect(&m_socket, &QTcpSocket::errorOccurred, this, &TcpLink::changed);
-}
+    , m_stallTime(stallTime) {}
 
 QString TcpLink::where() const {
     return QStringLiteral("%1:%2").arg(m_host).arg(m_port);
 }
 
 QCoro::Task<bool> TcpLink::waitForChange(QDeadlineTimer deadline) {
+    // A short sleep, and the caller looks again: a job never resumes inside the socket's own signals,
+    // where it could end and delete the socket.
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
     if (left.count() <= 0)
         co_return false;
-    const auto changed = co_await qCoro(this, &TcpLink::changed, left);
-    co_return changed.has_value();
+    co_await QCoro::sleepFor(std::min(left, pollStep));
+    co_return true;
 }
 
 void TcpLink::throwIfDropped(const QString &during) const {
@@ -43,7 +45,9 @@ QCoro::Task<> TcpLink::open(QDeadlineTimer deadline) {
         if (m_socket.state() == QAbstractSocket::UnconnectedState)
             throw IoError(
                 QStringLiteral("cannot reach the printer at %1: %2").arg(where(), m_socket.errorString()));
-        if (!co_await waitForChange(deadline))
+        // Named first: GCC 12 mishandles a co_await inside a condition.
+        const bool waited = co_await waitForChange(deadline);
+        if (!waited)
             throw IoError(QStringLiteral("the printer at %1 does not answer").arg(where()));
     }
 }
@@ -57,7 +61,8 @@ QCoro::Task<> TcpLink::write(QByteArray bytes, QDeadlineTimer deadline) {
     QDeadlineTimer stall(m_stallTime);
     while (left > 0) {
         const QDeadlineTimer wait = std::min(deadline, stall);
-        if (!co_await waitForChange(wait))
+        const bool waited = co_await waitForChange(wait);
+        if (!waited)
             throw IoError(QStringLiteral("the printer at %1 stopped taking the receipt after %2 of %3 bytes")
                               .arg(where())
                               .arg(total - left)
@@ -77,7 +82,8 @@ QCoro::Task<std::optional<QByteArray>> TcpLink::ask(QByteArray request, qsizetyp
     m_socket.readAll();
     m_socket.write(request);
     while (m_socket.bytesAvailable() < size) {
-        if (!co_await waitForChange(deadline))
+        const bool waited = co_await waitForChange(deadline);
+        if (!waited)
             co_return std::nullopt;
         // An answer that came just before the printer hung up is still an answer.
         if (m_socket.bytesAvailable() < size)
