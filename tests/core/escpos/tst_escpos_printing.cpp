@@ -239,6 +239,8 @@ private slots:
             }
         }
         QVERIFY(done);
+        // The device is closed when the finished job's link is deleted, back in the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(reader->wait(5000));
         delete reader;
         QCOMPARE(received.size(), network.size());
