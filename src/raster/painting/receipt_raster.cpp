@@ -14,12 +14,12 @@ constexpr int halfBlack = 128;
 void threshold(const QImage &grey, QImage &mono) {
     const int width = grey.width();
     for (int y = 0; y < grey.height(); ++y) {
-        const uchar *in = grey.constScanLine(y);
+        const auto *in = reinterpret_cast<const QRgb *>(grey.constScanLine(y));
         uchar *out = mono.scanLine(y);
         for (int x0 = 0; x0 < width; x0 += 8) {
             uchar byte = 0;
             for (int bit = 0; bit < 8 && x0 + bit < width; ++bit) {
-                if (in[x0 + bit] < halfBlack)
+                if (qGreen(in[x0 + bit]) < halfBlack)
                     byte |= static_cast<uchar>(0x80u >> bit);
             }
             out[x0 / 8] = byte;
@@ -36,7 +36,7 @@ PageFormat ReceiptRaster::rollFormat(int widthDots) {
 QImage ReceiptRaster::paint(const ReceiptPage &page, int widthDots) {
     const double dotsPerPoint = dotsPerInch / pointsPerInch;
     const int height = std::max(1, static_cast<int>(std::ceil(page.format.height * dotsPerPoint - 1e-6)));
-    QImage grey(widthDots, height, QImage::Format_Grayscale8);
+    QImage grey(widthDots, height, QImage::Format_RGB32); // the format text is drawn fastest on
     grey.fill(Qt::white);
     {
         QPainter painter(&grey);
