@@ -16,6 +16,7 @@
 #include "data/network_access.h"
 #include "errors.h"
 #include "escpos/escpos_support.h"
+#include "models/server_url.h"
 #include "platform/auto_launch.h"
 #include "platform/command_line.h"
 #include "platform/single_instance.h"
@@ -92,13 +93,16 @@ void reportFatalStart(QtMsgType type, const QMessageLogContext &context, const Q
         return;
     }
     tarvo::LogService::save(QStringLiteral("The station cannot start its window: ") + message);
-    std::fprintf(stderr, "The station cannot start its window: %s\n", qPrintable(message));
+    std::fprintf(stderr, "The station cannot start its window: %s\n",
+                 qPrintable(tarvo::ServerUrl::withoutUserInfo(message)));
     std::_Exit(1);
 }
 
 } // namespace
 
 int main(int argc, char *argv[]) {
+    // Before anything can print: no console line shows the password of a URL.
+    tarvo::LogService::installConsoleFilter();
     tarvo::EscPosSupport::install();
     tarvo::CommandLine commandLine(argc, argv);
     if (const std::optional<int> exitCode = commandLine.answerWithoutWindow())

@@ -53,14 +53,15 @@ EscPosPrintBackend &printer() {
 
 QByteArray escPosReceipt(const OrderModel &order, const PrinterSetting &setting) {
     const std::optional<PageFormat> format = printer().paintedPageFormat(setting);
-    return printer().receiptBytes(ReceiptLayout(setting, *format).layOut(order));
+    return printer().receiptBytes(
+        ReceiptLayout(setting, *format).layOut(order, QStringLiteral("orders.example")));
 }
 
 void pdfReceiptOf40Items(benchmark::State &state) {
     const OrderModel order = fortyItemOrder();
     const PrinterSetting setting = benchSetting();
     for (auto _ : state)
-        benchmark::DoNotOptimize(receiptPdf(order, setting));
+        benchmark::DoNotOptimize(receiptPdf(order, setting, QStringLiteral("orders.example")));
 }
 
 void escPosReceiptOf40Items(benchmark::State &state) {

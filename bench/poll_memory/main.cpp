@@ -1,5 +1,6 @@
-// Polls the order server simulator (a separate process) through OrderService, as the station does,
-// and reports resident memory after a warm-up and at the end. Exits 1 when it grew by 2 MB or more.
+// Polls the order server simulator (a separate process) through the station's own poller, as the
+// station does, and reports resident memory after a warm-up and at the end. Exits 1 when it grew by
+// 2 MB or more.
 // With "unbuildable" as third argument every poll also hands the printer service one order whose
 // receipt cannot be built, as the station does until the order is accepted: the failure must be
 // told once and cost no memory.
@@ -13,6 +14,7 @@
 
 #include "intake/auth_service.h"
 #include "intake/order_service.h"
+#include "intake/server_poller.h"
 #include "intake/url_service.h"
 #include "printing/folder_print_backend.h"
 #include "printing/printer_service.h"
@@ -72,14 +74,18 @@ QCoro::Task<int> poll(int polls, std::chrono::milliseconds interval, bool unbuil
     QObject::connect(&FailureReporter::instance(), &FailureReporter::operatorMustSee, [&told] { ++told; });
     PrinterService printer(std::make_shared<FolderPrintBackend>(receipts));
     const QList<OrderModel> badList{unbuildableOrder(simulator.baseUrl())};
+    // Its own timer never fires: each poll is started here, one interval after the last.
+    ServerPoller poller(UrlService(), OrderService(), AuthService(), std::chrono::hours(1));
+    int answers = 0;
+    QObject::connect(&poller, &ServerPoller::answerApplied, [&answers] { ++answers; });
     for (int i = 0; i < polls; ++i) {
         if (i == warmUp)
             before = residentKb();
-        const Result result = co_await OrderService().getOrders();
-        if (result.success)
-            orders = int(result.dataAs<QList<OrderModel>>()->size());
-        else
+        co_await poller.poll();
+        orders = int(poller.listedOrders().size());
+        if (answers != i + 1 || poller.server(source.id)->state() != OrderServer::State::Listing)
             ++failures;
+        answers = i + 1;
         if (unbuildable) {
             try {
                 co_await printer.printOrders(badList);

@@ -1,4 +1,4 @@
-// Budget: a receipt costs at most 3x the floor, libharu writing 40 plain lines on one page with the
+// Budget: a receipt costs at most 2x the floor, libharu writing 40 plain lines on one page with the
 // same font and compression, measured in the same run.
 
 #include <memory>
@@ -19,7 +19,11 @@ constexpr int itemCount = 40;
 OrderModel fortyItemOrder() {
     QStringList items;
     for (int n = 1; n <= itemCount; ++n)
-        items << QStringLiteral("%1x Chicken Burger No. %2 - %3.50").arg(n % 3 + 1).arg(n).arg(n % 9 + 1);
+        items << QStringLiteral("%1x Chicken Burger No. %2 - %3.50%4")
+                     .arg(n % 3 + 1)
+                     .arg(n)
+                     .arg(n % 9 + 1)
+                     .arg(n % 3 == 0 ? QStringLiteral("~no onions, extra hot~large") : QString());
     OrderModel order;
     order.order_id = QStringLiteral("4040");
     order.customer_name = QStringLiteral("Ann Lee");
@@ -29,6 +33,7 @@ OrderModel fortyItemOrder() {
     order.order_total = QStringLiteral("182.50");
     order.payment_method = QStringLiteral("cash");
     order.discount_value = QStringLiteral("2.00");
+    order.delivery_value = QStringLiteral("2.50");
     order.order_time = QStringLiteral("2024-03-01 14:05:00");
     order.order_for_time = QStringLiteral("2024-03-01 14:45:00");
     order.order_note = QStringLiteral("Ring the bell – it’s the blue door");
@@ -41,7 +46,7 @@ void receiptOf40Items(benchmark::State &state) {
     PrinterSetting setting;
     setting.showUnderLine = true;
     for (auto _ : state)
-        benchmark::DoNotOptimize(receiptPdf(order, setting));
+        benchmark::DoNotOptimize(receiptPdf(order, setting, QStringLiteral("orders.example")));
 }
 
 struct DocDeleter {

@@ -1,6 +1,6 @@
 // tarvo-bench-startup: the station's time to its first frame and its resident memory with 500 listed
 // orders, each as a ratio to a bare Qt Quick window (500-row list of buttons) started the same way
-// in the same run. Budget: at most 2x for both.
+// in the same run. Budget: at most 1.6x for both.
 //
 // Needs a display; under Xvfb:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/startup/tarvo-bench-startup [rounds]
@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int listedOrders = 500;
-constexpr double budget = 2.0;
+constexpr double budget = 1.6;
 
 struct Sample {
     double firstFrameMs = 0;
@@ -204,7 +204,7 @@ int main(int argc, char *argv[]) {
                    .arg(measured, 0, 'f', 1)
                    .arg(QLatin1String(unit))
                    .arg(ratio, 0, 'f', 2)
-                   .arg(budget, 0, 'f', 0)
+                   .arg(budget, 0, 'f', 1)
                    .arg(ratio <= budget ? QString() : QStringLiteral(" OVER BUDGET"))
             << Qt::endl;
         return ratio <= budget;

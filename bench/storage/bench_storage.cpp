@@ -2,6 +2,7 @@
 // Run: build/bench/storage/bench_storage  (figures are ratios to the floor measured in the same run)
 #include <benchmark/benchmark.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -95,28 +96,39 @@ void registerAppend(benchmark::State &state) {
 }
 BENCHMARK(registerAppend)->Name("register_100k_append")->Unit(benchmark::kMillisecond);
 
-// A station that has printed 100,000 receipt copies on two servers, and a register of the same size.
+// A station that has printed 100,000 receipt copies on two servers over a year, and a register of
+// the same size. Its journal holds every line, as before lines were archived.
 struct Journal {
     QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/tarvo-bench-XXXXXX")};
     QString journalPath = dir.filePath(QStringLiteral("print_journal.jsonl"));
-    PrintedOrders printed{LocalDataService(dir.filePath(QStringLiteral("printed_ids.json"))),
-                          PrintJournal(journalPath)};
-    Journal() {
+    QString registerPath = dir.filePath(QStringLiteral("printed_ids.json"));
+    PrintedOrders printed{PrintJournal(journalPath, registerPath)};
+    QDateTime now = QDateTime::currentDateTimeUtc();
+
+    explicit Journal(int lineCount = 100000) {
         QByteArray lines;
         QByteArray ids;
-        for (int n = 0; n < 100000; ++n) {
-            const QString server = n % 2 ? QStringLiteral("https://orders-b.example.co.uk")
-                                         : QStringLiteral("https://orders-a.example.co.uk");
-            const OrderKey key{server, QString::number(1000000 + n)};
+        const qint64 year = 365LL * 24 * 60 * 60 * 1000;
+        for (int n = 0; n < lineCount; ++n) {
+            const OrderKey key{serverOf(n), QString::number(1000000 + n)};
+            const QDateTime printedAt = now.addMSecs(-year + year * n / lineCount);
             lines += PrintJournal::line(
                 PrintedCopy{key, 1, 1, QStringLiteral("Counter receipt printer"), true, {}},
-                QStringLiteral("2024-03-01T18:05:09.123Z"));
+                printedAt.toString(Qt::ISODateWithMs));
             ids += QByteArray::number(1000000 + n) + (n == 0 ? ",," : ",");
         }
         ids.chop(1);
         DataFile::replace(journalPath, lines);
-        DataFile::replace(dir.filePath(QStringLiteral("printed_ids.json")), ids);
+        DataFile::replace(registerPath, ids);
+        JournalIndex::forgetAll();
     }
+
+    static QString serverOf(int n) {
+        return n % 2 ? QStringLiteral("https://orders-b.example.co.uk")
+                     : QStringLiteral("https://orders-a.example.co.uk");
+    }
+    [[nodiscard]] OrderKey last() const { return {serverOf(99999), QStringLiteral("1099999")}; }
+    void archive() const { printed.journal().archive({last()}, now); }
 };
 
 void journalRead(benchmark::State &state) {
@@ -126,26 +138,27 @@ void journalRead(benchmark::State &state) {
 }
 BENCHMARK(journalRead)->Name("floor/journal_100k_lines_file_read")->Unit(benchmark::kMillisecond);
 
-// The last line's order, for its own server and for another one (which reads the register too).
-// The journal was indexed once before; each check reads what was appended since and the lines that
-// name the id.
+// The last line's order, for its own server and for another one. The journal holds its last days
+// (the earlier lines went to the archive at an earlier start) and was indexed once before; each check
+// reads what was appended since and the lines that name the id.
 void printedCheck(benchmark::State &state) {
     Journal journal;
-    const OrderKey printed{QStringLiteral("https://orders-b.example.co.uk"), QStringLiteral("1099999")};
-    const OrderKey otherServer{QStringLiteral("https://orders-a.example.co.uk"), QStringLiteral("1099999")};
-    benchmark::DoNotOptimize(journal.printed.contains(printed));
+    journal.archive();
+    const OrderKey otherServer{Journal::serverOf(0), journal.last().orderId};
+    benchmark::DoNotOptimize(journal.printed.contains(journal.last()));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(journal.printed.contains(printed));
+        benchmark::DoNotOptimize(journal.printed.contains(journal.last()));
         benchmark::DoNotOptimize(journal.printed.contains(otherServer));
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 2);
 }
-BENCHMARK(printedCheck)->Name("printed_check_journal_100k_two_checks")->Unit(benchmark::kMillisecond);
+BENCHMARK(printedCheck)->Name("printed_check_a_year_archived_two_checks")->Unit(benchmark::kMillisecond);
 
 // One receipt copy journaled, then the check of a new order: what a poll with a new order costs.
 void appendThenCheck(benchmark::State &state) {
     Journal journal;
-    const OrderKey fresh{QStringLiteral("https://orders-a.example.co.uk"), QStringLiteral("2000001")};
+    journal.archive();
+    const OrderKey fresh{Journal::serverOf(0), QStringLiteral("2000001")};
     benchmark::DoNotOptimize(journal.printed.contains(fresh));
     int id = 3000000;
     for (auto _ : state) {
@@ -155,18 +168,53 @@ void appendThenCheck(benchmark::State &state) {
         benchmark::DoNotOptimize(journal.printed.contains(fresh));
     }
 }
-BENCHMARK(appendThenCheck)->Name("journal_100k_append_then_check")->Unit(benchmark::kMillisecond);
+BENCHMARK(appendThenCheck)->Name("journal_a_year_archived_append_then_check")->Unit(benchmark::kMillisecond);
 
-// The first check after start: the whole journal is read and indexed.
+// The first check after a start, as the station's first poll runs it: the archive pass over the
+// journal (its last days, since an earlier start archived the rest), then the check, which reads
+// and indexes it.
 void firstCheck(benchmark::State &state) {
     Journal journal;
-    const OrderKey fresh{QStringLiteral("https://orders-a.example.co.uk"), QStringLiteral("2000001")};
+    journal.archive();
+    const OrderKey fresh{Journal::serverOf(0), QStringLiteral("2000001")};
     for (auto _ : state) {
         JournalIndex::forgetAll();
+        journal.archive();
         benchmark::DoNotOptimize(journal.printed.contains(fresh));
     }
 }
-BENCHMARK(firstCheck)->Name("printed_check_journal_100k_first_after_start")->Unit(benchmark::kMillisecond);
+BENCHMARK(firstCheck)->Name("printed_check_a_year_archived_first_after_start")->Unit(benchmark::kMillisecond);
+
+// The same start before any line was archived: the one pass that an upgrade costs, which reads a
+// year and writes all but its last days to the archive.
+void firstArchivePass(benchmark::State &state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Journal journal;
+        const OrderKey fresh{Journal::serverOf(0), QStringLiteral("2000001")};
+        state.ResumeTiming();
+        journal.archive();
+        benchmark::DoNotOptimize(journal.printed.contains(fresh));
+    }
+}
+BENCHMARK(firstArchivePass)
+    ->Name("printed_check_a_year_unarchived_first_after_start")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// A station upgraded with 100,000 ids in its register from before the journal: a new order's check
+// reads the register's entries from before the journal began.
+void upgradedCheck(benchmark::State &state) {
+    Register reg;
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/tarvo-bench-XXXXXX")};
+    const PrintedOrders printed{
+        PrintJournal(dir.filePath(QStringLiteral("print_journal.jsonl")), reg.files.printedIdsPath())};
+    const OrderKey fresh{Journal::serverOf(0), QStringLiteral("2000001")};
+    benchmark::DoNotOptimize(printed.contains(fresh));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(printed.contains(fresh));
+}
+BENCHMARK(upgradedCheck)->Name("printed_check_100k_ids_before_the_journal")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -10,8 +10,12 @@
 #include "controllers/order_controller.h"
 #include "controllers/settings_controller.h"
 #include "errors.h"
+#include "intake/incoming_orders.h"
+#include "intake/server_poller.h"
 #include "models/health_model.h"
+#include "models/server_url.h"
 #include "platform/window_control.h"
+#include "printing/default_printer.h"
 #include "printing/print_backend_factory.h"
 #include "printing/print_failure.h"
 #include "reporting/failure_reporter.h"
@@ -25,16 +29,17 @@ namespace {
 
 Station *current = nullptr;
 
-// Logs every registered server in again at start. A failed login does not hold the start gate:
-// the order controller offers the re-login dialog if a server then refuses the stored token.
+// Logs each registered server in again at start, storing each token as it arrives: a server that
+// refuses leaves the others logged in. A failed login does not hold the start gate: the poller logs
+// in again by itself when a server then refuses the stored token.
 QCoro::Task<void> renewAll(QList<RemoteSource> sources, HomeController::Progress progress) {
     try {
         const AuthService auth;
         const std::function<void(const RemoteSource &)> beforeEach = [progress](const RemoteSource &source) {
             if (progress)
-                progress(source.baseUrl);
+                progress(ServerUrl::shown(source.baseUrl));
         };
-        co_await auth.refreshToken(std::move(sources), beforeEach);
+        co_await auth.renewEach(std::move(sources), beforeEach);
     } catch (const std::exception &error) {
         LogService::save(QStringLiteral("Logging in at start failed: ") + QString::fromUtf8(error.what()));
     }
@@ -44,14 +49,9 @@ QCoro::Task<void> renewAll(QList<RemoteSource> sources, HomeController::Progress
 // before the first order comes.
 QCoro::Task<void> probePrinter(std::shared_ptr<PrintBackend> backend, QPointer<HealthModel> health) {
     try {
-        const QList<PrinterInfo> printers = co_await backend->listPrinters();
-        for (const PrinterInfo &printer : printers) {
-            if (printer.isDefault && health) {
-                health->printerReady(printer.displayName);
-                co_return;
-            }
-        }
-        throw IoError(QStringLiteral("No default printer"));
+        const PrinterInfo printer = co_await DefaultPrinter::of(backend);
+        if (health)
+            health->printerReady(printer.displayName);
     } catch (const std::exception &error) {
         const QString reason = QString::fromUtf8(error.what());
         const QString message = PrintFailure::printerMessage(reason);
@@ -86,11 +86,13 @@ OrderController *Station::orderController() {
         const StationConfig &config = StationConfig::current();
         const std::shared_ptr<PrintBackend> printer = PrintBackendFactory::create(config);
         auto *audio = new AudioService(new MediaAlertPlayer(MediaAlertPlayer::defaultClip()));
-        OrderController::Services services{OrderService(),          AuthService(), UrlService(),
-                                           PrinterService(printer), audio,         m_dialogs,
-                                           config.pollInterval,     m_health};
-        m_orderController = new OrderController(std::move(services), this);
-        m_orderController->onInit();
+        m_poller = new ServerPoller(UrlService(), OrderService(), AuthService(), config.pollInterval, this);
+        m_incoming = new IncomingOrders(m_poller, PrinterService(printer), audio, this);
+        m_orderController = new OrderController(
+            {m_poller, m_incoming, OrderService(), PrinterService(printer), m_dialogs}, this);
+        m_health->followServers(m_poller);
+        followSettings();
+        m_poller->start();
         audio->checkOutput();
         probePrinter(printer, m_health);
     }
@@ -98,9 +100,18 @@ OrderController *Station::orderController() {
 }
 
 SettingsController *Station::settingsController() {
-    if (!m_settingsController)
+    if (!m_settingsController) {
         m_settingsController = new SettingsController(AuthService(), UrlService(), m_dialogs, this);
+        followSettings();
+    }
     return m_settingsController;
+}
+
+// A server added, edited or removed in the settings is followed at once, not at the next poll.
+void Station::followSettings() {
+    if (m_poller && m_settingsController)
+        connect(m_settingsController, &SettingsController::sourcesChanged, m_poller,
+                &ServerPoller::followRegister, Qt::UniqueConnection);
 }
 
 bool Station::exists() {

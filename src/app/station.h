@@ -12,7 +12,9 @@ namespace tarvo {
 
 class DialogService;
 class HealthModel;
+class IncomingOrders;
 class OrderController;
+class ServerPoller;
 class SettingsController;
 class LayoutController;
 class WindowControl;
@@ -37,6 +39,10 @@ public:
     [[nodiscard]] OrderController *orderController();
     /// The order controller if a view has made it, without making one.
     [[nodiscard]] OrderController *existingOrderController() const { return m_orderController; }
+    /// The poller of the order servers, made with the order controller; null before.
+    [[nodiscard]] ServerPoller *poller() const { return m_poller; }
+    /// The alert and the automatic receipts, made with the order controller; null before.
+    [[nodiscard]] IncomingOrders *incomingOrders() const { return m_incoming; }
     /// Shared by every URL settings panel of the run.
     [[nodiscard]] SettingsController *settingsController();
     [[nodiscard]] WindowControl *windowControl() const { return m_windowControl; }
@@ -49,10 +55,13 @@ public:
     /// The auto-start registration that the start gate checks; by default this executable under the
     /// application's name. Takes effect for a home controller not made yet.
     void setAutoLaunch(AutoLaunch autoLaunch);
-    /// How the start gate renews tokens; by default it logs every registered server in again.
+    /// How the start gate renews tokens; by default it logs each registered server in again, storing
+    /// each token as it arrives.
     void setTokenRenewal(HomeController::TokenRenewal renewal);
 
 private:
+    void followSettings();
+
     DialogService *m_dialogs;
     HealthModel *m_health;
     WindowControl *m_windowControl;
@@ -61,6 +70,8 @@ private:
     std::optional<AutoLaunch> m_autoLaunch;
     HomeController::TokenRenewal m_tokenRenewal;
     SettingsController *m_settingsController = nullptr;
+    ServerPoller *m_poller = nullptr;
+    IncomingOrders *m_incoming = nullptr;
     OrderController *m_orderController = nullptr;
 };
 

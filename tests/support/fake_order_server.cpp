@@ -34,6 +34,10 @@ void FakeOrderServer::script(const QByteArray &path, const FakeReply &reply) {
     m_scripts.insert(path, reply);
 }
 
+void FakeOrderServer::scriptOnce(const QByteArray &path, const FakeReply &reply) {
+    m_once.insert(path, reply);
+}
+
 QList<ReceivedRequest> FakeOrderServer::requestsTo(const QByteArray &path) const {
     QList<ReceivedRequest> matching;
     for (const ReceivedRequest &request : m_requests) {
@@ -54,6 +58,8 @@ void FakeOrderServer::accept() {
 FakeReply FakeOrderServer::answer(const ReceivedRequest &request) {
     m_requests.append(request);
     emit requestArrived(request);
+    if (m_once.contains(request.path))
+        return m_once.take(request.path);
     const auto script = m_scripts.constFind(request.path);
     if (script == m_scripts.cend()) {
         qWarning("fake order server: no reply scripted for %s", request.path.constData());

@@ -31,6 +31,8 @@ public:
 
     /// Every later request to `path` gets `reply`.
     void script(const QByteArray &path, const FakeReply &reply);
+    /// The next request to `path` gets `reply`; the ones after it get the script as before.
+    void scriptOnce(const QByteArray &path, const FakeReply &reply);
     /// The requests received so far, in arrival order.
     [[nodiscard]] const QList<ReceivedRequest> &requests() const { return m_requests; }
     [[nodiscard]] QList<ReceivedRequest> requestsTo(const QByteArray &path) const;
@@ -45,6 +47,7 @@ private:
 
     QSslServer m_server;
     QHash<QByteArray, FakeReply> m_scripts;
+    QHash<QByteArray, FakeReply> m_once;
     QList<ReceivedRequest> m_requests;
 };
 

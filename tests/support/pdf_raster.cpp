@@ -39,7 +39,7 @@ GreyRaster readPgm(const QByteArray &bytes) {
 
 } // namespace
 
-GreyRaster rasterisePdf(const QByteArray &pdf, double pixelsPerPoint) {
+GreyRaster rasterisePdf(const QByteArray &pdf, double pixelsPerPoint, int page) {
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("page.pdf")));
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size()) {
@@ -49,9 +49,11 @@ GreyRaster rasterisePdf(const QByteArray &pdf, double pixelsPerPoint) {
     file.close();
     QProcess tool;
     // Anti-aliasing on, as a person sees it; fonts from the system, like any viewer without them.
-    tool.start(QStringLiteral("pdftoppm"), {QStringLiteral("-gray"), QStringLiteral("-singlefile"),
-                                            QStringLiteral("-r"), QString::number(72.0 * pixelsPerPoint),
-                                            file.fileName(), dir.filePath(QStringLiteral("page"))});
+    tool.start(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-gray"), QStringLiteral("-singlefile"), QStringLiteral("-f"),
+                QString::number(page), QStringLiteral("-l"), QString::number(page), QStringLiteral("-r"),
+                QString::number(72.0 * pixelsPerPoint), file.fileName(),
+                dir.filePath(QStringLiteral("page"))});
     if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
         QTest::qFail(qPrintable(QStringLiteral("pdftoppm failed: ") +
                                 QString::fromLocal8Bit(tool.readAllStandardError()) + tool.errorString()),

@@ -18,8 +18,8 @@ struct GreyRaster {
     }
 };
 
-/// Rasterises the first page of a PDF with poppler's pdftoppm at `pixelsPerPoint` pixels per point.
-/// Fails the running test (and gives a null raster) when the tool is missing or fails.
-GreyRaster rasterisePdf(const QByteArray &pdf, double pixelsPerPoint);
+/// Rasterises one page of a PDF (the first unless told) with poppler's pdftoppm at `pixelsPerPoint`
+/// pixels per point. Fails the running test (and gives a null raster) when the tool is missing or fails.
+GreyRaster rasterisePdf(const QByteArray &pdf, double pixelsPerPoint, int page = 1);
 
 } // namespace tarvo::test

@@ -13,6 +13,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include "models/server_label.h"
 #include "receipt/pdf_generator.h"
 #include "receipt/preview_sample.h"
 #include "station.h"
@@ -29,7 +30,8 @@ bool writeReceipt(const QString &path, const QString &format, double fontSize, b
     setting.showUnderLine = true;
     // The page ends with the receipt, as on a roll; a full page would be mostly blank paper.
     setting.fitPageToReceipt = true;
-    const QByteArray pdf = tarvo::receiptPdf(tarvo::PreviewSample::order(), setting);
+    const tarvo::OrderModel order = tarvo::PreviewSample::order();
+    const QByteArray pdf = tarvo::receiptPdf(order, setting, tarvo::ServerLabel::of(*order.url, {}));
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size() && file.flush();
 }

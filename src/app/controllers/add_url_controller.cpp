@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "controllers/settings_controller.h"
 #include "errors.h"
+#include "intake/new_server_login.h"
 #include "reporting/log_service.h"
 #include "services/dialog_service.h"
 #include "station.h"
@@ -12,11 +12,10 @@
 namespace tarvo {
 
 AddUrlController::AddUrlController(QObject *parent)
-    : AddUrlController(AuthService(), UrlService(), Station::instance().dialogs(), parent) {}
+    : AddUrlController(UrlService(), Station::instance().dialogs(), parent) {}
 
-AddUrlController::AddUrlController(AuthService auth, UrlService urls, DialogService *dialogs, QObject *parent)
+AddUrlController::AddUrlController(UrlService urls, DialogService *dialogs, QObject *parent)
     : QObject(parent)
-    , m_auth(std::move(auth))
     , m_urls(std::move(urls))
     , m_dialogs(dialogs) {}
 
@@ -37,35 +36,33 @@ void AddUrlController::save() {
 QCoro::Task<> AddUrlController::saveTask() {
     QPointer<AddUrlController> self(this);
     setLoading(true);
-    const QString typed = m_urlText.trimmed();
+    // Named first: GCC 12 destroys a temporary built in a co_await call's arguments twice.
+    const QString typed = m_urlText;
+    const NewServerLogin login = co_await NewServerLogin::attempt(typed, RemoteSource::randomId());
+    if (!self)
+        co_return;
+    if (login.outcome != NewServerLogin::Outcome::LoggedIn) {
+        setLoading(false);
+        m_dialogs->showErrorDialog(login.message());
+        co_return;
+    }
     try {
-        const RemoteSource candidate{RemoteSource::randomId(), SettingsController::normalisedUrl(typed),
-                                     QString(), 0};
-        const Result login = co_await m_auth.newLogin(candidate);
-        if (!self)
-            co_return;
-        if (!login.success) {
-            setLoading(false);
-            m_dialogs->showErrorDialog(QStringLiteral("Cannot access to : ") + typed);
-            co_return;
-        }
         // An unreadable register is kept aside, never silently overwritten.
         try {
             std::ignore = m_urls.get();
         } catch (const TarvoError &) {
             DataFile::keepAside(m_urls.path());
         }
-        m_urls.save({*login.dataAs<RemoteSource>()});
-        LogService::save(QStringLiteral("Url Saved"));
-        setLoading(false);
-        emit registered();
+        m_urls.save({login.source});
     } catch (const TarvoError &error) {
-        if (!self)
-            co_return;
         setLoading(false);
-        m_dialogs->showErrorDialog(QStringLiteral("Cannot access to : ") + typed + QStringLiteral(" (") +
-                                   error.text() + QLatin1Char(')'));
+        m_dialogs->showErrorDialog(QStringLiteral("The order server could not be registered: ") +
+                                   error.text());
+        co_return;
     }
+    LogService::save(QStringLiteral("Url Saved"));
+    setLoading(false);
+    emit registered();
 }
 
 void AddUrlController::setLoading(bool loading) {

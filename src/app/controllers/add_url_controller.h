@@ -5,14 +5,14 @@
 
 #include <QCoroTask>
 
-#include "intake/auth_service.h"
 #include "intake/url_service.h"
 
 namespace tarvo {
 
 class DialogService;
 
-/// The first-run form: registers the first order server once a login to it succeeded.
+/// The first-run form: registers the first order server once a login to it succeeded. A failure
+/// says which it was: no URL, no secure connection, no order server reached, or the login refused.
 class AddUrlController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -21,7 +21,7 @@ class AddUrlController : public QObject {
 
 public:
     explicit AddUrlController(QObject *parent = nullptr);
-    AddUrlController(AuthService auth, UrlService urls, DialogService *dialogs, QObject *parent = nullptr);
+    AddUrlController(UrlService urls, DialogService *dialogs, QObject *parent = nullptr);
 
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
     [[nodiscard]] QString urlText() const { return m_urlText; }
@@ -39,7 +39,6 @@ signals:
 private:
     void setLoading(bool loading);
 
-    AuthService m_auth;
     UrlService m_urls;
     DialogService *m_dialogs;
     bool m_isLoading = false;

@@ -1,13 +1,12 @@
 #include "controllers/home_controller.h"
 
-#include <QQmlEngine>
 #include <QTimer>
 
 #include "errors.h"
+#include "models/server_url.h"
 #include "platform/window_control.h"
 #include "reporting/log_service.h"
 #include "services/dialog_service.h"
-#include "station.h"
 #include "storage/data_file.h"
 
 namespace tarvo {
@@ -20,12 +19,6 @@ HomeController::HomeController(UrlService urls, TokenRenewal renewTokens, AutoLa
     , m_autoLaunch(std::move(autoLaunch))
     , m_window(window)
     , m_dialogs(dialogs) {}
-
-HomeController *HomeController::create(QQmlEngine *, QJSEngine *) {
-    HomeController *controller = Station::instance().homeController();
-    QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
-    return controller;
-}
 
 void HomeController::start() {
     if (m_started)
@@ -90,9 +83,11 @@ void HomeController::storeDrawnIds() {
 }
 
 void HomeController::setWaitingFor(const QString &baseUrl) {
-    if (m_waitingFor == baseUrl)
+    // The start page names the server: never with the password its URL may hold.
+    const QString shown = ServerUrl::shown(baseUrl);
+    if (m_waitingFor == shown)
         return;
-    m_waitingFor = baseUrl;
+    m_waitingFor = shown;
     emit waitingForChanged();
 }
 

@@ -5,16 +5,12 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
 #include "intake/url_service.h"
 #include "models/remote_source.h"
 #include "platform/auto_launch.h"
-
-class QQmlEngine;
-class QJSEngine;
 
 namespace tarvo {
 
@@ -25,8 +21,6 @@ class WindowControl;
 /// tells the home page whether to show the main layout or the first-run form.
 class HomeController : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     /// The gate is still finding out what to show.
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     /// At least one order server is registered; settled once, when the check ends.
@@ -42,7 +36,6 @@ public:
 
     HomeController(UrlService urls, TokenRenewal renewTokens, AutoLaunch autoLaunch, WindowControl *window,
                    DialogService *dialogs, QObject *parent = nullptr);
-    static HomeController *create(QQmlEngine *, QJSEngine *);
 
     /// Starts the window set-up, the start-up check and the auto-start registration, each without
     /// waiting for the others. Only the first call does anything.

@@ -1,28 +1,22 @@
 #include "controllers/settings_controller.h"
 
 #include <QPointer>
-#include <QQmlEngine>
 
 #include "errors.h"
+#include "models/server_url.h"
 #include "reporting/log_service.h"
 #include "services/dialog_service.h"
-#include "station.h"
 
 namespace tarvo {
 
 SettingsController::SettingsController(AuthService auth, UrlService urls, DialogService *dialogs,
-                                       QObject *parent)
+                                       QObject *parent, PrintJournal journal)
     : QObject(parent)
     , m_auth(std::move(auth))
     , m_urls(std::move(urls))
+    , m_journal(std::move(journal))
     , m_dialogs(dialogs) {
     loadSources();
-}
-
-SettingsController *SettingsController::create(QQmlEngine *, QJSEngine *) {
-    SettingsController *controller = Station::instance().settingsController();
-    QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
-    return controller;
 }
 
 QString SettingsController::normalisedUrl(const QString &typed) {
@@ -32,9 +26,12 @@ QString SettingsController::normalisedUrl(const QString &typed) {
 
 QVariantList SettingsController::sourcesView() const {
     QVariantList view;
-    for (const RemoteSource &source : m_sources)
-        view.append(
-            QVariantMap{{QStringLiteral("id"), source.id}, {QStringLiteral("baseUrl"), source.baseUrl}});
+    for (qsizetype index = 0; index < m_sources.size(); ++index) {
+        const RemoteSource &source = m_sources.at(index);
+        view.append(QVariantMap{{QStringLiteral("id"), source.id},
+                                {QStringLiteral("baseUrl"), ServerUrl::shown(source.baseUrl)},
+                                {QStringLiteral("duplicate"), UrlService::isDuplicate(m_sources, index)}});
+    }
     return view;
 }
 
@@ -59,7 +56,7 @@ void SettingsController::selectSource(int id) {
     for (const RemoteSource &source : m_sources) {
         if (source.id == id) {
             m_selectedSource = source;
-            setUrlText(source.baseUrl);
+            setUrlText(ServerUrl::shown(source.baseUrl));
             emit selectedSourceChanged();
             return;
         }
@@ -76,7 +73,7 @@ QCoro::Task<> SettingsController::requestRemovalTask(int id) {
     QString baseUrl;
     for (const RemoteSource &source : m_sources) {
         if (source.id == id)
-            baseUrl = source.baseUrl;
+            baseUrl = ServerUrl::shown(source.baseUrl);
     }
     const bool confirmed = co_await m_dialogs->showConfirmationDialog(baseUrl);
     if (self && confirmed)
@@ -103,43 +100,103 @@ QCoro::Task<> SettingsController::saveTask() {
     QPointer<SettingsController> self(this);
     setLoading(true);
     const QString typed = m_urlText.trimmed();
+    const QString url = normalisedUrl(typed);
+    // The choice as it is now: the operator may pick another card while a login is under way.
+    const std::optional<RemoteSource> edited = m_selectedSource;
     try {
-        const RemoteSource candidate{UrlService::freeId(m_sources), normalisedUrl(typed), QString(), 0};
-        const Result login = co_await m_auth.newLogin(candidate);
-        if (!self)
-            co_return;
-        if (login.success) {
-            store(*login.dataAs<RemoteSource>());
-            m_dialogs->showSuccess(QStringLiteral("URL saved successfully"));
-            LogService::save(QStringLiteral("Url Saved"));
-            setUrlText(QString());
+        if (edited && ServerUrl::sameServer(url, edited->baseUrl)) {
+            // The same server spelled another way keeps its token, its place and its printed orders:
+            // no login, no question.
+            respell(*edited, url);
+            saved();
+        } else if (const std::optional<RemoteSource> registered = UrlService::entryOf(
+                       m_sources, url, edited ? std::optional(edited->id) : std::nullopt)) {
+            m_dialogs->showErrorDialog(QStringLiteral("This server is already registered: %1")
+                                           .arg(ServerUrl::shown(registered->baseUrl)));
         } else {
-            m_dialogs->showErrorDialog(QStringLiteral("Cannot access to : ") + typed);
+            const RemoteSource candidate{UrlService::freeId(m_sources), url, QString(), 0};
+            const Result login = co_await m_auth.newLogin(candidate);
+            if (!self)
+                co_return;
+            if (!login.success) {
+                m_dialogs->showErrorDialog(QStringLiteral("Cannot access to : ") + ServerUrl::shown(typed));
+            } else if (co_await storeTask(edited, *login.dataAs<RemoteSource>())) {
+                if (!self)
+                    co_return;
+                saved();
+            }
         }
     } catch (const TarvoError &error) {
         if (!self)
             co_return;
-        m_dialogs->showErrorDialog(QStringLiteral("Cannot access to : ") + typed + QStringLiteral(" (") +
-                                   error.text() + QLatin1Char(')'));
+        m_dialogs->showErrorDialog(QStringLiteral("Cannot access to : ") + ServerUrl::shown(typed) +
+                                   QStringLiteral(" (") + error.text() + QLatin1Char(')'));
     }
-    setLoading(false);
+    if (self)
+        setLoading(false);
 }
 
-void SettingsController::store(const RemoteSource &loggedIn) {
-    if (m_selectedSource) {
-        // The edited entry keeps its id and moves to the end. It takes the token of the login just
-        // made: its old token belongs to the old URL's server and must not be sent to another one.
-        RemoteSource edited = *m_selectedSource;
-        edited.baseUrl = loggedIn.baseUrl;
-        edited.jwt = loggedIn.jwt;
-        edited.expireAt = loggedIn.expireAt;
-        m_urls.replaceById(edited.id, edited);
-        m_selectedSource.reset();
-        emit selectedSourceChanged();
-    } else {
+QCoro::Task<bool> SettingsController::storeTask(std::optional<RemoteSource> edited, RemoteSource loggedIn) {
+    if (!edited) {
         m_urls.add(loggedIn);
+        co_return true;
     }
+    QPointer<SettingsController> self(this);
+    // Only the operator knows whether a new address is the old server moved (its printed orders
+    // must not print again) or another server (whose orders must all print). A click outside
+    // answers "another server": a receipt printed twice beats one never printed.
+    const bool sameServer = co_await m_dialogs->ask(
+        QStringLiteral("Same server?"),
+        QStringLiteral("%1 replaces %2.\nIs it the same server at a new address (its printed orders stay "
+                       "printed), or another server (its orders print as they come)?")
+            .arg(ServerUrl::shown(loggedIn.baseUrl), ServerUrl::shown(edited->baseUrl)),
+        QStringLiteral("Same server"), QStringLiteral("Another server"));
+    if (!self)
+        co_return false;
+    // The entry takes the token of the login just made: the old token belongs to the old URL.
+    RemoteSource entry = *edited;
+    entry.baseUrl = loggedIn.baseUrl;
+    entry.jwt = loggedIn.jwt;
+    entry.expireAt = loggedIn.expireAt;
+    if (sameServer) {
+        try {
+            // Recorded before the register changes, so no poll sees the new address without it.
+            m_journal.recordServerMoved(edited->baseUrl, entry.baseUrl);
+        } catch (const IoError &error) {
+            m_dialogs->showErrorDialog(
+                QStringLiteral("The new address is not saved: the print journal cannot record the move, "
+                               "and the server's orders would print again (%1)")
+                    .arg(error.text()));
+            co_return false;
+        }
+    } else {
+        // Another server is a new entry: nothing of the old one's state belongs to it.
+        entry.id = UrlService::freeId(m_urls.sources());
+    }
+    // The edited entry moves to the end.
+    m_urls.replaceById(edited->id, entry);
+    co_return true;
+}
+
+void SettingsController::respell(const RemoteSource &edited, const QString &url) {
+    // The field shows the URL without its user-info: saving it unchanged keeps the stored one.
+    if (url != ServerUrl::shown(edited.baseUrl))
+        m_urls.respell(edited.id, url);
+}
+
+void SettingsController::saved() {
+    stopEditing();
     loadSources();
+    m_dialogs->showSuccess(QStringLiteral("URL saved successfully"));
+    LogService::save(QStringLiteral("Url Saved"));
+    setUrlText(QString());
+}
+
+void SettingsController::stopEditing() {
+    if (!m_selectedSource)
+        return;
+    m_selectedSource.reset();
+    emit selectedSourceChanged();
 }
 
 void SettingsController::setLoading(bool loading) {

@@ -4,16 +4,13 @@
 
 #include <QObject>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
 #include "intake/auth_service.h"
 #include "intake/url_service.h"
 #include "models/remote_source.h"
-
-class QQmlEngine;
-class QJSEngine;
+#include "printing/print_journal.h"
 
 namespace tarvo {
 
@@ -21,10 +18,14 @@ class DialogService;
 
 /// The URL settings panel's state, shared by every panel of a run: the registered servers, the one
 /// chosen for editing and the text field. A URL is stored only after a login to it succeeded.
+///
+/// A server is one server however its URL is spelled (ServerUrl::canonical): an edit to another
+/// spelling keeps everything but the spelling, a server cannot be added twice, and an edit to
+/// another server's URL asks whether it is the same server at a new address.
 class SettingsController : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
+    /// One map per entry: "id", "baseUrl" (without user-info) and "duplicate" (true when an earlier
+    /// entry names the same server).
     Q_PROPERTY(QVariantList sources READ sourcesView NOTIFY sourcesChanged)
     Q_PROPERTY(bool isEditing READ isEditing NOTIFY selectedSourceChanged)
     /// The id of the source picked for editing; -1 while adding.
@@ -33,8 +34,8 @@ class SettingsController : public QObject {
     Q_PROPERTY(QString urlText READ urlText WRITE setUrlText NOTIFY urlTextChanged)
 
 public:
-    SettingsController(AuthService auth, UrlService urls, DialogService *dialogs, QObject *parent = nullptr);
-    static SettingsController *create(QQmlEngine *, QJSEngine *);
+    SettingsController(AuthService auth, UrlService urls, DialogService *dialogs, QObject *parent = nullptr,
+                       PrintJournal journal = PrintJournal());
 
     /// What the operator typed, trimmed, with "https://" put in front unless it holds it anywhere.
     [[nodiscard]] static QString normalisedUrl(const QString &typed);
@@ -49,13 +50,14 @@ public:
 
     /// Reads the register again; a register that cannot be read is reported, not hidden.
     Q_INVOKABLE void loadSources();
-    /// Picks a source for editing: its URL goes into the text field.
+    /// Picks a source for editing: its URL, without user-info, goes into the text field.
     Q_INVOKABLE void selectSource(int id);
     /// Asks for confirmation, then removes the source.
     Q_INVOKABLE void requestRemoval(int id);
     /// Removes every source with this id.
     Q_INVOKABLE void removeUrl(int id);
-    /// Logs the typed URL in and stores it (a new source, or the edited one).
+    /// Stores the typed URL: a new source, or the edited one. A URL of another server is stored only
+    /// after a login to it succeeded; another spelling of the edited server needs none.
     Q_INVOKABLE void save();
 
     QCoro::Task<> saveTask();
@@ -69,10 +71,14 @@ signals:
 
 private:
     void setLoading(bool loading);
-    void store(const RemoteSource &loggedIn);
+    [[nodiscard]] QCoro::Task<bool> storeTask(std::optional<RemoteSource> edited, RemoteSource loggedIn);
+    void respell(const RemoteSource &edited, const QString &url);
+    void saved();
+    void stopEditing();
 
     AuthService m_auth;
     UrlService m_urls;
+    PrintJournal m_journal;
     DialogService *m_dialogs;
     QList<RemoteSource> m_sources;
     std::optional<RemoteSource> m_selectedSource;

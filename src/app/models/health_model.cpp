@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
-#include <QQmlEngine>
-#include <QUrl>
-
+#include "intake/server_poller.h"
+#include "models/server_label.h"
 #include "printing/print_failure.h"
 #include "reporting/failure_reporter.h"
 #include "services/audio_service.h"
-#include "station.h"
 
 namespace tarvo {
 namespace {
@@ -21,17 +19,11 @@ QString clock(const QDateTime &at) {
 
 HealthModel::HealthModel(QObject *parent)
     : QAbstractListModel(parent) {
-    m_entries = {Entry{Kind::Printer, {}}, Entry{Kind::Alert, {}}};
+    m_entries = {Entry{Kind::Printer}, Entry{Kind::Alert}};
     // The printer's and the alert's failures are told through the reporter, once per run.
     FailureReporter &reporter = FailureReporter::instance();
     connect(&reporter, &FailureReporter::failureStarted, this, &HealthModel::onFailureStarted);
     connect(&reporter, &FailureReporter::failureCleared, this, &HealthModel::onFailureCleared);
-}
-
-HealthModel *HealthModel::create(QQmlEngine *, QJSEngine *) {
-    HealthModel *model = Station::instance().health();
-    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
-    return model;
 }
 
 int HealthModel::rowCount(const QModelIndex &parent) const {
@@ -60,42 +52,71 @@ QVariant HealthModel::data(const QModelIndex &index, int role) const {
     case HealthyRole:
         return healthy(entry);
     case ToneRole:
-        switch (entry.state) {
-        case State::Ok:
-            return QStringLiteral("#2E7D32");
-        case State::Failing:
-            return QStringLiteral("#C62828");
-        case State::Refused:
-            return QStringLiteral("#E65100");
-        case State::Unknown:
-            return QStringLiteral("#757575");
-        }
+        return tone(entry);
     }
     return {};
 }
 
-bool HealthModel::allOk() const {
-    return std::all_of(m_entries.cbegin(), m_entries.cend(), healthy);
+namespace {
+
+const QString green = QStringLiteral("#2E7D32");
+const QString red = QStringLiteral("#C62828");
+const QString orange = QStringLiteral("#E65100");
+const QString grey = QStringLiteral("#757575");
+
+} // namespace
+
+QString HealthModel::tone(const Entry &entry) const {
+    if (entry.kind == Kind::Server) {
+        const OrderServer *server = serverOf(entry);
+        switch (server ? server->state() : OrderServer::State::Checking) {
+        case OrderServer::State::Checking:
+            return grey;
+        case OrderServer::State::Listing:
+            return green;
+        case OrderServer::State::Failing:
+            return red;
+        case OrderServer::State::TokenRefused:
+        case OrderServer::State::LoginRefused:
+            return orange;
+        }
+    }
+    switch (entry.state) {
+    case State::Ok:
+        return green;
+    case State::Failing:
+        return red;
+    case State::Refused:
+        return orange;
+    case State::Unknown:
+        return grey;
+    }
+    return grey;
 }
 
-bool HealthModel::healthy(const Entry &entry) {
+bool HealthModel::allOk() const {
+    return std::all_of(m_entries.cbegin(), m_entries.cend(),
+                       [this](const Entry &entry) { return healthy(entry); });
+}
+
+bool HealthModel::healthy(const Entry &entry) const {
+    if (entry.kind == Kind::Server) {
+        const OrderServer *server = serverOf(entry);
+        return !server || server->state() == OrderServer::State::Checking ||
+               server->state() == OrderServer::State::Listing;
+    }
     return entry.state == State::Ok || entry.state == State::Unknown;
 }
 
-QString HealthModel::label(const Entry &entry) {
+const OrderServer *HealthModel::serverOf(const Entry &entry) const {
+    return m_poller ? m_poller->server(entry.serverId) : nullptr;
+}
+
+QString HealthModel::label(const Entry &entry) const {
     switch (entry.kind) {
     case Kind::Server: {
-        // Host, port and path: two servers on one machine differ only by their port or path.
-        const QUrl url(entry.key);
-        if (url.host().isEmpty())
-            return entry.key;
-        QString label = url.host();
-        if (url.port() != -1)
-            label += QLatin1Char(':') + QString::number(url.port());
-        const QString path = url.path();
-        if (!path.isEmpty() && path != QLatin1String("/"))
-            label += path;
-        return label;
+        const OrderServer *server = serverOf(entry);
+        return ServerLabel::of(server ? server->shownUrl() : QString(), serverUrls());
     }
     case Kind::Printer:
         return QStringLiteral("Printer");
@@ -106,6 +127,21 @@ QString HealthModel::label(const Entry &entry) {
 }
 
 QString HealthModel::word(const Entry &entry) const {
+    if (entry.kind == Kind::Server) {
+        const OrderServer *server = serverOf(entry);
+        switch (server ? server->state() : OrderServer::State::Checking) {
+        case OrderServer::State::Checking:
+            return QStringLiteral("checking");
+        case OrderServer::State::Listing:
+            return QStringLiteral("ok");
+        case OrderServer::State::Failing:
+            return QStringLiteral("no answer");
+        case OrderServer::State::TokenRefused:
+            return QStringLiteral("token refused");
+        case OrderServer::State::LoginRefused:
+            return QStringLiteral("login refused");
+        }
+    }
     switch (entry.state) {
     case State::Unknown:
         return entry.kind == Kind::Server ? QStringLiteral("checking") : QStringLiteral("ready");
@@ -128,6 +164,21 @@ QString HealthModel::word(const Entry &entry) const {
 }
 
 QString HealthModel::detail(const Entry &entry) const {
+    if (entry.kind == Kind::Server) {
+        const OrderServer *server = serverOf(entry);
+        switch (server ? server->state() : OrderServer::State::Checking) {
+        case OrderServer::State::Checking:
+            return {};
+        case OrderServer::State::Listing:
+            return QStringLiteral("last good poll ") + clock(server->lastGood());
+        case OrderServer::State::Failing:
+            return QStringLiteral("since %1: %2").arg(clock(server->since()), server->reason());
+        case OrderServer::State::TokenRefused:
+            return QStringLiteral("logging in again");
+        case OrderServer::State::LoginRefused:
+            return QStringLiteral("log in again");
+        }
+    }
     switch (entry.state) {
     case State::Unknown:
         return entry.kind == Kind::Printer ? entry.name : QString();
@@ -145,9 +196,18 @@ QString HealthModel::detail(const Entry &entry) const {
     return {};
 }
 
-int HealthModel::serverRow(const QString &baseUrl) const {
+QStringList HealthModel::serverUrls() const {
+    QStringList urls;
+    for (const Entry &entry : m_entries) {
+        if (const OrderServer *server = entry.kind == Kind::Server ? serverOf(entry) : nullptr)
+            urls.append(server->shownUrl());
+    }
+    return urls;
+}
+
+int HealthModel::serverRow(int id) const {
     for (int row = 0; row < m_entries.size(); ++row) {
-        if (m_entries.at(row).kind == Kind::Server && m_entries.at(row).key == baseUrl)
+        if (m_entries.at(row).kind == Kind::Server && m_entries.at(row).serverId == id)
             return row;
     }
     return -1;
@@ -164,65 +224,69 @@ int HealthModel::kindRow(Kind kind) const {
 void HealthModel::change(int row, const std::function<void(Entry &)> &edit) {
     edit(m_entries[row]);
     emit dataChanged(index(row), index(row));
+    updateAllOk();
+}
+
+void HealthModel::updateAllOk() {
     if (m_allOk != allOk()) {
         m_allOk = allOk();
         emit allOkChanged();
     }
 }
 
-void HealthModel::setServers(const QStringList &baseUrls) {
+void HealthModel::followServers(const ServerPoller *poller) {
+    if (m_poller)
+        disconnect(m_poller, nullptr, this, nullptr);
+    m_poller = poller;
+    if (poller) {
+        connect(poller, &ServerPoller::serversChanged, this, &HealthModel::syncServers);
+        connect(poller, &ServerPoller::serverChanged, this, &HealthModel::serverChanged);
+    }
+    syncServers();
+}
+
+// One row per followed server, in the poller's order, before the printer's and the alert's rows.
+void HealthModel::syncServers() {
+    QList<int> ids;
+    if (m_poller) {
+        for (const OrderServer *server : m_poller->servers())
+            ids.append(server->id());
+    }
     for (int row = static_cast<int>(m_entries.size()) - 1; row >= 0; --row) {
-        if (m_entries.at(row).kind == Kind::Server && !baseUrls.contains(m_entries.at(row).key)) {
+        const Entry &entry = m_entries.at(row);
+        if (entry.kind == Kind::Server && !ids.contains(entry.serverId)) {
             beginRemoveRows({}, row, row);
             m_entries.removeAt(row);
             endRemoveRows();
         }
     }
-    int next = 0;
-    for (const QString &url : baseUrls) {
-        if (serverRow(url) >= 0) {
-            next = serverRow(url) + 1;
+    for (int next = 0; next < ids.size(); ++next) {
+        const int row = serverRow(ids.at(next));
+        if (row == next)
+            continue;
+        if (row >= 0) {
+            beginMoveRows({}, row, row, {}, next);
+            m_entries.move(row, next);
+            endMoveRows();
             continue;
         }
         beginInsertRows({}, next, next);
-        m_entries.insert(next, Entry{Kind::Server, url});
+        m_entries.insert(next, Entry{Kind::Server, ids.at(next)});
         endInsertRows();
-        ++next;
     }
+    // A server that now names another server keeps its row but starts anew.
+    if (!ids.isEmpty())
+        emit dataChanged(index(0), index(static_cast<int>(ids.size()) - 1));
     emit countChanged();
-    if (m_allOk != allOk()) {
-        m_allOk = allOk();
-        emit allOkChanged();
-    }
+    updateAllOk();
 }
 
-void HealthModel::serverPolled(const QString &baseUrl, Poll outcome, const QString &reason) {
-    if (serverRow(baseUrl) < 0) {
-        QStringList servers;
-        for (const Entry &entry : m_entries) {
-            if (entry.kind == Kind::Server)
-                servers.append(entry.key);
-        }
-        setServers(servers << baseUrl);
-    }
-    const QDateTime now = m_clock();
-    change(serverRow(baseUrl), [&](Entry &entry) {
-        switch (outcome) {
-        case Poll::Ok:
-            entry.state = State::Ok;
-            entry.lastGood = now;
-            break;
-        case Poll::Failed:
-            if (entry.state != State::Failing)
-                entry.since = now;
-            entry.state = State::Failing;
-            entry.reason = reason;
-            break;
-        case Poll::Refused:
-            entry.state = State::Refused;
-            break;
-        }
-    });
+void HealthModel::serverChanged(int id) {
+    const int row = serverRow(id);
+    if (row < 0)
+        return;
+    emit dataChanged(index(row), index(row));
+    updateAllOk();
 }
 
 void HealthModel::printerReady(const QString &name) {

@@ -5,23 +5,23 @@
 #include <QAbstractListModel>
 #include <QDateTime>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
-#include <QtQml/qqmlregistration.h>
 
-class QQmlEngine;
-class QJSEngine;
+#include "intake/order_server.h"
 
 namespace tarvo {
 
-/// What works and what does not, for the health strip: one row per registered order server, then
-/// the printer and the alert. Each row has a state word, a detail and a tone; the views only bind.
+class ServerPoller;
+
+/// What works and what does not, for the health strip: one row per order server the poller
+/// follows, then the printer and the alert. Each row has a state word, a detail and a tone chosen
+/// here from the server's state; the views only bind.
 ///
-/// Fed by the poll results (serverPolled), and by the failure reporter's runs for the printer and
-/// the alert. Rows change in place.
+/// Server rows read their server's state from the poller, which is its one home; the printer's
+/// and the alert's rows follow the failure reporter's runs. Rows change in place.
 class HealthModel : public QAbstractListModel {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     /// Nothing is failing; the side bar shows a dot on the orders entry while this is false.
     Q_PROPERTY(bool allOk READ allOk NOTIFY allOkChanged)
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
@@ -36,12 +36,7 @@ public:
     };
     Q_ENUM(Role)
 
-    enum class Poll { Ok, Failed, Refused };
-    Q_ENUM(Poll)
-
-    // No default argument: Qt 6.4 would build the QML singleton with it and skip create().
-    explicit HealthModel(QObject *parent);
-    static HealthModel *create(QQmlEngine *, QJSEngine *);
+    explicit HealthModel(QObject *parent = nullptr);
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
@@ -51,11 +46,11 @@ public:
     /// Where "since HH:MM" times come from (tests fix it).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
+    /// Shows the servers `poller` follows, and follows their changes; rows of servers it no longer
+    /// follows go.
+    void followServers(const ServerPoller *poller);
+
 public slots:
-    /// The registered servers, in register order: rows of servers no longer registered go.
-    void setServers(const QStringList &baseUrls);
-    /// One poll of one server: ok, no answer (with the short reason) or login refused (HTTP 401).
-    void serverPolled(const QString &baseUrl, tarvo::HealthModel::Poll outcome, const QString &reason);
     /// The default printer, by name (empty when not known yet), prints.
     void printerReady(const QString &name);
     void printerFailed(const QString &reason);
@@ -72,13 +67,13 @@ private:
     enum class State { Unknown, Ok, Failing, Refused };
 
     struct Entry {
-        Entry(Kind entryKind, QString entryKey)
+        explicit Entry(Kind entryKind, int server = -1)
             : kind(entryKind)
-            , key(std::move(entryKey)) {}
+            , serverId(server) {}
 
         Kind kind;
-        QString key; ///< a server's base URL
-        State state = State::Unknown;
+        int serverId;                 ///< a server row's register id
+        State state = State::Unknown; ///< the printer's and the alert's
         QString reason;
         QDateTime since;    ///< first failure of the present run
         QDateTime lastGood; ///< last good poll
@@ -87,15 +82,23 @@ private:
 
     void onFailureStarted(const QString &key, const QString &reason);
     void onFailureCleared(const QString &key);
-    [[nodiscard]] int serverRow(const QString &baseUrl) const;
+    void syncServers();
+    void serverChanged(int id);
+    /// The server of a server row; null once the poller no longer follows it.
+    [[nodiscard]] const OrderServer *serverOf(const Entry &entry) const;
+    [[nodiscard]] int serverRow(int id) const;
     [[nodiscard]] int kindRow(Kind kind) const;
     void change(int row, const std::function<void(Entry &)> &edit);
+    void updateAllOk();
     [[nodiscard]] QString word(const Entry &entry) const;
     [[nodiscard]] QString detail(const Entry &entry) const;
-    [[nodiscard]] static QString label(const Entry &entry);
-    [[nodiscard]] static bool healthy(const Entry &entry);
+    [[nodiscard]] QString tone(const Entry &entry) const;
+    [[nodiscard]] QString label(const Entry &entry) const;
+    [[nodiscard]] QStringList serverUrls() const;
+    [[nodiscard]] bool healthy(const Entry &entry) const;
 
     QList<Entry> m_entries;
+    QPointer<const ServerPoller> m_poller;
     std::function<QDateTime()> m_clock = [] {
         return QDateTime::currentDateTime();
     };

@@ -11,6 +11,12 @@ bool sameOrder(const OrderModel &a, const OrderModel &b) {
     return OrderKey::of(a) == OrderKey::of(b);
 }
 
+using Stage = OrderStatus::Stage;
+static_assert(int(Stage::Processing) == OrderListModel::Processing &&
+              int(Stage::Accepted) == OrderListModel::Accepted &&
+              int(Stage::Completed) == OrderListModel::Completed &&
+              int(Stage::Ended) == OrderListModel::Ended && int(Stage::Other) == OrderListModel::Other);
+
 } // namespace
 
 int OrderListModel::rowCount(const QModelIndex &parent) const {
@@ -42,6 +48,12 @@ QVariant OrderListModel::data(const QModelIndex &index, int role) const {
         return order.customer_name.value_or(QString());
     case CustomerTelRole:
         return order.customer_tel.value_or(QString());
+    case StageRole:
+        return static_cast<int>(OrderPresenter::stage(order));
+    case StatusLabelRole:
+        return OrderPresenter::statusLabel(order);
+    case ServerLabelRole:
+        return OrderPresenter::serverLabel(order, m_servers);
     default:
         return {};
     }
@@ -57,7 +69,10 @@ QHash<int, QByteArray> OrderListModel::roleNames() const {
             {CustomerLineRole, "customerLine"},
             {CustomerNameRole, "customerName"},
             {CustomerTelRole, "customerTel"},
-            {OrderKeyRole, "orderKey"}};
+            {OrderKeyRole, "orderKey"},
+            {StageRole, "stage"},
+            {StatusLabelRole, "statusLabel"},
+            {ServerLabelRole, "serverLabel"}};
 }
 
 void OrderListModel::replaceAll(const QList<OrderModel> &orders) {
@@ -108,6 +123,15 @@ void OrderListModel::moveOrInsert(int row, const OrderModel &order) {
     beginInsertRows({}, row, row);
     m_orders.insert(row, order);
     endInsertRows();
+}
+
+void OrderListModel::setServers(const QStringList &baseUrls) {
+    if (baseUrls == m_servers)
+        return;
+    m_servers = baseUrls;
+    // A server registered or removed can change how every other server's label reads.
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {ServerLabelRole});
 }
 
 std::optional<OrderModel> OrderListModel::find(const OrderKey &key) const {

@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include "models/order_key.h"
@@ -31,8 +32,21 @@ public:
         CustomerNameRole,
         CustomerTelRole,
         OrderKeyRole, ///< the order's server and id as one text: what the views hand back
+        StageRole,    ///< a Stage: what the order's action button offers
+        StatusLabelRole,
+        ServerLabelRole, ///< the order's server named short (see OrderPresenter::serverLabel)
     };
     Q_ENUM(Role)
+
+    /// OrderStatus::Stage for the views.
+    enum Stage {
+        Processing,
+        Accepted,
+        Completed,
+        Ended,
+        Other,
+    };
+    Q_ENUM(Stage)
 
     using QAbstractListModel::QAbstractListModel;
 
@@ -45,6 +59,10 @@ public:
     /// The listed order of that server with that id, if any.
     [[nodiscard]] std::optional<OrderModel> find(const OrderKey &key) const;
 
+    /// The registered servers' base URLs, which the short server labels tell apart.
+    void setServers(const QStringList &baseUrls);
+    [[nodiscard]] const QStringList &servers() const { return m_servers; }
+
 signals:
     void countChanged();
 
@@ -52,6 +70,7 @@ private:
     void moveOrInsert(int row, const OrderModel &order);
 
     QList<OrderModel> m_orders;
+    QStringList m_servers;
 };
 
 } // namespace tarvo

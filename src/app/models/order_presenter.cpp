@@ -1,9 +1,12 @@
 #include "models/order_presenter.h"
 
+#include <QRegularExpression>
+#include <QUrl>
 #include <QVariantList>
 
 #include "errors.h"
 #include "models/decimal_text.h"
+#include "models/server_url.h"
 #include "receipt/date_time.h"
 
 namespace tarvo {
@@ -23,14 +26,40 @@ template <typename Format> QString formatted(const std::optional<QString> &field
     }
 }
 
+// What the customer chose for one item line: the text after its first "~", cut at each further
+// "~" and at each comma. Stands in until the order item reads its own options, and must then give
+// way to that reading so the screen and the receipt cannot differ.
+QStringList optionsOf(QStringView line) {
+    const qsizetype tilde = line.indexOf(QLatin1Char('~'));
+    if (tilde < 0)
+        return {};
+    static const QRegularExpression separators(QStringLiteral("[~,]"));
+    QStringList options;
+    for (const QString &option : line.mid(tilde + 1).toString().split(separators)) {
+        if (!option.trimmed().isEmpty())
+            options.append(option.trimmed());
+    }
+    return options;
+}
+
 QVariantList itemRows(const OrderModel &order) {
     QVariantList rows;
     if (!order.items)
         return rows;
-    for (const OrderItem &item : order.getOrderItems())
+    const QList<OrderItem> items = order.getOrderItems();
+    // getOrderItems gives one item for each piece, in order.
+    const QList<QStringView> lines = QStringView(*order.items).split(QStringLiteral("<br>"));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const OrderItem &item = items.at(i);
         rows.append(QVariantMap{{QStringLiteral("left"), item.qtyStr() + QLatin1Char(' ') + item.name},
-                                {QStringLiteral("price"), item.priceStr()}});
+                                {QStringLiteral("price"), item.priceStr()},
+                                {QStringLiteral("options"), optionsOf(lines.value(i))}});
+    }
     return rows;
+}
+
+QString hostOf(const QString &canonicalUrl) {
+    return QUrl(canonicalUrl).host();
 }
 
 } // namespace
@@ -52,12 +81,43 @@ QString OrderPresenter::customerLine(const OrderModel &order) {
     return text(order.customer_name) + QStringLiteral(" - ") + text(order.customer_tel);
 }
 
-QVariantMap OrderPresenter::details(const OrderModel &order) {
+OrderStatus::Stage OrderPresenter::stage(const OrderModel &order) {
+    return OrderStatus::of(order.order_status);
+}
+
+QString OrderPresenter::statusLabel(const OrderModel &order) {
+    QString word = text(order.order_status).trimmed().toLower();
+    if (!word.isEmpty())
+        word[0] = word.at(0).toUpper();
+    return word;
+}
+
+QString OrderPresenter::serverLabel(const OrderModel &order, const QStringList &servers) {
+    const QString own = ServerUrl::canonical(text(order.url));
+    const QUrl url(own);
+    if (url.host().isEmpty())
+        return ServerUrl::shown(text(order.url));
+    const bool hostShared = std::any_of(servers.cbegin(), servers.cend(), [&](const QString &server) {
+        const QString other = ServerUrl::canonical(server);
+        return other != own && hostOf(other) == url.host();
+    });
+    QString label = url.host();
+    if (!hostShared)
+        return label;
+    if (url.port() != -1)
+        label += QLatin1Char(':') + QString::number(url.port());
+    return label + url.path();
+}
+
+QVariantMap OrderPresenter::details(const OrderModel &order, const QStringList &servers) {
     const std::optional<double> discount = number(order.discount_value);
+    const std::optional<double> deliveryCharge = number(order.delivery_value);
     const std::optional<double> total = number(order.order_total);
     const bool cash = text(order.payment_method).trimmed().toLower() == QLatin1String("cash");
     return {
         {QStringLiteral("orderId"), text(order.order_id)},
+        {QStringLiteral("serverLabel"), serverLabel(order, servers)},
+        {QStringLiteral("stage"), static_cast<int>(stage(order))},
         {QStringLiteral("dateLine"), formatted(order.order_time, convertToFormattedDate) +
                                          QStringLiteral(", ") + text(order.delivery_collection)},
         {QStringLiteral("placedLine"), QStringLiteral("Placed: ") + placedClock(order)},
@@ -67,6 +127,8 @@ QVariantMap OrderPresenter::details(const OrderModel &order) {
         {QStringLiteral("note"), text(order.order_note)},
         {QStringLiteral("items"), itemRows(order)},
         {QStringLiteral("deliveryCollection"), text(order.delivery_collection)},
+        {QStringLiteral("deliveryCharge"),
+         deliveryCharge && *deliveryCharge > 0 ? amount(*deliveryCharge) : QString()},
         {QStringLiteral("discount"), discount && *discount > 0 ? amount(*discount) : QString()},
         {QStringLiteral("totalLabel"),
          cash ? QStringLiteral("Total to pay :") : QStringLiteral("Total Paid :")},

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QStringList>
 #include <QVariantMap>
 
 #include "models/order_model.h"
+#include "models/order_status.h"
 
 namespace tarvo {
 
@@ -16,8 +18,15 @@ public:
     [[nodiscard]] static QString summaryLine(const OrderModel &order);
     /// "Zoë - 07700 900123"
     [[nodiscard]] static QString customerLine(const OrderModel &order);
-    /// Everything the details panel shows, as a map for QML.
-    [[nodiscard]] static QVariantMap details(const OrderModel &order);
+    /// What the order's status allows, read trimmed and in any case.
+    [[nodiscard]] static OrderStatus::Stage stage(const OrderModel &order);
+    /// The status word as an ended order's button shows it: trimmed, first letter in capitals.
+    [[nodiscard]] static QString statusLabel(const OrderModel &order);
+    /// The order's server named short: its host, and its port and path as well where another of
+    /// the registered `servers` has the same host.
+    [[nodiscard]] static QString serverLabel(const OrderModel &order, const QStringList &servers);
+    /// Everything the details panel shows, as a map for QML; `servers` are the registered ones.
+    [[nodiscard]] static QVariantMap details(const OrderModel &order, const QStringList &servers = {});
 
     /// "£" and the number in its shortest form with at least one decimal: 12.5 -> £12.5, 20 -> £20.0.
     [[nodiscard]] static QString amount(double value);

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "config/config_check.h"
+#include "models/server_url.h"
 
 namespace tarvo {
 namespace {
@@ -31,6 +32,12 @@ QStringList decode(int argc, char **argv) {
     return arguments;
 }
 
+// Every line of the check leaves through here: a URL in it (a registered server, the default base
+// URL, a reason) loses its user-info.
+QString shown(const QString &line) {
+    return ServerUrl::withoutUserInfo(line);
+}
+
 QCoro::Task<> reportCheck() {
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -38,17 +45,17 @@ QCoro::Task<> reportCheck() {
     try {
         const ConfigCheck check = co_await ConfigCheck::run();
         for (const QString &line : check.report())
-            out << line << '\n';
+            out << shown(line) << '\n';
         out.flush();
         for (const QString &problem : check.problems())
-            err << "tarvo-station: " << problem << '\n';
+            err << "tarvo-station: " << shown(problem) << '\n';
         if (check.problems().isEmpty())
             out << "The settings are usable.\n";
         else
             err << "tarvo-station: a start with these settings would not work.\n";
         exitCode = check.problems().isEmpty() ? 0 : 1;
     } catch (const std::exception &error) {
-        err << "tarvo-station: cannot check the settings: " << error.what() << '\n';
+        err << "tarvo-station: cannot check the settings: " << shown(QString::fromUtf8(error.what())) << '\n';
     }
     out.flush();
     err.flush();

@@ -8,6 +8,8 @@
 #include <QLocalSocket>
 #include <QLoggingCategory>
 
+#include "config/data_directory.h"
+
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -53,17 +55,17 @@ SingleInstance::SingleInstance(QString name, QObject *parent)
 }
 
 QString SingleInstance::pipeName() const {
-    QString name = m_name;
+    // Two stations on one data folder would both print every order; stations on separate folders
+    // (demos, tests, several shops on one PC) are separate instances. A Windows pipe name is seen
+    // by every user of the machine, so the user is part of it too.
 #ifdef Q_OS_UNIX
-    name += QLatin1Char('-') + QString::number(::getuid());
+    const QString user = QString::number(::getuid());
+#else
+    const QString user = qEnvironmentVariable("USERNAME");
 #endif
-    // Stations on separate data directories (demos, tests) are separate instances.
-    const QByteArray dataDir = qgetenv("TARVO_DATA_DIR");
-    if (!dataDir.isEmpty())
-        name +=
-            QLatin1Char('-') +
-            QString::fromLatin1(QCryptographicHash::hash(dataDir, QCryptographicHash::Sha1).toHex().left(12));
-    return name;
+    const QByteArray folder = (user + QLatin1Char('\n') + DataDirectory::canonicalPath()).toUtf8();
+    return m_name + QLatin1Char('-') + user + QLatin1Char('-') +
+           QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(16));
 }
 
 bool SingleInstance::ensureSingle(const QStringList &arguments) {

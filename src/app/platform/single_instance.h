@@ -22,8 +22,9 @@ public:
     /// another instance runs and has been handed `arguments`: the caller exits.
     [[nodiscard]] bool ensureSingle(const QStringList &arguments);
 
-    /// The pipe's full name: the base name on Windows when the data directory is the usual one;
-    /// per user (and per data directory when TARVO_DATA_DIR moves it) elsewhere.
+    /// The pipe's full name: the base name, then one per user and data folder. The folder counts by
+    /// its canonical path, so every spelling of one folder (a trailing "/", "/.", a link) names one
+    /// station.
     [[nodiscard]] QString pipeName() const;
 
     /// The longest message a later start may send; anything longer is dropped.

@@ -5,29 +5,21 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
-class QQmlEngine;
-class QJSEngine;
-
 namespace tarvo {
+
+class ConfirmationRequest;
 
 /// Lets C++ open the station's dialogs without a view. Each request is a signal that the root
 /// window's dialog host turns into a modal dialog, stacked above every dialog already open.
-class ConfirmationRequest;
-
+/// No dialog shows the user-info of a URL: a password may be written there.
 class DialogService : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 
 public:
-    // No default argument: Qt 6.4 builds a QML singleton with the default constructor when there is
-    // one, ignoring create(), and the views would listen to a second service that nobody calls.
-    explicit DialogService(QObject *parent);
-    static DialogService *create(QQmlEngine *, QJSEngine *);
+    explicit DialogService(QObject *parent = nullptr);
 
     /// A message dialog titled "Error"; returns at once.
     void showErrorDialog(const QString &message);
@@ -40,6 +32,9 @@ public:
     /// "Are you sure to delete ?", with `subject` (what would be deleted) on the line below when it
     /// is given: true only for "Confirm"; "Cancel" or a click outside give false.
     QCoro::Task<bool> showConfirmationDialog(QString subject = {});
+    /// A question with two answers, on buttons named `yes` and `no`: true only for `yes`; `no` or a
+    /// click outside give false, so `no` must be the answer that loses nothing.
+    QCoro::Task<bool> ask(QString title, QString question, QString yes, QString no);
     /// The re-login dialog with its message; its Refresh button calls the order controller. Not
     /// repeated while one is open.
     void showRefreshDialog(const QString &message);
@@ -54,11 +49,16 @@ public:
 signals:
     void messageRequested(const QString &title, const QString &message);
     void confirmationRequested(int requestId, const QString &title, const QString &message);
+    /// A question of ask(); answered through answerConfirmation() like a confirmation.
+    void questionRequested(int requestId, const QString &title, const QString &message, const QString &yes,
+                           const QString &no);
     void refreshRequested(const QString &message);
     /// A confirmation was answered (after the waiting code got its answer).
     void confirmationAnswered(int requestId, bool confirmed);
 
 private:
+    QCoro::Task<bool> answerOf(int requestId);
+
     int m_nextRequestId = 1;
     QSet<QString> m_openMessages; ///< title and message of each message dialog open now
     bool m_refreshOpen = false;

@@ -12,16 +12,22 @@ namespace tarvo {
 
 MediaAlertPlayer::MediaAlertPlayer(QUrl clip, QObject *parent)
     : AlertPlayer(parent)
-    , m_clip(std::move(clip))
-    , m_player(new QMediaPlayer(this))
-    , m_output(new QAudioOutput(this)) {
-    m_player->setAudioOutput(m_output);
+    , m_clip(std::move(clip)) {}
+
+// The player and its pipeline cost start-up time and memory; a station that never alerts, or has
+// no sound output, never needs them.
+QMediaPlayer &MediaAlertPlayer::player() {
+    if (m_player)
+        return *m_player;
+    m_player = new QMediaPlayer(this);
+    m_player->setAudioOutput(new QAudioOutput(m_player));
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (status == QMediaPlayer::EndOfMedia)
             emit finished();
     });
     connect(m_player, &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error, const QString &reason) { emit failed(reason); });
+    return *m_player;
 }
 
 QUrl MediaAlertPlayer::defaultClip() {
@@ -29,7 +35,7 @@ QUrl MediaAlertPlayer::defaultClip() {
 }
 
 bool MediaAlertPlayer::isPlaying() const {
-    return m_player->playbackState() == QMediaPlayer::PlayingState;
+    return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
 }
 
 QString MediaAlertPlayer::silenceReason() const {
@@ -45,12 +51,13 @@ void MediaAlertPlayer::play() {
         return;
     }
     // Setting the source again reloads the clip, so each repetition starts from its beginning.
-    m_player->setSource(m_clip);
-    m_player->play();
+    player().setSource(m_clip);
+    player().play();
 }
 
 void MediaAlertPlayer::stop() {
-    m_player->stop();
+    if (m_player)
+        m_player->stop();
 }
 
 } // namespace tarvo

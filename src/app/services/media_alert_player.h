@@ -4,12 +4,12 @@
 
 #include "services/alert_player.h"
 
-class QAudioOutput;
 class QMediaPlayer;
 
 namespace tarvo {
 
 /// Plays the alert clip through Qt Multimedia (GStreamer). Without an audio device it plays silently.
+/// The media player is made at the first play.
 class MediaAlertPlayer : public AlertPlayer {
     Q_OBJECT
 
@@ -25,9 +25,10 @@ public:
     void stop() override;
 
 private:
+    QMediaPlayer &player();
+
     QUrl m_clip;
-    QMediaPlayer *m_player;
-    QAudioOutput *m_output;
+    QMediaPlayer *m_player = nullptr;
 };
 
 } // namespace tarvo

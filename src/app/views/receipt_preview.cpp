@@ -3,6 +3,8 @@
 #include <QPainter>
 
 #include "errors.h"
+#include "intake/url_service.h"
+#include "models/server_label.h"
 #include "receipt/preview_sample.h"
 #include "receipt/receipt_layout.h"
 
@@ -10,21 +12,29 @@ namespace tarvo {
 namespace {
 
 constexpr double millimetresPerPoint = 25.4 / 72.0;
-
 } // namespace
 
 ReceiptPreview::ReceiptPreview(QQuickItem *parent)
-    : QQuickPaintedItem(parent) {
+    : QQuickPaintedItem(parent)
+    , m_serverLabel(UrlService().serverLabel(shownOrder().url.value_or(QString()))) {
     setOpaquePainting(false);
     layOut();
 }
 
+OrderModel ReceiptPreview::shownOrder() const {
+    return m_order.canConvert<OrderModel>() ? m_order.value<OrderModel>() : PreviewSample::order();
+}
+
 double ReceiptPreview::pageWidthMm() const {
-    return m_page ? m_page->format.width * millimetresPerPoint : 0;
+    return m_document ? m_document->pages.front().format.width * millimetresPerPoint : 0;
 }
 
 double ReceiptPreview::pageHeightMm() const {
-    return m_page ? m_page->format.height * millimetresPerPoint : 0;
+    return m_document ? m_document->pages.front().format.height * millimetresPerPoint : 0;
+}
+
+int ReceiptPreview::pageCount() const {
+    return m_document ? static_cast<int>(m_document->pages.size()) : 0;
 }
 
 void ReceiptPreview::setPageFormat(const QString &format) {
@@ -65,6 +75,7 @@ void ReceiptPreview::setOrder(const QVariant &order) {
     if (order == m_order)
         return;
     m_order = order;
+    m_serverLabel = UrlService().serverLabel(shownOrder().url.value_or(QString()));
     emit orderChanged();
     layOut();
 }
@@ -87,15 +98,14 @@ void ReceiptPreview::changeSetting(const PrinterSetting &setting) {
 }
 
 void ReceiptPreview::layOut() {
-    const OrderModel order =
-        m_order.canConvert<OrderModel>() ? m_order.value<OrderModel>() : PreviewSample::order();
+    const OrderModel order = shownOrder();
     try {
         ReceiptLayout layout(m_setting);
-        m_page = layout.layOut(order);
+        m_document = layout.layOut(order, m_serverLabel);
         m_error.clear();
     } catch (const TarvoError &error) {
         // The same order would fail to print: say why instead of showing a receipt that never comes.
-        m_page.reset();
+        m_document.reset();
         m_error = QStringLiteral("This order's receipt cannot be built: ") + error.text();
     }
     resize();
@@ -104,17 +114,36 @@ void ReceiptPreview::layOut() {
 }
 
 void ReceiptPreview::resize() {
-    const double width = m_page ? m_page->format.width : 0;
-    const double height = m_page ? m_page->format.height : 0;
-    setImplicitSize(width * m_pixelsPerPoint, height * m_pixelsPerPoint);
+    const double width = m_document ? m_document->pages.front().format.width : 0;
+    setImplicitSize(width * m_pixelsPerPoint, totalHeight() * m_pixelsPerPoint);
+}
+
+double ReceiptPreview::totalHeight() const {
+    if (!m_document)
+        return 0;
+    double height = pageGap * static_cast<double>(m_document->pages.size() - 1);
+    for (const ReceiptPage &page : m_document->pages)
+        height += page.format.height;
+    return height;
 }
 
 void ReceiptPreview::paint(QPainter *painter) {
-    if (!m_page)
+    if (!m_document)
         return;
     // The item may be stretched by its parent; the paper keeps its proportions and fills the width.
-    const double scale = width() > 0 ? width() / m_page->format.width : m_pixelsPerPoint;
-    m_painter.paint(*painter, *m_page, scale);
+    const double pageWidth = m_document->pages.front().format.width;
+    const double scale = width() > 0 ? width() / pageWidth : m_pixelsPerPoint;
+    double top = 0;
+    for (const ReceiptPage &page : m_document->pages) {
+        if (top > 0)
+            painter->fillRect(QRectF(0, (top - pageGap) * scale, pageWidth * scale, pageGap * scale),
+                              QColor(0x9E, 0x9E, 0x9E));
+        painter->save();
+        painter->translate(0, top * scale);
+        m_painter.paint(*painter, page, scale);
+        painter->restore();
+        top += page.format.height + pageGap;
+    }
 }
 
 } // namespace tarvo

@@ -8,13 +8,14 @@
 
 #include "models/order_model.h"
 #include "models/printer_setting.h"
-#include "receipt/receipt_page.h"
 #include "painting/receipt_painter.h"
+#include "receipt/receipt_document.h"
 
 namespace tarvo {
 
 /// A receipt as it will print: the same layout the PDF is written from, painted on screen at the
-/// page's true proportions. Lays out again whenever a setting or the order changes.
+/// page's true proportions, its pages one under the other with a grey band between them. Lays out
+/// again whenever a setting or the order changes.
 class ReceiptPreview : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -28,7 +29,10 @@ class ReceiptPreview : public QQuickPaintedItem {
     /// Screen pixels for one point of paper.
     Q_PROPERTY(double pixelsPerPoint READ pixelsPerPoint WRITE setPixelsPerPoint NOTIFY pixelsPerPointChanged)
     Q_PROPERTY(double pageWidthMm READ pageWidthMm NOTIFY laidOut)
+    /// The first page's height; every page has it unless the page fits the receipt.
     Q_PROPERTY(double pageHeightMm READ pageHeightMm NOTIFY laidOut)
+    /// How many pages the receipt takes: more than one when it is longer than a page.
+    Q_PROPERTY(int pageCount READ pageCount NOTIFY laidOut)
     /// Why the order's receipt cannot be built; empty when it can.
     Q_PROPERTY(QString error READ error NOTIFY laidOut)
 
@@ -44,6 +48,7 @@ public:
     [[nodiscard]] double pixelsPerPoint() const { return m_pixelsPerPoint; }
     [[nodiscard]] double pageWidthMm() const;
     [[nodiscard]] double pageHeightMm() const;
+    [[nodiscard]] int pageCount() const;
     [[nodiscard]] QString error() const { return m_error; }
 
     void setPageFormat(const QString &format);
@@ -60,6 +65,9 @@ public:
 
     void paint(QPainter *painter) override;
 
+    /// Points of grey between two pages.
+    static constexpr double pageGap = 8.0;
+
 signals:
     void settingChanged();
     void orderChanged();
@@ -69,12 +77,16 @@ signals:
 private:
     void changeSetting(const PrinterSetting &setting);
     void layOut();
+    /// The order given, or the built-in sample.
+    [[nodiscard]] OrderModel shownOrder() const;
     void resize();
+    [[nodiscard]] double totalHeight() const;
 
     PrinterSetting m_setting;
     QVariant m_order;
     double m_pixelsPerPoint = 1.5;
-    std::optional<ReceiptPage> m_page;
+    QString m_serverLabel;
+    std::optional<ReceiptDocument> m_document;
     QString m_error;
     ReceiptPainter m_painter;
 };

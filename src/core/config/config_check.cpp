@@ -10,9 +10,13 @@
 #include "errors.h"
 #include "intake/url_service.h"
 #include "models/remote_source.h"
+#include "printing/default_printer.h"
 #include "printing/folder_print_backend.h"
 #include "printing/print_backend_factory.h"
+#include "printing/print_journal.h"
 #include "printing/printer_device.h"
+#include "storage/data_file.h"
+#include "storage/local_data_service.h"
 #include "storage/settings_service.h"
 
 namespace tarvo {
@@ -45,6 +49,7 @@ QCoro::Task<ConfigCheck> ConfigCheck::run() {
     check.checkSettingsFile();
     check.checkLogin();
     check.checkDataFiles();
+    check.checkPrintRecords();
     co_await check.checkPrinter();
     check.checkAlertClip();
     co_return check;
@@ -130,20 +135,11 @@ QCoro::Task<> ConfigCheck::checkPrinter() {
     else
         add(QStringLiteral("print backend"), QStringLiteral("cups"));
     try {
-        const QList<PrinterInfo> printers = co_await backend->listPrinters();
-        const auto isDefault = [](const PrinterInfo &printer) {
-            return printer.isDefault;
-        };
-        const auto found = std::find_if(printers.begin(), printers.end(), isDefault);
-        if (found == printers.end()) {
-            add(QStringLiteral("default printer"), QStringLiteral("none"));
-            m_problems.append(QStringLiteral("no default printer: receipts cannot be printed"));
-        } else {
-            add(QStringLiteral("default printer"), found->id);
-        }
+        const PrinterInfo printer = co_await DefaultPrinter::of(backend);
+        add(QStringLiteral("default printer"), printer.id);
     } catch (const TarvoError &error) {
-        add(QStringLiteral("default printer"), QStringLiteral("unknown"));
-        m_problems.append(error.text());
+        add(QStringLiteral("default printer"), QStringLiteral("none"));
+        m_problems.append(error.text() + QStringLiteral(": receipts cannot be printed"));
     }
 }
 
@@ -158,6 +154,43 @@ void ConfigCheck::checkEscPosPrinter(const StationConfig &config) {
     if (!device.isNetwork() && !QFileInfo::exists(device.path))
         m_problems.append(QStringLiteral("the printer device %1 does not exist: is the printer plugged in?")
                               .arg(device.shown()));
+}
+
+void ConfigCheck::checkPrintRecords() {
+    const LocalDataService printedIds;
+    const QString registerPath = printedIds.printedIdsPath();
+    try {
+        const std::optional<QByteArray> bytes = DataFile::read(registerPath);
+        if (!bytes) {
+            add(QStringLiteral("printed-order register"), QStringLiteral("none yet"));
+        } else if (LocalDataService::holdsDamage(*bytes)) {
+            add(QStringLiteral("printed-order register"), QStringLiteral("cannot be read"));
+            m_problems.append(
+                QStringLiteral("the printed-order register %1 holds bytes that are no order ids; a "
+                               "start keeps it aside with the entries that can still be read")
+                    .arg(registerPath));
+        } else {
+            const QList<QByteArray> pieces = bytes->split(',');
+            const auto entries = std::count_if(pieces.begin(), pieces.end(),
+                                               [](const QByteArray &piece) { return !piece.isEmpty(); });
+            add(QStringLiteral("printed-order register"),
+                QStringLiteral("%1 (%2 orders)").arg(registerPath).arg(entries));
+        }
+    } catch (const IoError &error) {
+        add(QStringLiteral("printed-order register"), QStringLiteral("cannot be read"));
+        m_problems.append(error.text() + QStringLiteral("; a start keeps it aside"));
+    }
+    const PrintJournal journal;
+    const PrintJournal::Inspection found = journal.inspect();
+    if (!found.exists)
+        add(QStringLiteral("print journal"), QStringLiteral("none yet"));
+    else if (found.problem.isEmpty())
+        add(QStringLiteral("print journal"),
+            QStringLiteral("%1 (%2 lines)").arg(journal.path()).arg(found.lines));
+    else
+        add(QStringLiteral("print journal"), QStringLiteral("cannot be used"));
+    if (!found.problem.isEmpty())
+        m_problems.append(found.problem);
 }
 
 void ConfigCheck::checkAlertClip() {

@@ -29,6 +29,7 @@ private:
     void checkSettingsFile();
     void checkLogin();
     void checkDataFiles();
+    void checkPrintRecords();
     QCoro::Task<> checkPrinter();
     void checkEscPosPrinter(const StationConfig &config);
     void checkAlertClip();

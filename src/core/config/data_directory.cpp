@@ -1,6 +1,7 @@
 #include "config/data_directory.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace tarvo {
@@ -17,6 +18,14 @@ QString DataDirectory::path() {
         base = QDir::homePath() + QStringLiteral("/.local/share");
     return QDir::cleanPath(base + QStringLiteral("/tarvo_oms"));
 #endif
+}
+
+QString DataDirectory::canonicalPath() {
+    const QString folder = path();
+    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? QFileInfo(folder).absoluteFilePath() : canonical;
 }
 
 QString DataDirectory::filePath(const QString &fileName) {

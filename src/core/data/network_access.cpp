@@ -1,5 +1,6 @@
 #include "data/network_access.h"
 
+#include <optional>
 #include <utility>
 
 #include <QCoreApplication>
@@ -10,7 +11,9 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "data/bounded_reply.h"
 #include "errors.h"
@@ -28,10 +31,27 @@ public:
 
     QNetworkAccessManager *manager;
     QSslConfiguration tls;
-    QList<QSslCertificate> systemRoots; ///< read once: reading the system store takes a while
+    QList<QSslCertificate> extraRoots; ///< the installation's CA file
+    /// The system store, once it was needed: read once, since reading it takes a while.
+    std::optional<QList<QSslCertificate>> systemRoots;
+    /// The system store while a worker reads it; requests wait for it before they are sent.
+    std::optional<QFuture<QList<QSslCertificate>>> pendingRoots;
     std::chrono::milliseconds transferTimeout{0};
     std::chrono::milliseconds deadline{0};
     qint64 maxReplyBytes = 0;
+
+    /// The installation's CA file alone is trusted so far; a server may need the system store too.
+    [[nodiscard]] bool lacksSystemStore() const {
+        return !extraRoots.isEmpty() && !systemRoots && !pendingRoots;
+    }
+    void readSystemStore() {
+        pendingRoots = QtConcurrent::run([] { return QSslConfiguration::systemCaCertificates(); });
+    }
+    void trust(QList<QSslCertificate> roots) {
+        pendingRoots.reset();
+        tls.setCaCertificates(roots + extraRoots);
+        systemRoots = std::move(roots);
+    }
 };
 
 QPointer<Installed> &installed() {
@@ -39,19 +59,42 @@ QPointer<Installed> &installed() {
     return state;
 }
 
-QSslConfiguration trustFor(const StationConfig &config, QList<QSslCertificate> &systemRoots) {
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+// The installation's CA file, read at once: a file without a certificate stops the start.
+QList<QSslCertificate> extraRootsOf(const StationConfig &config) {
     if (config.caFile.isEmpty())
-        return tls;
-    const QList<QSslCertificate> extra = QSslCertificate::fromPath(config.caFile, QSsl::Pem);
+        return {};
+    QList<QSslCertificate> extra = QSslCertificate::fromPath(config.caFile, QSsl::Pem);
     if (extra.isEmpty())
         throw IoError(QStringLiteral("no CA certificate could be read from %1").arg(config.caFile));
-    // Adding certificates switches off loading the system roots on demand, so name them as well.
-    if (systemRoots.isEmpty())
-        systemRoots = QSslConfiguration::systemCaCertificates();
-    tls.setCaCertificates(systemRoots + extra);
-    return tls;
+    return extra;
+}
+
+// Adding certificates switches off loading the system roots on demand, so with a CA file of the
+// installation the system store must be named as well. It is read only once a server's certificate
+// does not verify against that file alone: reading it takes some hundred milliseconds and its
+// certificates a few megabytes, which a station whose servers all use the installation's CA never
+// needs.
+void setUpTrust(Installed &fresh, const Installed *old) {
+    fresh.tls = QSslConfiguration::defaultConfiguration();
+    fresh.tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    if (fresh.extraRoots.isEmpty())
+        return;
+    fresh.tls.setCaCertificates(fresh.extraRoots);
+    if (old && old->pendingRoots)
+        fresh.pendingRoots = old->pendingRoots;
+    else if (old && old->systemRoots)
+        fresh.trust(*old->systemRoots);
+}
+
+// Resolves once the installed set-up trusts what it must, the system store included.
+QCoro::Task<> trustSettled() {
+    while (installed() && installed()->pendingRoots) {
+        const QFuture<QList<QSslCertificate>> roots = *installed()->pendingRoots;
+        co_await roots;
+        // A newer installation may have been made meanwhile; it took the same reading over.
+        if (installed() && installed()->pendingRoots && installed()->pendingRoots->isFinished())
+            installed()->trust(installed()->pendingRoots->result());
+    }
 }
 
 QNetworkRequest requestFor(const QUrl &url, const NetworkAccess::Headers &headers, const Installed &state) {
@@ -76,13 +119,12 @@ HttpReply refused(const QString &why) {
 
 void NetworkAccess::install(const StationConfig &config) {
     QPointer<Installed> &state = installed();
-    QList<QSslCertificate> systemRoots = state ? state->systemRoots : QList<QSslCertificate>();
-    QSslConfiguration tls = trustFor(config, systemRoots);
+    QList<QSslCertificate> extra = extraRootsOf(config);
 
     auto *fresh = new Installed(QCoreApplication::instance());
     fresh->manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
-    fresh->tls = std::move(tls);
-    fresh->systemRoots = std::move(systemRoots);
+    fresh->extraRoots = std::move(extra);
+    setUpTrust(*fresh, state.data());
     fresh->transferTimeout = config.transferTimeout;
     fresh->deadline = config.requestDeadline;
     fresh->maxReplyBytes = config.maxReplyBytes;
@@ -110,14 +152,23 @@ QCoro::Task<HttpReply> NetworkAccess::post(QUrl url, Headers headers, QByteArray
     // The login secret and the tokens must never travel in clear or to an unverified peer.
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
         co_return refused(QStringLiteral("not a valid https URL"));
-    QNetworkAccessManager &access = manager();
-    const Installed &state = *installed();
-    QNetworkReply *reply = access.post(requestFor(url, headers, state), body);
-    auto *bounded = new BoundedReply(reply, state.deadline, state.maxReplyBytes);
-    co_await reply;
-    HttpReply result = bounded->result();
-    reply->deleteLater();
-    co_return result;
+    std::ignore = manager(); // installs on first use
+    while (true) {
+        co_await trustSettled();
+        if (!installed())
+            co_return refused(QStringLiteral("the network was shut down"));
+        const Installed &state = *installed();
+        QNetworkReply *reply = state.manager->post(requestFor(url, headers, state), body);
+        auto *bounded = new BoundedReply(reply, state.deadline, state.maxReplyBytes);
+        co_await reply;
+        HttpReply result = bounded->result();
+        // Nothing of the request was sent before the handshake: it may go again, trusting more.
+        const bool untrusted = reply->error() == QNetworkReply::SslHandshakeFailedError;
+        reply->deleteLater();
+        if (!untrusted || !installed() || !installed()->lacksSystemStore())
+            co_return result;
+        installed()->readSystemStore();
+    }
 }
 
 } // namespace tarvo

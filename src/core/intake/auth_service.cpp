@@ -4,6 +4,7 @@
 
 #include "config/station_config.h"
 #include "errors.h"
+#include "models/server_url.h"
 #include "reporting/log_service.h"
 
 namespace tarvo {
@@ -51,29 +52,43 @@ QCoro::Task<Result> AuthService::newLogin(RemoteSource source) const {
     co_return Result::ok(source);
 }
 
-QCoro::Task<Result> AuthService::refreshToken(QList<RemoteSource> sources,
-                                              std::function<void(const RemoteSource &)> beforeEach) const {
+QCoro::Task<Result> AuthService::renew(RemoteSource source) const {
     const ApiClient client = m_client;
     const UrlService urls = m_urls;
-    const Json body = loginBody();
-    for (RemoteSource &source : sources) {
-        if (beforeEach)
-            beforeEach(source);
-        const Result login = co_await client.login(source, body);
-        if (!login.success)
-            co_return Result::failure(loginFailed);
-        takeToken(source, login);
-    }
-    storeTokens(urls, sources);
-    co_return Result::ok(QStringLiteral("Login successfull"));
+    const Result login = co_await client.login(source, loginBody());
+    if (!login.success)
+        co_return Result::failure(loginFailed);
+    takeToken(source, login);
+    storeToken(urls, source);
+    co_return Result::ok(source);
 }
 
-void AuthService::storeTokens(const UrlService &urls, const QList<RemoteSource> &sources) {
-    // The register may have changed while the logins ran: merge the tokens into it as it is now,
-    // so a source registered or removed meanwhile stays registered or removed.
+QCoro::Task<QList<RemoteSource>>
+AuthService::renewEach(QList<RemoteSource> sources,
+                       std::function<void(const RemoteSource &)> beforeEach) const {
+    const AuthService self = *this; // the service may be gone while a login is on the way
+    QList<RemoteSource> loggedIn;
+    for (const RemoteSource &source : sources) {
+        if (beforeEach)
+            beforeEach(source);
+        try {
+            const Result login = co_await self.renew(source);
+            if (login.success)
+                loggedIn.append(*login.dataAs<RemoteSource>());
+        } catch (const TarvoError &error) {
+            LogService::save(QStringLiteral("Logging in to %1 failed: %2")
+                                 .arg(ServerUrl::shown(source.baseUrl), error.text()));
+        }
+    }
+    co_return loggedIn;
+}
+
+void AuthService::storeToken(const UrlService &urls, const RemoteSource &source) {
+    // The register may have changed while the login ran: the token goes into the entry as it is
+    // now, so a source registered, edited or removed meanwhile stays as it is.
     try {
-        urls.updateTokens(sources);
-    } catch (const IoError &error) {
+        urls.updateTokens({source});
+    } catch (const TarvoError &error) {
         LogService::save(error.text());
     }
 }

@@ -23,20 +23,24 @@ public:
     /// "jwt" and an integer "expireAt".
     [[nodiscard]] QCoro::Task<Result> newLogin(RemoteSource source) const;
 
-    /// Logs every source in, in order, stopping at the first refusal ("Authentication failed", nothing
-    /// written). When all succeed, stores the new tokens into the register as it is by then and
-    /// yields the text "Login successfull". Throws like newLogin, and for a damaged register.
-    /// `beforeEach`, when set, hears of each source just before its login is sent.
-    [[nodiscard]] QCoro::Task<Result>
-    refreshToken(QList<RemoteSource> sources,
-                 std::function<void(const RemoteSource &)> beforeEach = {}) const;
+    /// Logs a registered source in again and stores its new token into its register entry at once.
+    /// Success with the source and its new token, else "Authentication failed" and nothing
+    /// written. Throws like newLogin.
+    [[nodiscard]] QCoro::Task<Result> renew(RemoteSource source) const;
+
+    /// Renews each source in turn, each token stored as it arrives: one that refuses, or whose
+    /// reply cannot be read (logged), leaves the others logged in. Yields the sources that logged
+    /// in. `beforeEach`, when set, hears of each source just before its login is sent.
+    [[nodiscard]] QCoro::Task<QList<RemoteSource>>
+    renewEach(QList<RemoteSource> sources, std::function<void(const RemoteSource &)> beforeEach = {}) const;
 
     /// The login request body: "username" and "secret", in that order.
     [[nodiscard]] static Json loginBody();
+    /// Sets the source's jwt and expireAt from a successful login; throws TypeError as newLogin does.
+    static void takeToken(RemoteSource &source, const Result &login);
 
 private:
-    static void takeToken(RemoteSource &source, const Result &login);
-    static void storeTokens(const UrlService &urls, const QList<RemoteSource> &sources);
+    static void storeToken(const UrlService &urls, const RemoteSource &source);
 
     ApiClient m_client;
     UrlService m_urls;

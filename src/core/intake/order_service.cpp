@@ -1,12 +1,12 @@
 #include "intake/order_service.h"
 
 #include <optional>
-#include <vector>
 
 #include <QDebug>
 
 #include "errors.h"
 #include "models/order_key.h"
+#include "models/server_url.h"
 #include "reporting/log_service.h"
 
 namespace tarvo {
@@ -25,75 +25,31 @@ QString readableId(const Json &element) {
 
 } // namespace
 
-OrderService::OrderService(ApiClient client, UrlService urls)
+OrderService::OrderService(ApiClient client)
     : m_client(client)
-    , m_urls(std::move(urls))
     , m_reported(std::make_shared<QSet<QString>>()) {}
 
-QCoro::Task<QList<SourcePoll>> OrderService::pollSources(QSet<QString> standingBy) const {
-    const ApiClient client = m_client; // the service may be gone while a fetch runs
+QCoro::Task<SourcePoll> OrderService::fetchOrders(RemoteSource source) const {
+    const ApiClient client = m_client; // the service may be gone when the reply comes
     const std::shared_ptr<QSet<QString>> reported = m_reported;
-    const QList<RemoteSource> sources = m_urls.sources();
-    // Every server is asked at once: a server that hangs until its deadline delays the others'
-    // orders by nothing. The answers are still taken in register order.
-    std::vector<std::optional<QCoro::Task<Fetched>>> fetches;
-    fetches.reserve(static_cast<size_t>(sources.size()));
-    for (const RemoteSource &source : sources) {
-        if (standingBy.contains(source.baseUrl))
-            fetches.emplace_back(std::nullopt);
-        else
-            fetches.emplace_back(fetch(client, source, reported));
-    }
-    QList<SourcePoll> polls;
-    for (qsizetype i = 0; i < sources.size(); ++i) {
-        std::optional<QCoro::Task<Fetched>> &pending = fetches[static_cast<size_t>(i)];
-        if (!pending) {
-            polls.append(SourcePoll{sources.at(i), SourcePoll::Outcome::StandingBy, {}, {}});
-            continue;
-        }
-        Fetched fetched = co_await std::move(*pending);
-        polls.append(std::move(fetched.poll));
-    }
-    co_return polls;
-}
-
-QCoro::Task<Result> OrderService::getOrders() const {
-    const ApiClient client = m_client;
-    const std::shared_ptr<QSet<QString>> reported = m_reported;
-    const QList<RemoteSource> sources = m_urls.sources();
-    if (sources.isEmpty())
-        co_return Result::failure(QStringLiteral("No URL found to fetch orders"));
-    QList<OrderModel> orders;
-    for (const RemoteSource &source : sources) {
-        Fetched fetched = co_await fetch(client, source, reported);
-        if (!fetched.result.success)
-            co_return fetched.result;
-        orders.append(fetched.poll.orders);
-    }
-    co_return Result::ok(std::move(orders));
-}
-
-QCoro::Task<OrderService::Fetched> OrderService::fetch(ApiClient client, RemoteSource source,
-                                                       std::shared_ptr<QSet<QString>> reported) {
-    Result result = co_await client.post(source);
+    const Result result = co_await client.post(source);
     SourcePoll poll{source, SourcePoll::Outcome::Failed, {}, result.messageText()};
     if (!result.success) {
         if (result.message == authenticationFailed)
             poll.outcome = SourcePoll::Outcome::Refused;
-        co_return Fetched{std::move(poll), std::move(result)};
+        co_return poll;
     }
     const Json *reply = result.dataAs<Json>();
     if (!reply || !reply->is_array()) {
-        reportOnce(
-            *reported,
-            QStringLiteral("Orders from %1 left out: the reply is not a JSON array").arg(source.baseUrl));
+        reportOnce(*reported, QStringLiteral("Orders from %1 left out: the reply is not a JSON array")
+                                  .arg(ServerUrl::shown(source.baseUrl)));
         poll.reason = fetchFailed;
-        co_return Fetched{std::move(poll), Result::failure(fetchFailed)};
+        co_return poll;
     }
     poll.outcome = SourcePoll::Outcome::Listed;
     poll.reason.clear();
     poll.orders = readOrders(*reply, source.baseUrl, *reported);
-    co_return Fetched{poll, Result::ok(poll.orders)};
+    co_return poll;
 }
 
 QList<OrderModel> OrderService::readOrders(const Json &reply, const QString &baseUrl,
@@ -105,10 +61,10 @@ QList<OrderModel> OrderService::readOrders(const Json &reply, const QString &bas
             orders.append(OrderModel::fromJson(element, baseUrl));
         } catch (const TarvoError &error) {
             const QString id = readableId(element);
-            reportOnce(reported,
-                       QStringLiteral("An order from %1%2 was left out: %3")
-                           .arg(baseUrl, id.isEmpty() ? QString() : QStringLiteral(" (order_id %1)").arg(id),
-                                error.text()));
+            reportOnce(reported, QStringLiteral("An order from %1%2 was left out: %3")
+                                     .arg(ServerUrl::shown(baseUrl),
+                                          id.isEmpty() ? QString() : QStringLiteral(" (order_id %1)").arg(id),
+                                          error.text()));
         }
     }
     return orders;

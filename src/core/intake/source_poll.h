@@ -8,13 +8,12 @@
 
 namespace tarvo {
 
-/// What one order server gave in one poll.
+/// What one order server gave when asked for its orders.
 struct SourcePoll {
     enum class Outcome {
-        Listed,     ///< answered with its orders (elements it sent unreadable are left out)
-        Failed,     ///< no connection, a time-out, a status other than 200 and 401, an unreadable reply
-        Refused,    ///< answered 401: its token is no longer accepted
-        StandingBy, ///< not asked: it refused its token earlier and waits for a new login
+        Listed,  ///< answered with its orders (elements it sent unreadable are left out)
+        Failed,  ///< no connection, a time-out, a status other than 200 and 401, an unreadable reply
+        Refused, ///< answered 401: its token is no longer accepted
     };
 
     RemoteSource source;

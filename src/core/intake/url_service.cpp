@@ -3,6 +3,8 @@
 #include <QSet>
 
 #include "errors.h"
+#include "models/server_label.h"
+#include "models/server_url.h"
 
 namespace tarvo {
 
@@ -64,6 +66,15 @@ void UrlService::replaceById(int id, const RemoteSource &edited) const {
     });
 }
 
+void UrlService::respell(int id, const QString &baseUrl) const {
+    change([&](QList<RemoteSource> &current) {
+        for (RemoteSource &entry : current) {
+            if (entry.id == id)
+                entry.baseUrl = baseUrl;
+        }
+    });
+}
+
 void UrlService::removeById(int id) const {
     change([id](QList<RemoteSource> &current) {
         current.removeIf([id](const RemoteSource &entry) { return entry.id == id; });
@@ -92,11 +103,16 @@ bool UrlService::storeDrawnIds() const {
         throw TypeError(QStringLiteral("%1 does not hold a JSON array").arg(m_path));
     QList<RemoteSource> sources;
     QList<qsizetype> drawn;
+    QSet<int> kept;
     for (const Json &element : array) {
         sources.append(RemoteSource::fromJson(element));
+        // A copied entry repeats its id: tokens and printed orders are found by id, so the later
+        // one gets an id of its own, and the earlier one keeps the id it had.
         const auto id = element.find("id");
-        if (id == element.end() || id->is_null())
+        if (id == element.end() || id->is_null() || kept.contains(sources.last().id))
             drawn.append(sources.size() - 1);
+        else
+            kept.insert(sources.last().id);
     }
     if (drawn.isEmpty())
         return false;
@@ -119,6 +135,45 @@ int UrlService::freeId(const QList<RemoteSource> &taken) {
     while (used.contains(id))
         id = RemoteSource::randomId();
     return id;
+}
+
+bool UrlService::isDuplicate(const QList<RemoteSource> &sources, qsizetype index) {
+    const QString server = sources.at(index).server();
+    if (server.isEmpty())
+        return false;
+    return std::any_of(sources.cbegin(), sources.cbegin() + index,
+                       [&server](const RemoteSource &earlier) { return earlier.server() == server; });
+}
+
+QList<RemoteSource> UrlService::distinctServers(const QList<RemoteSource> &sources) {
+    QList<RemoteSource> distinct;
+    for (qsizetype index = 0; index < sources.size(); ++index) {
+        if (!isDuplicate(sources, index))
+            distinct.append(sources.at(index));
+    }
+    return distinct;
+}
+
+std::optional<RemoteSource> UrlService::entryOf(const QList<RemoteSource> &sources, const QString &url,
+                                                std::optional<int> ignoredId) {
+    for (const RemoteSource &entry : sources) {
+        if (entry.id != ignoredId && ServerUrl::sameServer(entry.baseUrl, url))
+            return entry;
+    }
+    return std::nullopt;
+}
+
+QString UrlService::serverLabel(const QString &baseUrl) const {
+    if (baseUrl.isEmpty())
+        return {};
+    QStringList registered;
+    try {
+        for (const RemoteSource &source : sources())
+            registered << source.baseUrl;
+    } catch (const TarvoError &) {
+        registered.clear();
+    }
+    return ServerLabel::of(baseUrl, registered);
 }
 
 } // namespace tarvo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QList>
 #include <QString>
@@ -35,19 +36,37 @@ public:
     RemoteSource add(RemoteSource source) const;
     /// Removes every entry with `id` and appends `edited` at the end: an edited server is polled last.
     void replaceById(int id, const RemoteSource &edited) const;
+    /// Gives the entries with `id` another spelling of their server's URL. They keep their place,
+    /// their token and everything else: the server is the same.
+    void respell(int id, const QString &baseUrl) const;
     /// Removes every entry with `id`.
     void removeById(int id) const;
     /// Stores the tokens of freshly logged-in sources into the entries that still have the same id
     /// and base URL; entries added, edited or removed meanwhile are left as they are now.
     void updateTokens(const QList<RemoteSource> &loggedIn) const;
 
-    /// Gives every entry read without an "id" (or with a null one) an id that no other entry has and
-    /// writes the register back, so that the id stays the same from read to read. True when it
-    /// wrote. Throws like get(), and IoError when the register cannot be written.
+    /// Gives every entry read without an "id" (or with a null one), and every entry whose id an
+    /// earlier entry has, an id that no other entry has and writes the register back, so that each
+    /// entry keeps one id of its own from read to read. True when it wrote. Throws like get(), and
+    /// IoError when the register cannot be written.
     bool storeDrawnIds() const;
 
     /// A random id from 0 to 999 that no entry of `taken` has.
     [[nodiscard]] static int freeId(const QList<RemoteSource> &taken);
+
+    /// Whether the entry at `index` names the same server as an earlier entry (another spelling of
+    /// its URL). Both stay registered, but they are one server: polled and printed once, as the
+    /// earlier entry.
+    [[nodiscard]] static bool isDuplicate(const QList<RemoteSource> &sources, qsizetype index);
+    /// The entries that are no duplicate, in register order: one for each server.
+    [[nodiscard]] static QList<RemoteSource> distinctServers(const QList<RemoteSource> &sources);
+    /// The first entry, other than those with `ignoredId`, that names the same server as `url`.
+    [[nodiscard]] static std::optional<RemoteSource>
+    entryOf(const QList<RemoteSource> &sources, const QString &url, std::optional<int> ignoredId = {});
+
+    /// The short name of the server at `baseUrl` among the registered ones (ServerLabel); empty for
+    /// no URL. A register that cannot be read only costs the name its port, never throws.
+    [[nodiscard]] QString serverLabel(const QString &baseUrl) const;
 
     [[nodiscard]] const QString &path() const { return m_path; }
 

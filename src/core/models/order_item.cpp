@@ -34,6 +34,12 @@ OrderItem OrderItem::fromLine(QStringView piece) {
     const QStringView line = tilde < 0 ? piece : piece.left(tilde);
 
     OrderItem item;
+    if (tilde >= 0) {
+        for (const QStringView option : piece.mid(tilde + 1).split(QLatin1Char('~'))) {
+            if (!option.trimmed().isEmpty())
+                item.options.append(option.trimmed().toString());
+        }
+    }
     const qsizetype times = line.indexOf(QLatin1String("x "));
     if (times >= 0)
         item.qty = parseInteger(line.left(times)).value_or(0);

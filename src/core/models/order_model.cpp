@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include "errors.h"
+#include "models/decimal_text.h"
 #include "receipt/date_time.h"
 
 namespace tarvo {
@@ -87,6 +88,16 @@ QList<OrderItem> OrderModel::getOrderItems() const {
     for (const QStringView piece : QStringView(text).split(QStringLiteral("<br>")))
         result.append(OrderItem::fromLine(piece));
     return result;
+}
+
+QString OrderModel::deliveryCharge() const {
+    // Older stations never read this field: a value they carried along must not stop a receipt now.
+    if (!delivery_value || delivery_value->trimmed().isEmpty())
+        return {};
+    const std::optional<double> charge = DecimalText::parse(*delivery_value);
+    if (!charge)
+        return delivery_value->trimmed();
+    return *charge > 0 ? DecimalText::amount(*charge) : QString();
 }
 
 } // namespace tarvo

@@ -56,6 +56,11 @@ struct OrderModel {
     [[nodiscard]] QString orderDueTime() const;
     [[nodiscard]] QStringList addressParts() const;
     [[nodiscard]] QList<OrderItem> getOrderItems() const;
+    /// The delivery charge as the receipt and the screens show it beside "Delivery charge:": an
+    /// amount such as "£2.5" (like the other summary amounts) for a number above 0, the server's text
+    /// as sent when it is no number, so nothing it sent is hidden; empty when there is none to show
+    /// (absent, blank, or a number of 0 or less). Never throws.
+    [[nodiscard]] QString deliveryCharge() const;
 
     /// The field's text; throws TypeError naming the key when it is absent.
     [[nodiscard]] const QString &required(Field field, const char *key) const;

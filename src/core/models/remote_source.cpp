@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 
 #include "errors.h"
+#include "models/server_url.h"
 
 namespace tarvo {
 namespace {
@@ -62,6 +63,10 @@ Json RemoteSource::toMap() const {
 
 int RemoteSource::randomId() {
     return static_cast<int>(QRandomGenerator::global()->bounded(1000));
+}
+
+QString RemoteSource::server() const {
+    return ServerUrl::canonical(baseUrl);
 }
 
 } // namespace tarvo

@@ -21,6 +21,10 @@ struct RemoteSource {
 
     [[nodiscard]] static int randomId();
 
+    /// The server this entry names, however its URL is spelled (ServerUrl::canonical); empty for a
+    /// base URL that is not a URL.
+    [[nodiscard]] QString server() const;
+
     friend bool operator==(const RemoteSource &, const RemoteSource &) = default;
 };
 

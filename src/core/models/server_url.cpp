@@ -40,12 +40,20 @@ QString ServerUrl::shown(const QString &url) {
     const QUrl parsed(url.trimmed(), QUrl::TolerantMode);
     if (parsed.isValid() && !parsed.isRelative() && !parsed.host().isEmpty())
         return parsed.userInfo().isEmpty() ? url : parsed.toString(QUrl::RemoveUserInfo);
-    return withoutUserInfo(url);
+    const QString cleaned = withoutUserInfo(url);
+    if (cleaned != url)
+        return cleaned;
+    // Typed without a scheme ("user:secret@host/path"): what stands before the last "@" of the
+    // part before the first "/" is user-info too.
+    const qsizetype slash = url.indexOf(QLatin1Char('/'));
+    const qsizetype at = url.lastIndexOf(QLatin1Char('@'), slash < 0 ? -1 : slash);
+    return at < 0 ? url : url.mid(at + 1);
 }
 
 QString ServerUrl::withoutUserInfo(const QString &text) {
-    // "scheme://anything-but-separators@" loses what stands between "//" and "@".
-    static const QRegularExpression userInfo(QStringLiteral("([A-Za-z][A-Za-z0-9+.\\-]*://)[^/?#@\\s]*@"));
+    // "scheme://anything-but-separators@" loses what stands between "//" and the last "@" before
+    // the path: a password typed with an "@" in it goes whole.
+    static const QRegularExpression userInfo(QStringLiteral("([A-Za-z][A-Za-z0-9+.\\-]*://)[^/?#\\s]*@"));
     QString cleaned = text;
     cleaned.replace(userInfo, QStringLiteral("\\1"));
     return cleaned;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
@@ -45,6 +46,15 @@ FolderPrintBackend::FolderPrintBackend(QString folder)
     : m_folder(std::move(folder)) {}
 
 QCoro::Task<QList<PrinterInfo>> FolderPrintBackend::listPrinters() {
+    // The one printer is there only while jobs can be written into its folder, so the start-up
+    // probe and the configuration check tell a folder that cannot be used before any order comes.
+    const QFileInfo folder(m_folder);
+    if (folder.exists() && !folder.isDir())
+        throw IoError(QStringLiteral("cannot create the print folder %1: a file is in its place")
+                          .arg(QDir::toNativeSeparators(m_folder)));
+    if (folder.isDir() && !folder.isWritable())
+        throw IoError(
+            QStringLiteral("cannot write in the print folder %1").arg(QDir::toNativeSeparators(m_folder)));
     co_return QList<PrinterInfo>{{m_folder, QDir::toNativeSeparators(m_folder), true}};
 }
 

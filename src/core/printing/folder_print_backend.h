@@ -10,7 +10,8 @@ class FolderPrintBackend : public PrintBackend {
 public:
     explicit FolderPrintBackend(QString folder);
 
-    /// One printer, the default: the folder itself.
+    /// One printer, the default: the folder itself. Throws IoError when a file stands in the folder's
+    /// place or the folder cannot be written.
     [[nodiscard]] QCoro::Task<QList<PrinterInfo>> listPrinters() override;
     /// Writes the job's file; it appears under its final name only once it is complete.
     [[nodiscard]] QCoro::Task<> printPdf(QString printerId, QByteArray pdf, QString jobName,

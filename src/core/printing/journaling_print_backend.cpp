@@ -1,33 +1,19 @@
 #include "printing/journaling_print_backend.h"
 
-#include <cmath>
 #include <exception>
 
 #include "errors.h"
-#include "reporting/log_service.h"
-#include "storage/settings_service.h"
+#include "reporting/failure_reporter.h"
 
 namespace tarvo {
-namespace {
-
-// The receipt prints copies while the count is not reached, so 1.5 copies print twice.
-int copiesToPrint() {
-    try {
-        return std::max(1, static_cast<int>(std::ceil(SettingService().get().printerSetting.copies)));
-    } catch (const TarvoError &) {
-        // The receipt read the settings a moment ago; if they are unreadable now, say one copy.
-        return 1;
-    }
-}
-
-} // namespace
 
 JournalingPrintBackend::JournalingPrintBackend(std::shared_ptr<PrintBackend> printer, PrintJournal journal,
-                                               OrderKey order, bool automatic)
+                                               OrderKey order, bool automatic, int copies)
     : m_printer(std::move(printer))
     , m_journal(std::move(journal))
     , m_order(std::move(order))
-    , m_automatic(automatic) {}
+    , m_automatic(automatic)
+    , m_copies(copies) {}
 
 QCoro::Task<QList<PrinterInfo>> JournalingPrintBackend::listPrinters() {
     const std::shared_ptr<PrintBackend> printer = m_printer;
@@ -40,8 +26,6 @@ QCoro::Task<QList<PrinterInfo>> JournalingPrintBackend::listPrinters() {
 QCoro::Task<> JournalingPrintBackend::printPdf(QString printerId, QByteArray pdf, QString jobName,
                                                QSizeF pageSize) {
     const std::shared_ptr<PrintBackend> printer = m_printer;
-    if (m_copy == 0)
-        m_copies = copiesToPrint();
     ++m_copy;
     std::optional<QString> failure;
     std::exception_ptr refused;
@@ -60,16 +44,15 @@ std::optional<PageFormat> JournalingPrintBackend::paintedPageFormat(const Printe
     return m_printer->paintedPageFormat(setting);
 }
 
-QCoro::Task<> JournalingPrintBackend::printLayout(QString printerId, std::shared_ptr<const ReceiptPage> page,
+QCoro::Task<> JournalingPrintBackend::printLayout(QString printerId,
+                                                  std::shared_ptr<const ReceiptDocument> receipt,
                                                   QString jobName) {
     const std::shared_ptr<PrintBackend> printer = m_printer;
-    if (m_copy == 0)
-        m_copies = copiesToPrint();
     ++m_copy;
     std::optional<QString> failure;
     std::exception_ptr refused;
     try {
-        co_await printer->printLayout(printerId, std::move(page), std::move(jobName));
+        co_await printer->printLayout(printerId, std::move(receipt), std::move(jobName));
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
         refused = std::current_exception();
@@ -86,12 +69,19 @@ void JournalingPrintBackend::record(const QString &printerId, std::optional<QStr
                      m_printerNames.value(printerId, printerId),
                      m_automatic,
                      std::move(failure)};
+    FailureReporter &reporter = FailureReporter::instance();
+    const QString key = PrintJournal::failureKey(m_journal.path());
     try {
         m_journal.record(copy);
+        reporter.recover(key, QStringLiteral("The print journal ") + m_journal.path());
     } catch (const TarvoError &error) {
         m_journalFailed = true;
-        LogService::save(QStringLiteral("A receipt copy of order %1 from %2 was not recorded: %3")
-                             .arg(m_order.orderId.value_or(QString()), m_order.baseUrl, error.text()));
+        const QString told =
+            QStringLiteral("The print journal %1 cannot be written (%2). Receipts go on "
+                           "printing, and each order prints once until the station is "
+                           "restarted; after a restart an order still listed may print again.")
+                .arg(m_journal.path(), error.text());
+        reporter.fail({key, error.text(), told, told});
     }
 }
 

@@ -13,18 +13,20 @@ namespace tarvo {
 /// Prints one order's receipt through another backend and records every copy in the print journal,
 /// sent or refused, as it happens.
 ///
-/// A journal line that cannot be written does not stop the copies: the receipt goes out, and
-/// `journalFailed()` tells the caller not to count the order as printed.
+/// A journal line that cannot be written does not stop the copies: the receipt goes out, the
+/// operator is told once (and once more when the journal takes lines again), and `journalFailed()`
+/// tells the caller that the order is not recorded.
 class JournalingPrintBackend : public PrintBackend {
 public:
+    /// `copies`: how many copies the receipt is to have, as read with the receipt's settings.
     JournalingPrintBackend(std::shared_ptr<PrintBackend> printer, PrintJournal journal, OrderKey order,
-                           bool automatic);
+                           bool automatic, int copies);
 
     [[nodiscard]] QCoro::Task<QList<PrinterInfo>> listPrinters() override;
     [[nodiscard]] QCoro::Task<> printPdf(QString printerId, QByteArray pdf, QString jobName,
                                          QSizeF pageSize) override;
     [[nodiscard]] std::optional<PageFormat> paintedPageFormat(const PrinterSetting &setting) const override;
-    [[nodiscard]] QCoro::Task<> printLayout(QString printerId, std::shared_ptr<const ReceiptPage> page,
+    [[nodiscard]] QCoro::Task<> printLayout(QString printerId, std::shared_ptr<const ReceiptDocument> receipt,
                                             QString jobName) override;
 
     [[nodiscard]] bool journalFailed() const { return m_journalFailed; }
@@ -37,7 +39,7 @@ private:
     OrderKey m_order;
     bool m_automatic;
     QHash<QString, QString> m_printerNames; ///< id -> the name a person knows it by
-    int m_copies = 0;                       ///< read when the first copy goes out
+    int m_copies;
     int m_copy = 0;
     bool m_journalFailed = false;
 };

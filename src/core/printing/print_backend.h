@@ -14,7 +14,7 @@
 #include "models/printer_setting.h"
 #include "printing/printer_info.h"
 #include "receipt/page_format.h"
-#include "receipt/receipt_page.h"
+#include "receipt/receipt_document.h"
 
 namespace tarvo {
 
@@ -43,12 +43,12 @@ public:
         return std::nullopt;
     }
     /// Prints a receipt laid out on paintedPageFormat() as one job, with the same promise as
-    /// printPdf: complete once the printer took all of it, IoError otherwise. The page is shared, not
-    /// copied: GCC 12 destroys twice an aggregate passed by value into a coroutine.
+    /// printPdf: complete once the printer took all of it, IoError otherwise. The receipt is shared,
+    /// not copied: GCC 12 destroys twice an aggregate passed by value into a coroutine.
     [[nodiscard]] virtual QCoro::Task<>
-    printLayout(QString printerId, std::shared_ptr<const ReceiptPage> page, QString jobName) {
+    printLayout(QString printerId, std::shared_ptr<const ReceiptDocument> receipt, QString jobName) {
         Q_UNUSED(printerId)
-        Q_UNUSED(page)
+        Q_UNUSED(receipt)
         Q_UNUSED(jobName)
         throw IoError(QStringLiteral("this printer takes PDF documents, not painted receipts"));
         co_return;

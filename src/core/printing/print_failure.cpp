@@ -51,9 +51,13 @@ QString PrintFailure::printerMessage(const QString &reason) {
 }
 
 void PrintFailure::printed(const OrderModel &order) {
-    FailureReporter &reporter = FailureReporter::instance();
-    reporter.recover(printerKey(), QStringLiteral("Printing"));
-    reporter.recover(orderKey(order), QStringLiteral("The receipt of ") + orderName(order));
+    printerWorked();
+    FailureReporter::instance().recover(orderKey(order),
+                                        QStringLiteral("The receipt of ") + orderName(order));
+}
+
+void PrintFailure::printerWorked() {
+    FailureReporter::instance().recover(printerKey(), QStringLiteral("Printing"));
 }
 
 void PrintFailure::failed(const OrderModel &order, const std::exception_ptr &error) {

@@ -16,8 +16,11 @@ public:
     /// The failure key under which printer trouble is reported (one run however many orders wait).
     [[nodiscard]] static QString printerKey() { return QStringLiteral("printer"); }
 
-    /// The order's receipt was printed (or had been): its own failure and the printer's clear.
+    /// The order's receipt was printed: its own failure and the printer's clear. An order skipped
+    /// because it was printed before says nothing about the printer.
     static void printed(const OrderModel &order);
+    /// A receipt went out (a reprint): the printer's failure clears.
+    static void printerWorked();
     /// Printing `order` failed with `error`.
     static void failed(const OrderModel &order, const std::exception_ptr &error);
 

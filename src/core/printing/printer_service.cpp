@@ -1,18 +1,33 @@
 #include "printing/printer_service.h"
 
+#include <cmath>
 #include <exception>
 
+#include <QDateTime>
 #include <QScopeGuard>
 
 #include "config/station_config.h"
 #include "errors.h"
+#include "intake/url_service.h"
+#include "models/server_label.h"
+#include "printing/default_printer.h"
 #include "printing/journaling_print_backend.h"
 #include "printing/print_backend_factory.h"
 #include "printing/print_failure.h"
 #include "receipt/pdf_generator.h"
+#include "reporting/failure_reporter.h"
 #include "reporting/log_service.h"
+#include "storage/settings_service.h"
 
 namespace tarvo {
+namespace {
+
+// The receipt prints copies while the count is not reached, so 1.5 copies print twice.
+int copiesOf(const PrinterSetting &setting) {
+    return setting.copies > 0 ? static_cast<int>(std::ceil(setting.copies)) : 0;
+}
+
+} // namespace
 
 PrinterService::PrinterService()
     : PrinterService(PrintBackendFactory::create(StationConfig::current())) {}
@@ -22,13 +37,14 @@ PrinterService::PrinterService(std::shared_ptr<PrintBackend> backend, PrintedOrd
 
 QCoro::Task<bool> PrinterService::printOrders(QList<OrderModel> orders) {
     const std::shared_ptr<Shared> shared = m_shared;
+    archiveOldLines(*shared, orders);
     // One order that cannot print (a missing total, a bad time) must not keep every later new order
     // from printing, poll after poll.
     std::exception_ptr firstFailure;
     for (const OrderModel &order : orders) {
         try {
-            co_await autoPrintIn(shared, order);
-            PrintFailure::printed(order);
+            if (co_await autoPrintIn(shared, order))
+                PrintFailure::printed(order);
         } catch (...) {
             PrintFailure::failed(order, std::current_exception());
             if (!firstFailure)
@@ -46,10 +62,18 @@ QCoro::Task<bool> PrinterService::autoPrint(OrderModel order) {
 
 QCoro::Task<bool> PrinterService::printOrder(OrderModel order) {
     const std::shared_ptr<Shared> shared = m_shared;
+    const PrinterSetting setting = SettingService().getForPrinting().printerSetting;
     auto journaling = std::make_shared<JournalingPrintBackend>(shared->backend, shared->printed.journal(),
-                                                               OrderKey::of(order), false);
-    co_await generatePDF(std::move(order), journaling);
+                                                               OrderKey::of(order), false, copiesOf(setting));
+    const QString label = UrlService().serverLabel(order.url.value_or(QString()));
+    co_await generatePDF(std::move(order), journaling, setting, label);
+    if (copiesOf(setting) > 0)
+        PrintFailure::printerWorked();
     co_return true;
+}
+
+QCoro::Task<PrinterInfo> PrinterService::defaultPrinter() const {
+    return DefaultPrinter::of(m_shared->backend);
 }
 
 QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, OrderModel order) {
@@ -62,18 +86,47 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
     const auto leave = qScopeGuard([&shared] { shared->gate.leave(); });
     if (shared->printed.contains(key))
         co_return false;
-    auto journaling =
-        std::make_shared<JournalingPrintBackend>(shared->backend, shared->printed.journal(), key, true);
-    co_await generatePDF(std::move(order), journaling);
+    // One reading of the settings lays the receipt out and counts its copies, so a save in between
+    // cannot leave the journal expecting a copy that never comes.
+    const PrinterSetting setting = SettingService().getForPrinting().printerSetting;
+    const int copies = copiesOf(setting);
+    if (copies == 0)
+        co_return false; // no receipt is wanted; the order prints once copies are set
+    auto journaling = std::make_shared<JournalingPrintBackend>(shared->backend, shared->printed.journal(),
+                                                               key, true, copies);
+    const QString label = UrlService().serverLabel(order.url.value_or(QString()));
+    co_await generatePDF(std::move(order), journaling, setting, label);
     if (journaling->journalFailed()) {
-        // Registered without a journal line, the id would count as printed for every server.
-        LogService::save(QStringLiteral("Order %1 from %2 printed but not registered: the print journal "
-                                        "could not be written")
-                             .arg(*key.orderId, key.baseUrl));
+        // Registered without its journal lines, the id would stand for no server; held here, the
+        // order prints once in this run.
+        shared->printed.holdForThisRun(key);
         co_return true;
     }
     registerPrinted(*shared, key);
     co_return true;
+}
+
+void PrinterService::archiveOldLines(Shared &shared, const QList<OrderModel> &listed) {
+    constexpr qint64 dayMs = 24 * 60 * 60 * 1000;
+    if (shared.sinceArchived.isValid() && shared.sinceArchived.elapsed() < dayMs)
+        return;
+    shared.sinceArchived.start();
+    QList<OrderKey> keys;
+    for (const OrderModel &order : listed)
+        keys.append(OrderKey::of(order));
+    const PrintJournal &journal = shared.printed.journal();
+    const QString failureKey = QStringLiteral("journal-archive:") + journal.path();
+    try {
+        std::ignore = journal.archive(keys, QDateTime::currentDateTimeUtc());
+        FailureReporter::instance().recover(failureKey, QStringLiteral("Archiving the print journal"));
+    } catch (const TarvoError &error) {
+        // The journal keeps its lines and stays right; it only grows until the next pass.
+        FailureReporter::instance().fail(
+            {failureKey, error.text(),
+             QStringLiteral("Old lines of the print journal %1 could not be archived: %2")
+                 .arg(journal.path(), error.text()),
+             QString()});
+    }
 }
 
 void PrinterService::registerPrinted(const Shared &shared, const OrderKey &order) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QElapsedTimer>
 #include <QList>
 
 #include <QCoroTask>
@@ -9,8 +10,8 @@
 #include "models/order_model.h"
 #include "printing/print_backend.h"
 #include "printing/printed_orders.h"
+#include "printing/printer_info.h"
 #include "printing/serial_gate.h"
-#include "storage/local_data_service.h"
 
 namespace tarvo {
 
@@ -19,7 +20,7 @@ namespace tarvo {
 /// Every copy sent is recorded in the print journal under its server and order id, before the order
 /// goes into the printed-order register; PrintedOrders says from both whether an order was printed.
 /// An order is registered only once every copy of its receipt was accepted by the printer; a reprint
-/// is journaled as one and never touches the register.
+/// is journaled as one and never touches the register. The print settings are read once a receipt.
 /// Automatic prints run one order at a time, also across overlapping `printOrders` runs, so a poll
 /// that arrives while earlier receipts are still printing cannot print an order twice.
 ///
@@ -30,9 +31,11 @@ public:
     PrinterService();
     explicit PrinterService(std::shared_ptr<PrintBackend> backend, PrintedOrders printed = PrintedOrders());
 
-    /// Runs `autoPrint` for each order in turn. An order that fails does not keep the later ones from
-    /// printing; once all were tried the first failure is rethrown. True otherwise. Each failure is
-    /// told once (log and operator) through the failure reporter, and so is its end.
+    /// Runs `autoPrint` for each order of a poll in turn. An order that fails does not keep the later
+    /// ones from printing; once all were tried the first failure is rethrown. True otherwise. Each
+    /// failure is told once (log and operator) through the failure reporter, and so is its end, which
+    /// only a receipt that went out brings. At the first run, and a day after the last, the journal's
+    /// lines of orders not among `orders` and printed days ago move to its archive.
     [[nodiscard]] QCoro::Task<bool> printOrders(QList<OrderModel> orders);
     /// Prints the order unless it was printed, then registers it. False when it was printed already.
     /// Throws TypeError for an order without `order_id` (an empty one counts as none), and whatever
@@ -40,15 +43,19 @@ public:
     [[nodiscard]] QCoro::Task<bool> autoPrint(OrderModel order);
     /// Prints the order whatever the register says, and leaves the register alone.
     [[nodiscard]] QCoro::Task<bool> printOrder(OrderModel order);
+    /// The printer that receipts go to now, looked up as each receipt looks it up. Throws IoError.
+    [[nodiscard]] QCoro::Task<PrinterInfo> defaultPrinter() const;
 
 private:
     struct Shared {
         std::shared_ptr<PrintBackend> backend;
         PrintedOrders printed;
         SerialGate gate;
+        QElapsedTimer sinceArchived; ///< steady, so a clock set back does not stop the passes
     };
 
     [[nodiscard]] static QCoro::Task<bool> autoPrintIn(std::shared_ptr<Shared> shared, OrderModel order);
+    static void archiveOldLines(Shared &shared, const QList<OrderModel> &listed);
     static void registerPrinted(const Shared &shared, const OrderKey &order);
 
     std::shared_ptr<Shared> m_shared;

@@ -23,10 +23,16 @@ template <typename Face> Face readFace(HPDF_Doc doc, const char *name) {
         const auto byte = static_cast<HPDF_BYTE>(code);
         face.widths[code] = HPDF_Font_TextWidth(font, &byte, 1).width;
     }
-    face.ascent = HPDF_Font_GetAscent(font);
-    face.descent = -HPDF_Font_GetDescent(font);
+    const HPDF_Box box = HPDF_Font_GetBBox(font);
+    face.inkAbove = box.top;
+    face.inkBelow = -box.bottom;
+    face.capHeight = HPDF_Font_GetCapHeight(font);
     return face;
 }
+
+// Between the deepest descender of one line and the tallest glyph of the next, in thousandths of
+// the font size.
+constexpr double lineGap = 50;
 
 } // namespace
 
@@ -56,12 +62,24 @@ double HelveticaMetrics::charWidth(char byte, const TextStyle &style) const {
 }
 
 double HelveticaMetrics::ascent(const TextStyle &style) const {
-    return face(style).ascent * style.size / 1000.0;
+    return (lineGap / 2 + face(style).inkAbove) * style.size / 1000.0;
 }
 
 double HelveticaMetrics::lineHeight(const TextStyle &style) const {
     const Face &f = face(style);
-    return (f.ascent + f.descent) * style.size / 1000.0;
+    return (f.inkAbove + f.inkBelow + lineGap) * style.size / 1000.0;
+}
+
+double HelveticaMetrics::inkAbove(const TextStyle &style) const {
+    return face(style).inkAbove * style.size / 1000.0;
+}
+
+double HelveticaMetrics::inkBelow(const TextStyle &style) const {
+    return face(style).inkBelow * style.size / 1000.0;
+}
+
+double HelveticaMetrics::capHeight(const TextStyle &style) const {
+    return face(style).capHeight * style.size / 1000.0;
 }
 
 const HelveticaMetrics::Face &HelveticaMetrics::face(const TextStyle &style) const {

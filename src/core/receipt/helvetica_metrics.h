@@ -10,6 +10,9 @@ namespace tarvo {
 
 /// Widths and vertical extents of Helvetica and Helvetica-Bold, as libharu measures them.
 ///
+/// Lines are spaced by the fonts' bounding boxes rather than their nominal ascent and descent: with
+/// those alone a descender touches an accented capital on the line below.
+///
 /// The base-14 fonts have a fixed width per byte and libharu applies no kerning, so the widths of all
 /// 256 windows-1252 bytes are read once and a text's width is their sum.
 class HelveticaMetrics {
@@ -20,16 +23,23 @@ public:
     [[nodiscard]] double charWidth(char byte, const TextStyle &style) const;
     /// Distance from a line's top to its baseline.
     [[nodiscard]] double ascent(const TextStyle &style) const;
-    /// Height of one line: ascent plus descent, no extra spacing.
+    /// Height of one line: from the top of the font's tallest glyph (an accented capital) to the
+    /// bottom of its deepest descender, and a thin gap, so no two lines ever touch.
     [[nodiscard]] double lineHeight(const TextStyle &style) const;
+    /// How far the font's glyphs may reach above and below the baseline (the font's bounding box).
+    [[nodiscard]] double inkAbove(const TextStyle &style) const;
+    [[nodiscard]] double inkBelow(const TextStyle &style) const;
+    /// Height of a capital letter above the baseline.
+    [[nodiscard]] double capHeight(const TextStyle &style) const;
 
 private:
     HelveticaMetrics();
 
     struct Face {
         std::array<double, 256> widths{}; ///< in thousandths of the font size
-        double ascent = 0;
-        double descent = 0; ///< positive, below the baseline
+        double inkAbove = 0;              ///< top of the font's bounding box
+        double inkBelow = 0;              ///< bottom of the font's bounding box, positive below the baseline
+        double capHeight = 0;
     };
     [[nodiscard]] const Face &face(const TextStyle &style) const;
 

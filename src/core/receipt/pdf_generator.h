@@ -12,15 +12,19 @@
 
 namespace tarvo {
 
-/// The receipt of one order as PDF bytes, laid out with the given settings. Throws what
-/// ReceiptLayout::layOut throws for an order it cannot use, IoError when the PDF cannot be written.
-[[nodiscard]] QByteArray receiptPdf(const OrderModel &order, const PrinterSetting &setting);
+/// The receipt of one order as PDF bytes, laid out with the given settings, `serverLabel` naming its
+/// server at the top. Throws what ReceiptLayout::layOut throws for an order it cannot use, IoError
+/// when the PDF cannot be written.
+[[nodiscard]] QByteArray receiptPdf(const OrderModel &order, const PrinterSetting &setting,
+                                    const QString &serverLabel = {});
 
-/// Prints the order's receipt on the default printer, once per copy, each copy a job named
-/// "Document" followed by the log line "Order printed to <printer>".
+/// Prints the order's receipt with `setting` on the default printer, once per copy, each copy a job
+/// named "Document" followed by the log line "Order printed to <printer>".
 ///
-/// Reads the print settings afresh. Everything that can fail before printing (settings, the order's
-/// values, no default printer) fails before the first copy; a refused copy ends it with that error.
-QCoro::Task<> generatePDF(OrderModel order, std::shared_ptr<PrintBackend> backend);
+/// `serverLabel` names the order's server at the top of the receipt (ServerLabel). Everything that can
+/// fail before printing (the order's values, no default printer) fails before the first copy; a
+/// refused copy ends it with that error.
+QCoro::Task<> generatePDF(OrderModel order, std::shared_ptr<PrintBackend> backend, PrinterSetting setting,
+                          QString serverLabel = {});
 
 } // namespace tarvo

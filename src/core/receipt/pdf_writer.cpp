@@ -66,8 +66,8 @@ public:
 
     void boxes(const QList<PlaceholderBox> &boxes) const {
         HPDF_Page_SetRGBStroke(m_page, 0, 0, 0);
-        HPDF_Page_SetLineWidth(m_page, 1);
         for (const PlaceholderBox &box : boxes) {
+            HPDF_Page_SetLineWidth(m_page, box.lineWidth);
             const double bottom = y(box.top + box.height);
             const double top = y(box.top);
             HPDF_Page_Rectangle(m_page, box.x, bottom, box.width, box.height);
@@ -75,9 +75,8 @@ public:
             HPDF_Page_LineTo(m_page, box.x + box.width, top);
             HPDF_Page_MoveTo(m_page, box.x, top);
             HPDF_Page_LineTo(m_page, box.x + box.width, bottom);
-        }
-        if (!boxes.isEmpty())
             HPDF_Page_Stroke(m_page);
+        }
     }
 
     void runs(const QList<TextRun> &runs) const {
@@ -120,23 +119,25 @@ QByteArray readStream(HPDF_Doc doc) {
 
 } // namespace
 
-QByteArray PdfWriter::write(const ReceiptPage &page) {
+QByteArray PdfWriter::write(const ReceiptDocument &document) {
     const DocPtr doc(HPDF_New(nullptr, nullptr));
     if (!doc)
         throw IoError(QStringLiteral("cannot write the receipt PDF: libharu could not start"));
     HPDF_SetCompressionMode(doc.get(), HPDF_COMP_ALL);
-    const HPDF_Page pdfPage = HPDF_AddPage(doc.get());
-    HPDF_Page_SetWidth(pdfPage, page.format.width);
-    HPDF_Page_SetHeight(pdfPage, page.format.height);
-    check(doc.get(), "page");
+    for (const ReceiptPage &page : document.pages) {
+        const HPDF_Page pdfPage = HPDF_AddPage(doc.get());
+        HPDF_Page_SetWidth(pdfPage, page.format.width);
+        HPDF_Page_SetHeight(pdfPage, page.format.height);
+        check(doc.get(), "page");
 
-    const PageDrawer drawer(doc.get(), pdfPage, page.format.height);
-    check(doc.get(), "fonts");
-    drawer.contentBox(page.contentBox);
-    drawer.rules(page.content.rules);
-    drawer.boxes(page.content.boxes);
-    drawer.runs(page.content.runs);
-    check(doc.get(), "drawing");
+        const PageDrawer drawer(doc.get(), pdfPage, page.format.height);
+        check(doc.get(), "fonts");
+        drawer.contentBox(page.contentBox);
+        drawer.rules(page.content.rules);
+        drawer.boxes(page.content.boxes);
+        drawer.runs(page.content.runs);
+        check(doc.get(), "drawing");
+    }
     return readStream(doc.get());
 }
 

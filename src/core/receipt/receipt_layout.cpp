@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include <QLocale>
-#include <QRegularExpression>
+#include <QStringList>
 
 #include "errors.h"
 #include "models/decimal_text.h"
@@ -39,48 +38,45 @@ ReceiptLayout::ReceiptLayout(const PrinterSetting &setting, const PageFormat &fo
     , m_format(format)
     , m_style(TextStyle::receipt(setting)) {}
 
-ReceiptPage ReceiptLayout::layOut(const OrderModel &order) {
-    return page(blocks(order));
+ReceiptDocument ReceiptLayout::layOut(const OrderModel &order, const QString &serverLabel) {
+    const QList<Piece> all = pieces(order, serverLabel);
+    // A page that goes on from another says which order it belongs to, in case the two part.
+    const QString line = orderLine(order, serverLabel);
+    ReceiptBlock continuation =
+        text(line.isEmpty() ? QStringLiteral("Continued") : line + QStringLiteral(", continued"), m_style);
+    continuation.stack(space(gap));
+    ReceiptPaginator paginator(m_format, m_setting.fitPageToReceipt, cornerRadius, continuation);
+    return paginator.paginate(all);
 }
 
-QList<ReceiptBlock> ReceiptLayout::blocks(const OrderModel &order) {
-    const ReceiptBlock gapBlock = space(gap);
-    const ReceiptBlock ruleBlock = rule();
-    QList<ReceiptBlock> result{heading(order), gapBlock, ruleBlock, gapBlock};
-    result << customerDetails(order, m_style) << gapBlock << ruleBlock << gapBlock;
+QList<ReceiptLayout::Piece> ReceiptLayout::pieces(const OrderModel &order, const QString &serverLabel) {
+    const Piece gapPiece{space(gap)};
+    const Piece rulePiece{rule()};
+    QList<Piece> result{{heading(order, serverLabel), true}, gapPiece, rulePiece, gapPiece};
+    result << Piece{customerDetails(order, m_style)} << gapPiece << rulePiece << gapPiece;
     if (ReceiptBlock note = orderNote(order, m_style); note.height > 0)
-        result << note;
+        result << Piece{note};
     const QList<OrderItem> items = order.getOrderItems();
     const double priceColumn = priceColumnWidth(items);
     for (const OrderItem &item : items)
-        result << itemLine(item, priceColumn);
-    result << gapBlock << ruleBlock << gapBlock << orderSummary(order, m_style);
+        result << Piece{itemLine(item, priceColumn), true};
+    result << gapPiece << rulePiece << gapPiece << Piece{orderSummary(order, m_style), true};
     return result;
 }
 
-ReceiptPage ReceiptLayout::page(const QList<ReceiptBlock> &blocks) const {
-    const double inset = PageFormat::contentInset;
-    ReceiptPage page{
-        m_format, {inset, inset, m_format.contentWidth(), m_format.height - 2 * inset, cornerRadius}, {}};
-    double y = inset;
-    for (const ReceiptBlock &block : blocks) {
-        // One page only: whatever does not fit whole is left off, with everything after it.
-        if (y + block.height > m_format.contentBottom() + tolerance)
-            break;
-        page.content.place(block, inset, y);
-        y += block.height;
-    }
-    page.content.width = m_format.contentWidth();
-    page.content.height = y - inset;
-    if (m_setting.fitPageToReceipt) {
-        page.format.height = y + inset;
-        page.contentBox.height = page.content.height;
-    }
-    return page;
+QString ReceiptLayout::orderLine(const OrderModel &order, const QString &serverLabel) {
+    QStringList parts;
+    if (order.order_id && !order.order_id->isEmpty())
+        parts << QStringLiteral("Order ") + *order.order_id;
+    if (!serverLabel.isEmpty())
+        parts << serverLabel;
+    return parts.join(QStringLiteral(" \u00B7 "));
 }
 
-ReceiptBlock ReceiptLayout::heading(const OrderModel &order) {
+ReceiptBlock ReceiptLayout::heading(const OrderModel &order, const QString &serverLabel) {
     ReceiptBlock block;
+    if (const QString line = orderLine(order, serverLabel); !line.isEmpty())
+        block.stack(text(line, m_style));
     const QString &fulfilment = order.required(&OrderModel::delivery_collection, "delivery_collection");
     block.stack(text(order.orderDate() + QStringLiteral(", ") + fulfilment, m_style));
     block.stack(text(QStringLiteral("Placed : ") + order.orderPlacedAt(), m_style));
@@ -103,62 +99,107 @@ ReceiptBlock ReceiptLayout::orderNote(const OrderModel &order, const TextStyle &
     ReceiptBlock block;
     if (!order.order_note || order.order_note->isEmpty())
         return block;
+    // All of it: an allergy written on the last line must reach the kitchen.
     const double width = std::min(rowWidth, m_format.contentWidth());
-    block.stack(m_shaper.shape(*order.order_note, style, width, noteLines));
+    block.stack(m_shaper.shape(*order.order_note, style, width));
     block.stack(space(gap));
     return block;
 }
 
 double ReceiptLayout::priceColumnWidth(const QList<OrderItem> &items) {
     double widest = 0;
-    for (const OrderItem &item : items)
-        widest = std::max(widest, m_shaper.shape(item.priceStr(), TextStyle::plain()).width);
-    return widest > 0 ? widest + gap : 0;
+    for (const OrderItem &item : items) {
+        if (item.price > 0)
+            widest = std::max(widest, m_shaper.shape(item.priceStr(), TextStyle::plain()).width);
+    }
+    return widest > 0 ? std::min(widest + priceSeparation, m_format.contentWidth()) : 0;
 }
 
 ReceiptBlock ReceiptLayout::itemLine(const OrderItem &item, double priceColumn) {
-    const ReceiptBlock right = m_shaper.shape(item.priceStr(), TextStyle::plain());
-    ReceiptBlock block =
-        row(itemText(item, m_format.contentWidth() - priceColumn), right, m_format.contentWidth());
-    if (m_setting.showUnderLine && item.price > 0)
+    // The name wraps by words right of the quantity, across the whole width; the price stands beside
+    // its last line, or under it when that line leaves no room for the price column.
+    const double width = m_format.contentWidth();
+    // The name's own leading blanks belong to the lead, so the name column starts at its first letter.
+    qsizetype letter = 0;
+    while (letter < item.name.size() && item.name.at(letter) == QLatin1Char(' '))
+        ++letter;
+    const QString lead = item.qtyStr() + QLatin1Char(' ') + item.name.left(letter);
+    QList<ReceiptBlock> lines = hanging(lead, item.name.mid(letter), width);
+    ReceiptBlock block;
+    if (item.price > 0) {
+        const ReceiptBlock price = m_shaper.shape(item.priceStr(), TextStyle::plain(), width);
+        const ReceiptBlock last = lines.takeLast();
+        for (const ReceiptBlock &line : lines)
+            block.stack(line);
+        if (last.width + priceColumn <= width + tolerance) {
+            block.stack(row(last, price, width));
+        } else {
+            block.stack(last);
+            block.stack(row(ReceiptBlock(), price, width));
+        }
+    } else {
+        for (const ReceiptBlock &line : lines)
+            block.stack(line);
+    }
+
+    // Options under the name, from its first letter on, each after a bullet.
+    const HelveticaMetrics &metrics = HelveticaMetrics::instance();
+    const double indent = metrics.width(lead.toLatin1(), m_style);
+    for (const QString &option : item.options) {
+        for (const ReceiptBlock &line : hanging(QStringLiteral("\u2022 "), option, width - indent)) {
+            block.place(line, indent, block.height);
+            block.height += line.height;
+        }
+    }
+    block.width = width;
+
+    if (m_setting.showUnderLine && item.price > 0) {
+        block.stack(space(underlineSpace));
         block.stack(rule());
+        block.stack(space(underlineSpace));
+    }
     return block;
 }
 
-ReceiptBlock ReceiptLayout::itemText(const OrderItem &item, double width) {
-    // The quantity keeps its own column and the name wraps beside it, unless a word of the name is
-    // too wide for that column: then the lines start at the left edge rather than break the word.
+QList<ReceiptBlock> ReceiptLayout::hanging(const QString &lead, const QString &text, double width) {
     const HelveticaMetrics &metrics = HelveticaMetrics::instance();
-    const QByteArray quantity = (item.qtyStr() + QLatin1Char(' ')).toLatin1();
-    const double quantityWidth = metrics.width(quantity, m_style);
-    const double nameWidth = std::max(width - quantityWidth, 0.0);
-    if (!fitsWordByWord(item.name, nameWidth))
-        return m_shaper.shape(QString::fromLatin1(quantity) + item.name, m_style, std::max(width, 0.0));
-
-    const ReceiptBlock name = m_shaper.shape(item.name, m_style, nameWidth);
-    ReceiptBlock left;
-    left.place(name, quantityWidth, 0);
-    left.width = quantityWidth + name.width;
-    left.height = name.height;
-    TextRun lead{quantity, m_style, 0, 0, metrics.ascent(m_style), quantityWidth};
-    // The quantity and the name's first line stay one run, as they read.
-    if (!left.runs.isEmpty() && left.runs.front().x == quantityWidth && left.runs.front().top == 0) {
-        lead.bytes += left.runs.front().bytes;
-        lead.width += left.runs.front().width;
-        left.runs.front() = lead;
-    } else {
-        left.runs.prepend(lead);
+    ReceiptBlock leadBlock = m_shaper.shape(lead, m_style);
+    // A line drops its trailing blanks; the lead keeps them, they part it from the text.
+    const auto blanks = static_cast<int>(lead.size() - QStringView(lead).trimmed().size());
+    if (blanks > 0) {
+        if (leadBlock.runs.isEmpty())
+            leadBlock.runs.append(TextRun{{}, m_style, 0, 0, metrics.ascent(m_style), 0});
+        TextRun &last = leadBlock.runs.back();
+        last.bytes += QByteArray(blanks, ' ');
+        last.width += blanks * metrics.charWidth(' ', m_style);
+        leadBlock.width = last.x + last.width;
     }
-    return left;
-}
-
-bool ReceiptLayout::fitsWordByWord(const QString &text, double width) {
-    if (m_shaper.shape(text, m_style).width <= width + tolerance)
-        return true;
-    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return std::all_of(words.begin(), words.end(), [&](const QString &word) {
-        return m_shaper.shape(word, m_style).width <= width + tolerance;
-    });
+    const double indent = leadBlock.width;
+    QList<ReceiptBlock> lines = m_shaper.lines(text, m_style, std::max(width - indent, 0.0));
+    for (ReceiptBlock &line : lines) {
+        ReceiptBlock moved;
+        moved.place(line, indent, 0);
+        moved.width = indent + line.width;
+        moved.height = line.height;
+        line = moved;
+    }
+    ReceiptBlock &first = lines.front();
+    // The lead and the first line stay one run, as they read ("2 x  Burger").
+    const bool joins = !first.runs.isEmpty() && !leadBlock.runs.isEmpty() && first.runs.front().x == indent;
+    if (joins) {
+        TextRun joined = leadBlock.runs.front();
+        joined.bytes += first.runs.front().bytes;
+        joined.width += first.runs.front().width;
+        first.runs.front() = joined;
+    } else {
+        // The lead is drawn first, as it reads.
+        ReceiptBlock led = leadBlock;
+        led.place(first, 0, 0);
+        led.width = first.width;
+        led.height = first.height;
+        first = led;
+    }
+    return lines;
 }
 
 ReceiptBlock ReceiptLayout::orderSummary(const OrderModel &order, const TextStyle &style) {
@@ -169,6 +210,8 @@ ReceiptBlock ReceiptLayout::orderSummary(const OrderModel &order, const TextStyl
 
     ReceiptBlock block;
     block.stack(text(fulfilment, style));
+    if (const QString charge = order.deliveryCharge(); !charge.isEmpty())
+        block.stack(summaryRow(QStringLiteral("Delivery charge:"), charge, style));
     if (discount > 0)
         block.stack(summaryItem(QStringLiteral("Discount:"), discount, style));
     const QString label = isCash(payment) ? QStringLiteral("Total to pay :") : QStringLiteral("Total Paid :");
@@ -177,11 +220,18 @@ ReceiptBlock ReceiptLayout::orderSummary(const OrderModel &order, const TextStyl
 }
 
 ReceiptBlock ReceiptLayout::summaryItem(const QString &label, double amount, const TextStyle &style) {
-    const ReceiptBlock left = m_shaper.shape(label, style);
-    const ReceiptBlock right = m_shaper.shape(amountText(amount), style);
+    return summaryRow(label, amountText(amount), style);
+}
+
+ReceiptBlock ReceiptLayout::summaryRow(const QString &label, const QString &amount, const TextStyle &style) {
     const double width = std::min(rowWidth, m_format.contentWidth());
-    const double separation = HelveticaMetrics::instance().charWidth(' ', style);
-    if (left.width + separation + right.width <= width + tolerance)
+    const ReceiptBlock left = m_shaper.shape(label, style, width);
+    const ReceiptBlock right = m_shaper.shape(amount, style, width);
+    const HelveticaMetrics &metrics = HelveticaMetrics::instance();
+    const double separation = metrics.charWidth(' ', style);
+    const double lineHeight = metrics.lineHeight(style);
+    const bool oneLineEach = left.height <= lineHeight + tolerance && right.height <= lineHeight + tolerance;
+    if (oneLineEach && left.width + separation + right.width <= width + tolerance)
         return row(left, right, width);
     // Too narrow for both: the amount goes under its label, still at the right edge.
     ReceiptBlock block;

@@ -6,7 +6,8 @@
 
 namespace tarvo {
 
-/// A laid-out receipt: one page, its content box, and everything drawn, in page coordinates.
+/// One page of a laid-out receipt: its size, its content box, and everything drawn on it, in page
+/// coordinates.
 struct ReceiptPage {
     PageFormat format;
     RoundedBox contentBox;

@@ -44,24 +44,34 @@ template <typename It> It withoutTrailingBlanks(It begin, It end) {
     return end;
 }
 
+// A box for a missing character, in thousandths of the font size: it stands on the baseline as tall
+// as a capital, half the size wide, with a little room on either side like a letter's.
+constexpr double boxWidth = 500;
+constexpr double boxBearing = 50;
+
 } // namespace
 
-ReceiptBlock TextShaper::shape(QStringView text, const TextStyle &style, double maxWidth, int maxLines) {
-    const HelveticaMetrics &metrics = HelveticaMetrics::instance();
-    const double lineHeight = metrics.lineHeight(style);
+ReceiptBlock TextShaper::shape(QStringView text, const TextStyle &style, double maxWidth) {
     ReceiptBlock block;
-    int count = 0;
+    for (const ReceiptBlock &line : lines(text, style, maxWidth))
+        block.stack(line);
+    return block;
+}
+
+QList<ReceiptBlock> TextShaper::lines(QStringView text, const TextStyle &style, double maxWidth) {
+    const double lineHeight = HelveticaMetrics::instance().lineHeight(style);
+    const Glyph hyphen = glyphFor(U'-', style);
+    QList<ReceiptBlock> result;
     for (const Line &paragraph : paragraphs(text, style)) {
-        for (const Line &line : wrap(paragraph, maxWidth)) {
-            if (count == maxLines)
-                return block;
-            draw(line, style, block.height, block);
-            block.width = std::max(block.width, widthOf(line));
-            block.height += lineHeight;
-            ++count;
+        for (const Line &line : wrap(paragraph, maxWidth, hyphen)) {
+            ReceiptBlock block;
+            draw(line, style, 0, block);
+            block.width = widthOf(line.begin(), line.end());
+            block.height = lineHeight;
+            result.append(std::move(block));
         }
     }
-    return block;
+    return result;
 }
 
 std::vector<TextShaper::Line> TextShaper::paragraphs(QStringView typed, const TextStyle &style) {
@@ -85,54 +95,81 @@ std::vector<TextShaper::Line> TextShaper::paragraphs(QStringView typed, const Te
 TextShaper::Glyph TextShaper::glyphFor(char32_t codePoint, const TextStyle &style) {
     const std::optional<char> byte = isBlankLike(codePoint) ? ' ' : m_encoding.encode(codePoint);
     if (!byte)
-        return {' ', true, style.size / 2};
+        return {' ', true, (boxWidth + 2 * boxBearing) * style.size / 1000.0};
     return {*byte, false, HelveticaMetrics::instance().charWidth(*byte, style)};
 }
 
-std::vector<TextShaper::Line> TextShaper::wrap(const Line &paragraph, double maxWidth) {
+std::vector<TextShaper::Line> TextShaper::wrap(const Line &paragraph, double maxWidth, const Glyph &hyphen) {
     std::vector<Line> lines;
     auto start = paragraph.begin();
     do {
         double width = 0;
-        auto wordEnd = paragraph.end(); // end of the last word that fits, before its blanks
+        auto breakAt = paragraph.end(); // after the last word, or word part ending in "-", that fits
         auto it = start;
         for (; it != paragraph.end(); ++it) {
             if (it->isBlank()) {
                 if (it != start && !std::prev(it)->isBlank())
-                    wordEnd = it;
+                    breakAt = it;
             } else if (it != start && width + it->width > maxWidth + tolerance) {
                 break;
             }
             width += it->width;
+            const auto next = std::next(it);
+            if (it->isHyphen() && it != start && !std::prev(it)->isBlank() && next != paragraph.end() &&
+                !next->isBlank())
+                breakAt = next;
         }
-        // A word wider than the whole line is broken where it overflows.
-        const auto end = (it == paragraph.end() || wordEnd == paragraph.end()) ? it : wordEnd;
-        lines.emplace_back(start, withoutTrailingBlanks(start, end));
-        start = std::find_if(end, paragraph.end(), [](const Glyph &g) { return !g.isBlank(); });
+        if (it == paragraph.end() || breakAt != paragraph.end()) {
+            const auto end = it == paragraph.end() ? it : breakAt;
+            lines.emplace_back(start, withoutTrailingBlanks(start, end));
+            start = end;
+        } else {
+            const auto cut = breakInside(start, it, maxWidth, hyphen);
+            lines.emplace_back(start, cut);
+            if (widthOf(start, cut) + hyphen.width <= maxWidth + tolerance && !std::prev(cut)->isHyphen())
+                lines.back().push_back(hyphen);
+            start = cut;
+        }
+        start = std::find_if(start, paragraph.end(), [](const Glyph &g) { return !g.isBlank(); });
     } while (start != paragraph.end());
     return lines;
 }
 
-double TextShaper::widthOf(const Line &line) {
+TextShaper::Line::const_iterator TextShaper::breakInside(Line::const_iterator start,
+                                                         Line::const_iterator overflow, double maxWidth,
+                                                         const Glyph &hyphen) {
+    // The word alone is wider than the line: as much of it as fits with a hyphen, at least one glyph.
+    auto cut = overflow;
+    while (std::distance(start, cut) > 1 && widthOf(start, cut) + hyphen.width > maxWidth + tolerance)
+        --cut;
+    return cut;
+}
+
+double TextShaper::widthOf(Line::const_iterator begin, Line::const_iterator end) {
     double width = 0;
-    for (const Glyph &glyph : line)
-        width += glyph.width;
+    for (auto it = begin; it != end; ++it)
+        width += it->width;
     return width;
 }
 
 void TextShaper::draw(const Line &line, const TextStyle &style, double top, ReceiptBlock &block) {
     const HelveticaMetrics &metrics = HelveticaMetrics::instance();
-    const double lineHeight = metrics.lineHeight(style);
+    const double baseline = top + metrics.ascent(style);
     const auto runAt = [&](double x) {
-        return TextRun{{}, style, x, top, top + metrics.ascent(style), 0};
+        return TextRun{{}, style, x, top, baseline, 0};
     };
+    // The box's strokes stay inside the letter's room; thinner at small sizes, so it stays a box.
+    const double stroke = std::clamp(style.size / 12.0, 0.5, 1.0);
+    const double cap = metrics.capHeight(style);
     double x = 0;
     TextRun run = runAt(x);
     for (const Glyph &glyph : line) {
         if (glyph.box) {
             if (!run.bytes.isEmpty())
                 block.runs.append(run);
-            block.boxes.append({x, top + (lineHeight - style.size) / 2, glyph.width, style.size});
+            const double bearing = boxBearing * style.size / 1000.0;
+            block.boxes.append({x + bearing + stroke / 2, baseline - cap + stroke / 2,
+                                boxWidth * style.size / 1000.0 - stroke, cap - stroke, stroke});
             x += glyph.width;
             run = runAt(x);
             continue;

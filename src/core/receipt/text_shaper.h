@@ -3,6 +3,7 @@
 #include <limits>
 #include <vector>
 
+#include <QList>
 #include <QStringView>
 
 #include "receipt/receipt_block.h"
@@ -16,16 +17,20 @@ namespace tarvo {
 /// The text is taken in its composed form (NFC). Characters windows-1252 can encode are drawn as
 /// themselves. Line breaks start a new line; tabs and other Unicode spaces become blanks; control and
 /// format characters (zero-width spaces and joiners, direction marks, variation selectors, the
-/// byte-order mark) are dropped; anything else is a box.
+/// byte-order mark) are dropped; anything else is a box as wide and tall as a letter.
+///
+/// Lines break at blanks and after a hyphen inside a word. Only a word wider than a whole line is
+/// broken, with a hyphen added where it breaks.
 class TextShaper {
 public:
     static constexpr double unlimited = std::numeric_limits<double>::infinity();
-    static constexpr int anyLines = std::numeric_limits<int>::max();
 
-    /// The text wrapped at `maxWidth` (at blanks, inside a word only when it alone is too wide),
-    /// keeping at most `maxLines` lines. An empty text still takes one line.
-    [[nodiscard]] ReceiptBlock shape(QStringView text, const TextStyle &style, double maxWidth = unlimited,
-                                     int maxLines = anyLines);
+    /// The text wrapped at `maxWidth` (at blanks, inside a word only when it alone is too wide). An
+    /// empty text still takes one line.
+    [[nodiscard]] ReceiptBlock shape(QStringView text, const TextStyle &style, double maxWidth = unlimited);
+    /// The same lines, each a block of its own at the left edge.
+    [[nodiscard]] QList<ReceiptBlock> lines(QStringView text, const TextStyle &style,
+                                            double maxWidth = unlimited);
 
 private:
     struct Glyph {
@@ -33,13 +38,18 @@ private:
         bool box = false;
         double width = 0;
         [[nodiscard]] bool isBlank() const { return !box && byte == ' '; }
+        [[nodiscard]] bool isHyphen() const { return !box && byte == '-'; }
     };
     using Line = std::vector<Glyph>;
 
     [[nodiscard]] std::vector<Line> paragraphs(QStringView typed, const TextStyle &style);
     [[nodiscard]] Glyph glyphFor(char32_t codePoint, const TextStyle &style);
-    [[nodiscard]] static std::vector<Line> wrap(const Line &paragraph, double maxWidth);
-    [[nodiscard]] static double widthOf(const Line &line);
+    [[nodiscard]] static std::vector<Line> wrap(const Line &paragraph, double maxWidth, const Glyph &hyphen);
+    /// Where a word that alone overflows the line is broken, leaving room for the added hyphen.
+    [[nodiscard]] static Line::const_iterator breakInside(Line::const_iterator start,
+                                                          Line::const_iterator overflow, double maxWidth,
+                                                          const Glyph &hyphen);
+    [[nodiscard]] static double widthOf(Line::const_iterator begin, Line::const_iterator end);
     static void draw(const Line &line, const TextStyle &style, double top, ReceiptBlock &block);
 
     Windows1252 m_encoding;

@@ -100,37 +100,63 @@ bool LocalDataService::addToPrintedId(const QString &orderId) const {
     return true;
 }
 
-bool LocalDataService::isPrinted(const QString &orderId) const {
+std::optional<QByteArrayView> LocalDataService::readChecked(qint64 limit) const {
     QFile file(m_printedIdsPath);
     if (!file.exists())
-        return false;
+        return std::nullopt;
     if (!file.open(QIODevice::ReadOnly)) {
         recoverRegister({}, file.errorString());
-        return false;
+        return std::nullopt;
     }
     // The register is checked on every poll; a buffer kept between checks spares reallocating
     // (and page-faulting in) a megabyte each time.
     static thread_local std::vector<char> buffer;
-    buffer.resize(static_cast<size_t>(file.size()));
-    const qint64 read = file.read(buffer.data(), file.size());
+    const qint64 wanted = limit < 0 ? file.size() : std::min(limit, file.size());
+    buffer.resize(static_cast<size_t>(wanted));
+    const qint64 read = file.read(buffer.data(), wanted);
     if (read < 0)
         throw IoError(QStringLiteral("cannot read %1: %2").arg(m_printedIdsPath, file.errorString()));
     const QByteArrayView bytes(buffer.data(), read);
     if (isDamaged(bytes)) {
         file.close();
         recoverRegister(bytes.toByteArray(), QStringLiteral("it holds bytes that are no order ids"));
-        return isPrinted(orderId);
+        return std::nullopt;
     }
-    return containsEntry(bytes, registerEntry(orderId).toUtf8());
+    return bytes;
+}
+
+bool LocalDataService::isPrinted(const QString &orderId) const {
+    const std::optional<QByteArrayView> bytes = readChecked(-1);
+    if (!bytes)
+        return QFile::exists(m_printedIdsPath) && isPrinted(orderId);
+    return containsEntry(*bytes, registerEntry(orderId).toUtf8());
+}
+
+bool LocalDataService::isPrintedWithin(const QString &orderId, qint64 length,
+                                       QByteArrayView endingWith) const {
+    if (length <= 0)
+        return false;
+    const std::optional<QByteArrayView> bytes = readChecked(length);
+    if (!bytes || bytes->size() < length || !bytes->endsWith(endingWith))
+        return false;
+    return containsEntry(*bytes, registerEntry(orderId).toUtf8());
 }
 
 bool LocalDataService::isRegistered(const QString &registerText, const QString &orderId) {
     return containsEntry(registerText.toUtf8(), registerEntry(orderId).toUtf8());
 }
 
+bool LocalDataService::holdsDamage(QByteArrayView registerBytes) {
+    return isDamaged(registerBytes);
+}
+
 bool LocalDataService::containsEntry(QByteArrayView registerBytes, QByteArrayView entry) {
+    return entryOffset(registerBytes, entry) >= 0;
+}
+
+qsizetype LocalDataService::entryOffset(QByteArrayView registerBytes, QByteArrayView entry) {
     if (entry.isEmpty())
-        return false;
+        return -1;
     // A substring search is far quicker than splitting 100,000 entries; a match counts only when
     // it is a whole entry, so "12" is not found in "112".
     const std::boyer_moore_horspool_searcher searcher(entry.begin(), entry.end());
@@ -140,9 +166,9 @@ bool LocalDataService::containsEntry(QByteArrayView registerBytes, QByteArrayVie
          at = std::search(at + 1, end, searcher)) {
         const char *const after = at + entry.size();
         if ((at == begin || at[-1] == ',') && (after == end || *after == ','))
-            return true;
+            return at - begin;
     }
-    return false;
+    return -1;
 }
 
 QString LocalDataService::registerEntry(const QString &orderId) {

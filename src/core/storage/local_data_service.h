@@ -35,6 +35,13 @@ public:
     /// Recovers a damaged register as getPrintedIds() does.
     [[nodiscard]] bool isPrinted(const QString &orderId) const;
 
+    /// Whether `orderId` is an entry of the register's first `length` bytes, provided those bytes
+    /// still end with `endingWith`: false when the register is shorter or was rewritten since, so
+    /// that a register replaced or recovered never lends an entry to a place it did not stand in.
+    /// Recovers a damaged register as getPrintedIds() does.
+    [[nodiscard]] bool isPrintedWithin(const QString &orderId, qint64 length,
+                                       QByteArrayView endingWith) const;
+
     /// Appends one id to the register. Throws IoError when it could not be recorded.
     bool addToPrintedId(const QString &orderId) const;
 
@@ -43,6 +50,13 @@ public:
 
     /// Whether `entry` stands between commas (or the ends) somewhere in `registerBytes`.
     [[nodiscard]] static bool containsEntry(QByteArrayView registerBytes, QByteArrayView entry);
+    /// Whether `registerBytes` hold bytes that no append of the station writes (text that is not
+    /// UTF-8, or NULs that a crash left): such a register is kept aside when read.
+    [[nodiscard]] static bool holdsDamage(QByteArrayView registerBytes);
+    /// Where `entry` first stands as a whole entry in `registerBytes`; -1 when nowhere.
+    [[nodiscard]] static qsizetype entryOffset(QByteArrayView registerBytes, QByteArrayView entry);
+
+    [[nodiscard]] const QString &printedIdsPath() const { return m_printedIdsPath; }
 
     /// The form in which an id is stored: an id holding "," or "%" is escaped whole ("%" as "%25",
     /// "," as "%2C"), so that it can neither split into other ids nor read back as another id; every
@@ -53,6 +67,9 @@ private:
     /// Keeps a damaged register aside and writes the entries that can still be read (`readable`,
     /// empty when nothing could be read) as a new one. Throws IoError when it cannot be kept aside.
     void recoverRegister(const QByteArray &readable, const QString &reason) const;
+    /// The register's first `limit` bytes (all of it when negative), read into a buffer kept between
+    /// checks; nullopt when there is no register or it had to be recovered.
+    [[nodiscard]] std::optional<QByteArrayView> readChecked(qint64 limit) const;
 
     QString m_printedIdsPath;
 };

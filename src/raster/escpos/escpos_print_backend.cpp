@@ -47,14 +47,15 @@ std::optional<PageFormat> EscPosPrintBackend::paintedPageFormat(const PrinterSet
     return ReceiptRaster::rollFormat(widthDots(setting));
 }
 
-QImage EscPosPrintBackend::picture(const ReceiptPage &page) {
-    // The page was laid out on rollFormat(): its width gives the dots back exactly.
-    const int dots = static_cast<int>(std::lround(page.format.width * ReceiptRaster::dotsPerInch / 72.0));
-    return m_raster->paint(page, dots);
+QImage EscPosPrintBackend::picture(const ReceiptDocument &receipt) {
+    // The receipt was laid out on rollFormat(): its width gives the dots back exactly.
+    const double width = receipt.pages.front().format.width;
+    const int dots = static_cast<int>(std::lround(width * ReceiptRaster::dotsPerInch / 72.0));
+    return m_raster->paint(receipt, dots);
 }
 
-QByteArray EscPosPrintBackend::receiptBytes(const ReceiptPage &page) {
-    return EscPosCommands::receipt(picture(page));
+QByteArray EscPosPrintBackend::receiptBytes(const ReceiptDocument &receipt) {
+    return EscPosCommands::receipt(picture(receipt));
 }
 
 void EscPosPrintBackend::LinkDeleter::operator()(EscPosLink *link) const {
@@ -70,8 +71,9 @@ EscPosPrintBackend::LinkPointer EscPosPrintBackend::makeLink() const {
     return LinkPointer(new DeviceFileLink(m_device.path, m_timing.stall));
 }
 
-QCoro::Task<> EscPosPrintBackend::printLayout(QString, std::shared_ptr<const ReceiptPage> page, QString) {
-    const QByteArray bytes = receiptBytes(*page);
+QCoro::Task<> EscPosPrintBackend::printLayout(QString, std::shared_ptr<const ReceiptDocument> receipt,
+                                              QString) {
+    const QByteArray bytes = receiptBytes(*receipt);
     const QDeadlineTimer deadline(m_timing.deadline);
     const LinkPointer link = makeLink();
     co_await link->open(deadline);

@@ -43,15 +43,15 @@ public:
     [[nodiscard]] QCoro::Task<> printPdf(QString printerId, QByteArray pdf, QString jobName,
                                          QSizeF pageSize) override;
     [[nodiscard]] std::optional<PageFormat> paintedPageFormat(const PrinterSetting &setting) const override;
-    [[nodiscard]] QCoro::Task<> printLayout(QString printerId, std::shared_ptr<const ReceiptPage> page,
+    [[nodiscard]] QCoro::Task<> printLayout(QString printerId, std::shared_ptr<const ReceiptDocument> receipt,
                                             QString jobName) override;
 
     /// The dots across that receipts with `setting` print on.
     [[nodiscard]] int widthDots(const PrinterSetting &setting) const;
-    /// The bytes one copy of `page` is sent as.
-    [[nodiscard]] QByteArray receiptBytes(const ReceiptPage &page);
-    /// The picture `page` prints as.
-    [[nodiscard]] QImage picture(const ReceiptPage &page);
+    /// The bytes one copy of `receipt` is sent as.
+    [[nodiscard]] QByteArray receiptBytes(const ReceiptDocument &receipt);
+    /// The picture `receipt` prints as: one picture however many pages it was laid out on.
+    [[nodiscard]] QImage picture(const ReceiptDocument &receipt);
 
 private:
     /// Deletes a link once control is back in the event loop: its last answer may still be on the

@@ -41,8 +41,8 @@ void ReceiptPainter::paint(QPainter &painter, const ReceiptPage &page, double pi
         painter.drawRect(QRectF(rule.x * s, rule.top * s, rule.width * s, rule.height * s));
 
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Qt::black, s, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     for (const PlaceholderBox &b : page.content.boxes) {
+        painter.setPen(QPen(Qt::black, b.lineWidth * s, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         const QRectF r(b.x * s, b.top * s, b.width * s, b.height * s);
         painter.drawRect(r);
         painter.drawLine(r.bottomLeft(), r.topRight());

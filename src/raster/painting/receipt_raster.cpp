@@ -1,6 +1,7 @@
 #include "painting/receipt_raster.h"
 
 #include <cmath>
+#include <numeric>
 
 #include <QPainter>
 
@@ -33,14 +34,22 @@ PageFormat ReceiptRaster::rollFormat(int widthDots) {
     return {widthDots * pointsPerInch / dotsPerInch, rollLength};
 }
 
-QImage ReceiptRaster::paint(const ReceiptPage &page, int widthDots) {
+QImage ReceiptRaster::paint(const ReceiptDocument &receipt, int widthDots) {
     const double dotsPerPoint = dotsPerInch / pointsPerInch;
-    const int height = std::max(1, static_cast<int>(std::ceil(page.format.height * dotsPerPoint - 1e-6)));
+    // A page longer than the longest PDF page goes on on the next: on a roll they simply follow.
+    QList<int> heights;
+    for (const ReceiptPage &page : receipt.pages)
+        heights.append(std::max(1, static_cast<int>(std::ceil(page.format.height * dotsPerPoint - 1e-6))));
+    const int height = std::max(1, std::accumulate(heights.cbegin(), heights.cend(), 0));
     QImage grey(widthDots, height, QImage::Format_RGB32); // the format text is drawn fastest on
     grey.fill(Qt::white);
     {
         QPainter painter(&grey);
-        m_painter.paint(painter, page, widthDots / page.format.width);
+        for (qsizetype i = 0; i < receipt.pages.size(); ++i) {
+            const ReceiptPage &page = receipt.pages.at(i);
+            m_painter.paint(painter, page, widthDots / page.format.width);
+            painter.translate(0, heights.at(i));
+        }
     }
     QImage mono(widthDots, height, QImage::Format_Mono);
     mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});

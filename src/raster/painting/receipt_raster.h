@@ -4,7 +4,7 @@
 
 #include "painting/receipt_painter.h"
 #include "receipt/page_format.h"
-#include "receipt/receipt_page.h"
+#include "receipt/receipt_document.h"
 
 namespace tarvo {
 
@@ -21,9 +21,9 @@ public:
     /// The page that `widthDots` dots across fill exactly.
     [[nodiscard]] static PageFormat rollFormat(int widthDots);
 
-    /// The page as a QImage::Format_Mono picture, `widthDots` wide: colour 1 is black, bits run from
-    /// the most significant, as a printer's raster data does.
-    [[nodiscard]] QImage paint(const ReceiptPage &page, int widthDots);
+    /// The receipt as one QImage::Format_Mono picture, `widthDots` wide, its pages one under the
+    /// other: colour 1 is black, bits run from the most significant, as a printer's raster data does.
+    [[nodiscard]] QImage paint(const ReceiptDocument &receipt, int widthDots);
 
 private:
     ReceiptPainter m_painter;

@@ -2,9 +2,13 @@
 #include <QtTest>
 
 #include "config/data_directory.h"
+#include "data/api_client.h"
 #include "errors.h"
 #include "fake_alert_player.h"
+#include "fake_order_server.h"
+#include "intake/server_poller.h"
 #include "models/health_model.h"
+#include "models/server_label.h"
 #include "printing/folder_print_backend.h"
 #include "printing/printer_service.h"
 #include "reporting/failure_reporter.h"
@@ -12,17 +16,24 @@
 #include "scratch_data_dir.h"
 #include "services/audio_service.h"
 #include "services/dialog_service.h"
-#include "services/poll_health.h"
+#include "test_network.h"
 
 using namespace tarvo;
+using namespace std::chrono_literals;
+using test::FakeOrderServer;
+using test::FakeReply;
+
+Q_DECLARE_METATYPE(tarvo::test::FakeReply)
 
 namespace {
 
-const QString server = QStringLiteral("https://orders.example:8443");
+const QString orderServer = QStringLiteral("https://orders.example:8443");
+const QByteArray ordersPath = ApiClient::ordersPath;
+const QByteArray loginPath = ApiClient::loginPath;
 
 OrderModel printableOrder(const QString &id) {
     OrderModel order;
-    order.url = server;
+    order.url = orderServer;
     order.order_id = id;
     order.customer_name = QStringLiteral("Ann");
     order.customer_tel = QStringLiteral("0700");
@@ -45,15 +56,26 @@ QStringList logLines() {
 
 } // namespace
 
-// The health model fed through the same entries as in the station: the poll's result, the printer
-// service and the alert.
+// The health model fed through the same entries as in the station: the poller of the order servers
+// (against a fake HTTPS server), the printer service and the alert.
 class TestHealthModel : public QObject {
     Q_OBJECT
 
 private:
     std::unique_ptr<HealthModel> m_model;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
+    std::unique_ptr<FakeOrderServer> m_server;
+    std::unique_ptr<ServerPoller> m_poller;
     QDateTime m_now = QDateTime(QDate(2024, 3, 1), QTime(18, 5));
+
+    // The fake server's row label: its host alone, or with the port while another server shares it.
+    [[nodiscard]] QString serverLabel() const {
+        QStringList registered;
+        for (const RemoteSource &source : UrlService().sources())
+            registered.append(source.baseUrl);
+        return ServerLabel::of(m_server->baseUrl(), registered);
+    }
+    void poll() { test::runTask(m_poller->poll()); }
 
     [[nodiscard]] int rowOf(const QString &label) const {
         for (int row = 0; row < m_model->rowCount(); ++row) {
@@ -70,6 +92,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { test::TestNetwork::install(); }
+
     void init() {
         test::resetDataDirectory();
         FailureReporter::instance().forgetAll();
@@ -78,81 +102,111 @@ private slots:
         m_model->setClock([this] { return m_now; });
         m_tester = std::make_unique<QAbstractItemModelTester>(
             m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        UrlService().save({RemoteSource{1, server, "token", 1}});
+        m_server = std::make_unique<FakeOrderServer>();
+        m_server->script(ordersPath, FakeReply::json("[]"));
+        UrlService().save({RemoteSource{1, m_server->baseUrl(), "token", 1}});
+        m_poller = std::make_unique<ServerPoller>(UrlService(), OrderService(), AuthService(), 10min);
+        m_poller->setClock([this] { return m_now; });
+        m_model->followServers(m_poller.get());
+        m_poller->followRegister();
     }
 
     void cleanup() {
         m_tester.reset();
         m_model.reset();
+        m_poller.reset();
+        m_server.reset();
     }
 
     void startsWithPrinterAndAlertReady() {
+        m_model->followServers(nullptr);
         QCOMPARE(m_model->rowCount(), 2);
         QCOMPARE(word("Printer"), QStringLiteral("ready"));
         QCOMPARE(word("Alert"), QStringLiteral("ready"));
         QVERIFY(m_model->allOk());
     }
 
+    // Each way a server fails shows its word and the time its run began, is logged once, and
+    // clears only when the server lists its orders again.
     void serverFailsAndRecovers_data() {
-        QTest::addColumn<QString>("failure"); // the poll's failure message, or "broken:" + an error
+        QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("detail");
-        QTest::addColumn<QString>("logged");
-        QTest::newRow("no answer")
-            << "Data fetching failed"
-            << "no answer"
-            << "since 18:05: Data fetching failed"
-            << "Order server https://orders.example:8443 gives no orders: Data fetching failed";
+        QTest::addColumn<QStringList>("logged"); // %1: the server
+        QTest::addColumn<int>("tries");
+        const QString noOrders = QStringLiteral("Order server %1 gives no orders: Data fetching failed");
+        QTest::newRow("server error") << FakeReply::text("oops", 500) << "no answer"
+                                      << "since 18:05: Data fetching failed" << QStringList{noOrders} << 3;
         QTest::newRow("unreadable reply")
-            << "broken:order reply is not a JSON array"
-            << "no answer"
-            << "since 18:05: order reply is not a JSON array"
-            << "Order server https://orders.example:8443 gives no orders: order reply "
-               "is not a JSON array";
-        QTest::newRow("login refused") << "Authentication Failed"
-                                       << "login refused"
-                                       << "log in again"
-                                       << "Order server https://orders.example:8443 refused the login token";
+            << FakeReply::json("[{") << "no answer"
+            << "since 18:05: Data fetching failed" << QStringList{noOrders} << 3;
+        // It is not asked again until the operator logs it in: one refusal and one refused login.
+        QTest::newRow("token and login refused")
+            << FakeReply::json(R"({"error":"expired"})", 401) << "login refused"
+            << "log in again"
+            << QStringList{"Order server %1 refused the station's token; logging in again",
+                           "Request to %1/app/v1/login.php/post failed: the server answered with status 403",
+                           "Order server %1 refused the login"}
+            << 2;
     }
 
     void serverFailsAndRecovers() {
-        QFETCH(QString, failure);
+        QFETCH(FakeReply, reply);
+        QFETCH(QStringList, logged);
+        QFETCH(int, tries);
         QSignalSpy allOk(m_model.get(), &HealthModel::allOkChanged);
-        PollHealth::pollFinished(m_model.get(), UrlService(), Result::ok(QList<OrderModel>{}));
-        QCOMPARE(word("orders.example:8443"), QStringLiteral("ok"));
-        QCOMPARE(detail("orders.example:8443"), QStringLiteral("last good poll 18:05"));
+        QCOMPARE(m_model->rowCount(), 3);
+        QCOMPARE(word(serverLabel()), QStringLiteral("checking"));
+        poll();
+        QCOMPARE(word(serverLabel()), QStringLiteral("ok"));
+        QCOMPARE(detail(serverLabel()), QStringLiteral("last good poll 18:05"));
 
+        m_server->script(ordersPath, reply);
+        m_server->script(loginPath, FakeReply::text("no", 403));
         for (int poll = 0; poll < 3; ++poll) {
             m_now = m_now.addSecs(30);
-            if (failure.startsWith(QLatin1String("broken:")))
-                PollHealth::pollBroke(m_model.get(), UrlService(), failure.mid(7));
-            else
-                PollHealth::pollFinished(m_model.get(), UrlService(), Result::failure(failure));
+            this->poll();
         }
-        QTEST(word("orders.example:8443"), "word");
+        QTEST(word(serverLabel()), "word");
         // The time is that of the first failed poll, not of the latest.
-        QTEST(detail("orders.example:8443"), "detail");
+        QTEST(detail(serverLabel()), "detail");
         QVERIFY(!m_model->allOk());
         QCOMPARE(allOk.size(), 1);
 
         m_now = m_now.addSecs(60);
-        PollHealth::pollFinished(m_model.get(), UrlService(), Result::ok(QList<OrderModel>{}));
-        QCOMPARE(word("orders.example:8443"), QStringLiteral("ok"));
-        QCOMPARE(detail("orders.example:8443"), QStringLiteral("last good poll 18:07"));
+        m_server->script(ordersPath, FakeReply::json("[]"));
+        m_server->script(loginPath, FakeReply::text(R"({"jwt":"fresh","expireAt":99})"));
+        test::runTask(m_poller->logInAgain());
+        poll();
+        QCOMPARE(word(serverLabel()), QStringLiteral("ok"));
+        QCOMPARE(detail(serverLabel()), QStringLiteral("last good poll 18:07"));
         QVERIFY(m_model->allOk());
-        QFETCH(QString, logged);
-        QCOMPARE(logLines(),
-                 (QStringList{logged, "Order server https://orders.example:8443 fine again after 3 tries"}));
+        QStringList expected;
+        for (const QString &line : logged)
+            expected.append(line.arg(m_server->baseUrl()));
+        expected.append(
+            QStringLiteral("Order server %1 fine again after %2 tries").arg(m_server->baseUrl()).arg(tries));
+        QCOMPARE(logLines(), expected);
     }
 
+    // A removed server's row goes, and with it the side bar's dot when nothing else fails.
     void removedServerLosesItsRow() {
-        PollHealth::pollFinished(m_model.get(), UrlService(), Result::failure("Data fetching failed"));
+        FakeOrderServer other;
+        other.script(ordersPath, FakeReply::json("[]"));
+        m_server->script(ordersPath, FakeReply::text("oops", 500));
+        UrlService().save(
+            {RemoteSource{1, m_server->baseUrl(), "token", 1}, RemoteSource{2, other.baseUrl(), "t", 1}});
+        poll();
+        QCOMPARE(m_model->rowCount(), 4);
+        QCOMPARE(word(serverLabel()), QStringLiteral("no answer"));
+        QVERIFY(!m_model->allOk());
+
+        UrlService().removeById(1);
+        m_poller->followRegister();
         QCOMPARE(m_model->rowCount(), 3);
-        UrlService().save({RemoteSource{2, QStringLiteral("https://other.example"), "t", 1}});
-        PollHealth::pollFinished(m_model.get(), UrlService(), Result::ok(QList<OrderModel>{}));
-        QCOMPARE(m_model->rowCount(), 3);
-        QCOMPARE(rowOf(QStringLiteral("orders.example:8443")), -1);
-        QCOMPARE(word("other.example"), QStringLiteral("ok"));
+        QCOMPARE(rowOf(QUrl(m_server->baseUrl()).authority()), -1);
+        // Alone on its host again, the other server is named by the host only.
+        QCOMPARE(word(QUrl(other.baseUrl()).host()), QStringLiteral("ok"));
         QVERIFY(m_model->allOk());
     }
 

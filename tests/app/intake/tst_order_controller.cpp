@@ -6,6 +6,8 @@
 #include "controllers/order_controller.h"
 #include "fake_alert_player.h"
 #include "fake_order_server.h"
+#include "intake/incoming_orders.h"
+#include "intake/server_poller.h"
 #include "models/order_key.h"
 #include "printing/folder_print_backend.h"
 #include "receipt/date_time.h"
@@ -21,6 +23,8 @@ using namespace std::chrono_literals;
 using test::FakeAlertPlayer;
 using test::FakeOrderServer;
 using test::FakeReply;
+
+Q_DECLARE_METATYPE(tarvo::test::FakeReply)
 
 namespace {
 
@@ -46,7 +50,8 @@ QByteArray list(const QList<QByteArray> &orders) {
 
 } // namespace
 
-// The controller against a real HTTPS fake server, the folder printer and a fake player.
+// The orders page's controller as the station builds it (the poller of the servers, the alert and the
+// automatic receipts) against real HTTPS fake servers, the folder printer and a fake player.
 class TestOrderController : public QObject {
     Q_OBJECT
 
@@ -54,24 +59,26 @@ private:
     std::unique_ptr<FakeOrderServer> m_server;
     std::unique_ptr<QTemporaryDir> m_receipts;
     std::unique_ptr<DialogService> m_dialogs;
+    std::unique_ptr<ServerPoller> m_poller;
+    std::unique_ptr<IncomingOrders> m_incoming;
     std::unique_ptr<OrderController> m_controller;
     FakeAlertPlayer *m_player = nullptr;
 
     OrderController &makeController(const QString &receiptFolder = QString()) {
         m_player = new FakeAlertPlayer;
-        OrderController::Services services{OrderService(),
-                                           AuthService(),
-                                           UrlService(),
-                                           PrinterService(std::make_shared<FolderPrintBackend>(
-                                               receiptFolder.isEmpty() ? m_receipts->path() : receiptFolder)),
-                                           new AudioService(m_player),
-                                           m_dialogs.get(),
-                                           interval};
-        m_controller = std::make_unique<OrderController>(std::move(services));
+        const PrinterService printer(std::make_shared<FolderPrintBackend>(
+            receiptFolder.isEmpty() ? m_receipts->path() : receiptFolder));
+        m_poller = std::make_unique<ServerPoller>(UrlService(), OrderService(), AuthService(), interval);
+        m_incoming = std::make_unique<IncomingOrders>(m_poller.get(), printer, new AudioService(m_player));
+        m_controller = std::make_unique<OrderController>(OrderController::Services{
+            m_poller.get(), m_incoming.get(), OrderService(), printer, m_dialogs.get()});
         return *m_controller;
     }
 
-    void fetch() { test::runTask(m_controller->fetchOrderData()); }
+    void fetch() { test::runTask(m_poller->poll()); }
+    void act(OrderController::Action action) {
+        test::runTask(m_controller->act(m_controller->orders()->orders().first(), action));
+    }
     int receiptCount() const {
         return static_cast<int>(QDir(m_receipts->path()).entryList(QDir::Files).size());
     }
@@ -107,12 +114,15 @@ private slots:
 
     void cleanup() {
         m_controller.reset();
+        m_incoming.reset();
+        m_poller.reset();
         m_server.reset();
     }
 
     void noOrdersKeepsPollingAndSelectsNothing() {
         m_server->script(ordersPath, FakeReply::json("[]"));
-        makeController().onInit();
+        makeController();
+        m_poller->start();
         QTRY_VERIFY_WITH_TIMEOUT(polls() >= 3, 5000);
         QVERIFY(m_controller->orders()->orders().isEmpty());
         QCOMPARE(m_controller->selectedOrderId(), QString());
@@ -148,36 +158,62 @@ private slots:
         QCOMPARE(m_player->starts, 1); // still playing: not restarted
         QTest::qWait(200);
         QCOMPARE(receiptCount(), 1);
-        QCOMPARE(m_controller->newOrders().size(), 1);
     }
 
-    void refusedTokenStopsPollingUntilLoggedInAgain() {
-        m_server->script(ordersPath, FakeReply::json("{\"error\":\"expired\"}", 401));
+    // A server that refuses its token (it restarted, the token expired) is logged in again by the
+    // station itself, once per refusal, and asked again at once with the new token; the other server
+    // lists on. Only a refused login asks the operator, once, and that server is not asked until the
+    // operator's Refresh logs it in.
+    void refusedTokenLogsInAgainByItself_data() {
+        QTest::addColumn<FakeReply>("login");
+        QTest::addColumn<int>("dialogs");
+        QTest::newRow("the login succeeds") << FakeReply::text(R"({"jwt":"fresh","expireAt":99})") << 0;
+        QTest::newRow("the login is refused") << FakeReply::text("no", 403) << 1;
+    }
+
+    void refusedTokenLogsInAgainByItself() {
+        QFETCH(FakeReply, login);
+        QFETCH(int, dialogs);
+        FakeOrderServer other;
+        UrlService().save(
+            {RemoteSource{1, m_server->baseUrl(), "old", 1}, RemoteSource{2, other.baseUrl(), "t", 1}});
+        m_server->script(ordersPath, FakeReply::json(list({order("a", "18:05", "processing")})));
+        m_server->scriptOnce(ordersPath, FakeReply::json("{\"error\":\"expired\"}", 401));
+        m_server->script(loginPath, login);
+        other.script(ordersPath, FakeReply::json(list({order("b", "18:00", "accepted")})));
         QSignalSpy relogin(m_dialogs.get(), &DialogService::refreshRequested);
-        QSignalSpy errors(m_dialogs.get(), &DialogService::messageRequested);
+        QSignalSpy messages(m_dialogs.get(), &DialogService::messageRequested);
         makeController();
-        fetch();
-        QCOMPARE(relogin.size(), 1);
-        QCOMPARE(relogin.first().first().toString(), QStringLiteral("On stand by mode press to login again"));
-        QVERIFY(!m_controller->isPolling());
-        QTest::qWait(3 * interval.count());
-        QCOMPARE(polls(), 1);
+        m_poller->start();
+        QTRY_VERIFY_WITH_TIMEOUT(other.requestsTo(ordersPath).size() >= 4, 5000);
 
-        // A refused login keeps polling stopped and says so.
-        m_server->script(loginPath, FakeReply::text("no", 403));
-        test::runTask(m_controller->refreshTokenTask());
-        QCOMPARE(errors.size(), 1);
-        QCOMPARE(errors.first().at(1).toString(),
-                 QStringLiteral("Problem with refreshing. please try again"));
-        QVERIFY(!m_controller->isPolling());
+        QCOMPARE(relogin.size(), dialogs);
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(m_server->requestsTo(loginPath).size(), 1);
+        const OrderServer *refusing = m_poller->server(1);
+        if (dialogs == 0) {
+            QCOMPARE(listedIds(), (QStringList{"a", "b"}));
+            QCOMPARE(m_server->requestsTo(ordersPath).at(1).header("Authorization"),
+                     QByteArray("Bearer fresh"));
+            QCOMPARE(UrlService().sources().first().jwt, QStringLiteral("fresh"));
+            QCOMPARE(refusing->state(), OrderServer::State::Listing);
+            QTRY_COMPARE(receiptCount(), 1);
+            return;
+        }
+        QVERIFY2(relogin.first().first().toString().contains(m_server->baseUrl()),
+                 qPrintable(relogin.first().first().toString()));
+        QCOMPARE(refusing->state(), OrderServer::State::LoginRefused);
+        QCOMPARE(polls(), 1); // standing by: not asked again
+        QCOMPARE(listedIds(), QStringList{"b"});
+        QVERIFY(m_poller->isPolling());
 
-        m_server->script(loginPath, FakeReply::text("{\"jwt\":\"fresh\",\"expireAt\":99}"));
-        m_server->script(ordersPath, FakeReply::json(list({order("a", "18:05", "accepted")})));
-        test::runTask(m_controller->refreshTokenTask());
-        QCOMPARE(listedIds(), QStringList{"a"});
-        QVERIFY(m_controller->isPolling());
+        m_server->script(loginPath, FakeReply::text(R"({"jwt":"fresh","expireAt":99})"));
+        m_controller->refreshToken();
+        QTRY_COMPARE(listedIds(), (QStringList{"a", "b"}));
         QCOMPARE(m_server->requestsTo(ordersPath).last().header("Authorization"), QByteArray("Bearer fresh"));
-        QCOMPARE(errors.size(), 1);
+        QVERIFY(other.requestsTo(loginPath).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(polls() >= 3, 5000);
+        QCOMPARE(relogin.size(), 1);
     }
 
     void failuresShowNothingAndPollAgain_data() {
@@ -193,7 +229,8 @@ private slots:
         m_server->script(ordersPath, reply);
         QSignalSpy relogin(m_dialogs.get(), &DialogService::refreshRequested);
         QSignalSpy messages(m_dialogs.get(), &DialogService::messageRequested);
-        makeController().onInit();
+        makeController();
+        m_poller->start();
         QTRY_VERIFY_WITH_TIMEOUT(polls() >= 2, 5000);
         QVERIFY(relogin.isEmpty());
         QVERIFY(messages.isEmpty());
@@ -204,7 +241,8 @@ private slots:
         QSignalSpy messages(m_dialogs.get(), &DialogService::messageRequested);
         makeController();
         fetch();
-        QVERIFY(m_controller->isPolling());
+        QVERIFY(m_poller->isPolling());
+        QCOMPARE(m_poller->server(1)->state(), OrderServer::State::Failing);
         QVERIFY(messages.isEmpty());
     }
 
@@ -218,27 +256,34 @@ private slots:
         QCOMPARE(m_controller->selectedOrderId(), QStringLiteral("a"));
     }
 
+    // The view names the action by a word; an unknown word sends nothing.
     void actionsSendTheirStatusAndFetch_data() {
         QTest::addColumn<QString>("action");
-        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QByteArray>("status"); // empty: nothing is sent
         QTest::addColumn<int>("stops");
         QTest::newRow("accept stops the alert") << "accept" << QByteArray("accepted") << 1;
         QTest::newRow("complete keeps it") << "complete" << QByteArray("completed") << 0;
         QTest::newRow("update keeps it") << "update" << QByteArray("accepted") << 0;
+        QTest::newRow("another word") << "ready" << QByteArray() << 0;
     }
 
     void actionsSendTheirStatusAndFetch() {
         QFETCH(QString, action);
         QFETCH(QByteArray, status);
         m_server->script(ordersPath, FakeReply::json(list({order("p", "18:05", "processing")})));
-        m_server->script(updatePath, FakeReply::text("ok"));
+        m_server->script(updatePath, FakeReply::text(R"({"success":true})"));
         makeController();
         fetch();
-        const OrderModel listed = m_controller->orders()->orders().first();
         const int pollsBefore = polls();
-        test::runTask(m_controller->updateOrder(listed, action));
+        m_controller->updateOrder(key("p"), action);
+        if (status.isEmpty()) {
+            QTest::qWait(300);
+            QVERIFY(m_server->requestsTo(updatePath).isEmpty());
+            QCOMPARE(polls(), pollsBefore);
+            return;
+        }
+        QTRY_COMPARE(m_server->requestsTo(updatePath).size(), 1);
         const QList<test::ReceivedRequest> updates = m_server->requestsTo(updatePath);
-        QCOMPARE(updates.size(), 1);
         QCOMPARE(updates.first().body,
                  "{\"id\":\"p\",\"status\":\"" + status + "\",\"orderFor\":\"2024-03-01 19:30:00\"}");
         QCOMPARE(updates.first().header("Authorization"), QByteArray());
@@ -246,11 +291,91 @@ private slots:
         QTRY_COMPARE(polls(), pollsBefore + 1);
     }
 
-    void postponeSendsTheNewDueTime() {
-        m_server->script(ordersPath, FakeReply::json(list({order("p", "18:05", "accepted")})));
-        m_server->script(updatePath, FakeReply::text("ok"));
+    // A poll that was asked before the Accept and answers after it still says "processing": its
+    // answer is dropped, so the alert stays off and the list shows the server's answer to the
+    // Accept's own fetch.
+    void answerFromBeforeAnAcceptIsDropped() {
+        m_server->script(ordersPath, FakeReply::json(list({order("p", "18:05", "processing")})));
+        m_server->script(updatePath, FakeReply::text(R"({"success":true})"));
         makeController();
         fetch();
+        QVERIFY(m_player->isPlaying());
+
+        FakeReply slow = FakeReply::json(list({order("p", "18:05", "processing")}));
+        slow.delay = 800ms;
+        m_server->script(ordersPath, slow);
+        FakeReply accepted = FakeReply::json(list({order("p", "18:05", "accepted")}));
+        connect(m_server.get(), &FakeOrderServer::requestArrived, this,
+                [&](const test::ReceivedRequest &request) {
+                    if (request.path == updatePath)
+                        m_server->script(ordersPath, accepted);
+                });
+        QSignalSpy finished(m_poller.get(), &ServerPoller::pollFinished);
+        m_poller->poll();
+        QTRY_COMPARE(polls(), 2);
+        act(OrderController::Action::Accept);
+        QTRY_COMPARE(finished.size(), 1);
+
+        QCOMPARE(polls(), 3);
+        QVERIFY(!m_player->isPlaying());
+        QCOMPARE(m_player->starts, 1);
+        QCOMPARE(m_controller->orders()->orders().first().order_status, QStringLiteral("accepted"));
+    }
+
+    // Removing a server takes its orders off the list; the alert it rang stops unless an order still
+    // being processed is listed from another server.
+    void removedServerTakesItsOrdersAndAlertAlong_data() {
+        QTest::addColumn<QString>("otherStatus");
+        QTest::addColumn<bool>("alerting");
+        QTest::newRow("no other order waits") << "accepted" << false;
+        QTest::newRow("another server's order waits") << "processing" << true;
+    }
+
+    void removedServerTakesItsOrdersAndAlertAlong() {
+        QFETCH(QString, otherStatus);
+        QFETCH(bool, alerting);
+        FakeOrderServer other;
+        UrlService().save(
+            {RemoteSource{1, m_server->baseUrl(), "t", 1}, RemoteSource{2, other.baseUrl(), "t", 1}});
+        m_server->script(ordersPath, FakeReply::json(list({order("a", "18:30", "processing")})));
+        other.script(ordersPath,
+                     FakeReply::json(list({order("b", "18:00", otherStatus.toLatin1().constData())})));
+        makeController();
+        fetch();
+        QVERIFY(m_player->isPlaying());
+
+        UrlService().removeById(1);
+        m_poller->followRegister();
+        QCOMPARE(listedIds(), QStringList{"b"});
+        QCOMPARE(m_poller->servers().size(), 1);
+        QCOMPARE(m_player->isPlaying(), alerting);
+        fetch();
+        QCOMPARE(polls(), 1);
+        QCOMPARE(m_player->isPlaying(), alerting);
+    }
+
+    // One server written two ways in the register is asked, listed and printed once.
+    void oneServerSpelledTwiceIsOneServer() {
+        UrlService().save({RemoteSource{1, m_server->baseUrl(), "t", 1},
+                           RemoteSource{2, m_server->baseUrl().replace("https", "HTTPS") + "/", "t", 1}});
+        m_server->script(ordersPath, FakeReply::json(list({order("p", "18:05", "processing")})));
+        makeController();
+        fetch();
+        fetch();
+        QCOMPARE(polls(), 2);
+        QCOMPARE(listedIds(), QStringList{"p"});
+        QCOMPARE(m_poller->servers().size(), 1);
+        QTRY_COMPARE(receiptCount(), 1);
+        QTest::qWait(200);
+        QCOMPARE(receiptCount(), 1);
+    }
+
+    void postponeSendsTheNewDueTime() {
+        m_server->script(ordersPath, FakeReply::json(list({order("p", "18:05", "accepted")})));
+        m_server->script(updatePath, FakeReply::text(R"({"success":true})"));
+        makeController();
+        fetch();
+        const int pollsBefore = polls();
         const QDateTime before = QDateTime::currentDateTime();
         m_controller->postponeOrder(key("p"), 7200);
         QTRY_COMPARE(m_server->requestsTo(updatePath).size(), 1);
@@ -259,6 +384,7 @@ private slots:
         QVERIFY(due >= before.addSecs(7200).addMSecs(-1) &&
                 due <= QDateTime::currentDateTime().addSecs(7200));
         QCOMPARE(jsonString(body["status"]), QStringLiteral("accepted"));
+        QTRY_COMPARE(polls(), pollsBefore + 1);
     }
 
     // A failure that repeats at every poll is told once: one dialog, one log line when it starts and
@@ -310,9 +436,9 @@ private slots:
     void overlappingFetchesLeaveOnePollTimer() {
         m_server->script(ordersPath, FakeReply::json("[]"));
         makeController();
-        auto first = m_controller->fetchOrderData();
-        auto second = m_controller->fetchOrderData();
-        auto third = m_controller->fetchOrderData();
+        auto first = m_poller->poll();
+        auto second = m_poller->poll();
+        auto third = m_poller->poll();
         test::runTask(std::move(first));
         test::runTask(std::move(second));
         test::runTask(std::move(third));
@@ -355,7 +481,6 @@ private slots:
             other.reset();
         m_server->script(ordersPath, FakeReply::json(list({order("1", "18:01", "accepted"),
                                                            order("2", "18:30", "processing")})));
-        QSignalSpy outcomes(m_controller.get(), &OrderController::sourcePolled);
         QSignalSpy messages(m_dialogs.get(), &DialogService::messageRequested);
         fetch();
 
@@ -364,42 +489,29 @@ private slots:
         QCOMPARE(m_controller->selectedKey(), std::optional(OrderKey{m_server->baseUrl(), "2"}));
         QVERIFY(m_player->isPlaying());
         QTRY_COMPARE(receiptCount(), 1);
-        QVERIFY(m_controller->isPolling());
+        QVERIFY(m_poller->isPolling());
         QVERIFY(messages.isEmpty());
-        QCOMPARE(outcomes.size(), 2);
-        QCOMPARE(outcomes.at(0).at(0).toString(), down);
-        QCOMPARE(outcomes.at(0).at(1).value<OrderController::PollOutcome>(),
-                 OrderController::PollOutcome::Failed);
-        QCOMPARE(outcomes.at(0).at(2).toString(), QStringLiteral("Data fetching failed"));
-        QCOMPARE(outcomes.at(1).at(1).value<OrderController::PollOutcome>(),
-                 OrderController::PollOutcome::Listed);
+        QCOMPARE(m_poller->server(1)->state(), OrderServer::State::Failing);
+        QCOMPARE(m_poller->server(1)->reason(), QStringLiteral("Data fetching failed"));
+        QCOMPARE(m_poller->server(2)->state(), OrderServer::State::Listing);
     }
 
-    // A refused token stops only that server, tells the operator once, and a new login resumes it.
-    void refusedServerStandsByAlone() {
-        FakeOrderServer other;
-        UrlService().save(
-            {RemoteSource{1, other.baseUrl(), "token", 1}, RemoteSource{2, m_server->baseUrl(), "token", 1}});
-        other.script(ordersPath, FakeReply::json("{\"error\":\"expired\"}", 401));
-        m_server->script(ordersPath, FakeReply::json(list({order("b", "18:05", "accepted")})));
-        QSignalSpy relogin(m_dialogs.get(), &DialogService::refreshRequested);
-        makeController().onInit();
-        QTRY_VERIFY_WITH_TIMEOUT(polls() >= 4, 5000);
-        QCOMPARE(relogin.size(), 1);
-        QCOMPARE(other.requestsTo(ordersPath).size(), 1);
-        QCOMPARE(m_controller->standingBy(), QSet<QString>{other.baseUrl()});
-        QCOMPARE(listedIds(), QStringList{"b"});
-
-        other.script(loginPath, FakeReply::text("{\"jwt\":\"fresh\",\"expireAt\":99}"));
-        other.script(ordersPath, FakeReply::json(list({order("a", "18:10", "accepted")})));
-        test::runTask(m_controller->refreshTokenTask());
-        QCOMPARE(listedIds(), (QStringList{"a", "b"}));
-        QVERIFY(m_controller->standingBy().isEmpty());
-        QCOMPARE(other.requestsTo(ordersPath).last().header("Authorization"), QByteArray("Bearer fresh"));
-        // Only the server that refused logged in again.
-        QVERIFY(m_server->requestsTo(loginPath).isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(other.requestsTo(ordersPath).size() >= 3, 5000);
-        QCOMPARE(relogin.size(), 1);
+    // A register damaged while the station runs is told once; the servers known before are asked on.
+    void damagedRegisterIsToldOnceAndPollingGoesOn() {
+        m_server->script(ordersPath, FakeReply::json(list({order("a", "18:05", "accepted")})));
+        QSignalSpy messages(m_dialogs.get(), &DialogService::messageRequested);
+        makeController();
+        fetch();
+        test::writeRaw(DataDirectory::urlsFile(), "[{\"id\":1,");
+        for (int poll = 0; poll < 3; ++poll)
+            fetch();
+        QCOMPARE(polls(), 4);
+        QCOMPARE(listedIds(), QStringList{"a"});
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().at(1).toString().contains(DataDirectory::urlsFile()),
+                 qPrintable(messages.first().at(1).toString()));
+        QCOMPARE(problemLines().size(), 1);
+        QVERIFY(m_poller->isPolling());
     }
 
     void selectionOfAnOrderNoLongerListedGivesNone() {

@@ -5,6 +5,7 @@
 #include "pdf_raster.h"
 #include "receipt/pdf_generator.h"
 #include "receipt/preview_sample.h"
+#include "receipt/receipt_layout.h"
 #include "views/receipt_preview.h"
 
 using namespace tarvo;
@@ -85,6 +86,13 @@ private slots:
             << odd << setting("Page size 80mm", 12, false, true, true);
         QTest::newRow("boxes, 52mm, 8 pt bold, fitted")
             << odd << setting("Page size 52mm", 8, true, false, true);
+        OrderModel longOrder = PreviewSample::order();
+        QStringList items;
+        for (int n = 1; n <= 50; ++n)
+            items << QStringLiteral("%1x Dish number %1 - %1.50~large").arg(n);
+        longOrder.items = items.join("<br>");
+        QTest::newRow("three pages, 52mm, 18 pt bold")
+            << longOrder << setting("Page size 52mm", 18, true, true, false);
     }
     void previewShowsWhatPrints() {
         QFETCH(OrderModel, order);
@@ -104,28 +112,43 @@ private slots:
         window.resize(qCeil(preview->width()), qCeil(preview->height()));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const test::GreyRaster shown = toGrey(window.grabWindow());
+        const QImage shownPages = window.grabWindow();
 
-        const test::GreyRaster printed = test::rasterisePdf(receiptPdf(order, setting), pixelsPerPoint);
-        QVERIFY(!printed.isNull());
-        QVERIFY2(qAbs(shown.width - printed.width) <= 1 && qAbs(shown.height - printed.height) <= 1,
-                 qPrintable(QStringLiteral("preview %1x%2, PDF %3x%4")
-                                .arg(shown.width)
-                                .arg(shown.height)
-                                .arg(printed.width)
-                                .arg(printed.height)));
-        int printedInk = 0;
-        int shownInk = 0;
-        const int missing = unmatchedInk(printed, shown, &printedInk);
-        const int extra = unmatchedInk(shown, printed, &shownInk);
-        QVERIFY(printedInk > 1000);
-        QVERIFY2(missing <= printedInk / 50 && extra <= shownInk / 50,
-                 qPrintable(QStringLiteral("%1 of %2 printed ink pixels not in the preview, %3 of %4 "
-                                           "preview ink pixels not printed")
-                                .arg(missing)
-                                .arg(printedInk)
-                                .arg(extra)
-                                .arg(shownInk)));
+        // Page by page: the preview shows every page, one under the other with a band between.
+        const ReceiptDocument document = ReceiptLayout(setting).layOut(order, "orders.example");
+        QCOMPARE(preview->pageCount(), document.pages.size());
+        const QByteArray pdf = receiptPdf(order, setting, "orders.example");
+        double top = 0;
+        for (qsizetype p = 0; p < document.pages.size(); ++p) {
+            const double height = document.pages.at(p).format.height;
+            const test::GreyRaster printed = test::rasterisePdf(pdf, pixelsPerPoint, int(p) + 1);
+            QVERIFY(!printed.isNull());
+            const test::GreyRaster shown =
+                toGrey(shownPages.copy(0, qRound(top * pixelsPerPoint), shownPages.width(), printed.height));
+            top += height + ReceiptPreview::pageGap;
+            QVERIFY2(qAbs(shown.width - printed.width) <= 1 && qAbs(shown.height - printed.height) <= 1,
+                     qPrintable(QStringLiteral("page %5: preview %1x%2, PDF %3x%4")
+                                    .arg(shown.width)
+                                    .arg(shown.height)
+                                    .arg(printed.width)
+                                    .arg(printed.height)
+                                    .arg(p + 1)));
+            int printedInk = 0;
+            int shownInk = 0;
+            const int missing = unmatchedInk(printed, shown, &printedInk);
+            const int extra = unmatchedInk(shown, printed, &shownInk);
+            QVERIFY(printedInk > 1000);
+            QVERIFY2(
+                missing <= printedInk / 50 && extra <= shownInk / 50,
+                qPrintable(QStringLiteral("page %5: %1 of %2 printed ink pixels not in the preview, %3 of %4 "
+                                          "preview ink pixels not printed")
+                               .arg(missing)
+                               .arg(printedInk)
+                               .arg(extra)
+                               .arg(shownInk)
+                               .arg(p + 1)));
+        }
+        QCOMPARE(qCeil(top - ReceiptPreview::pageGap), qCeil(preview->height() / pixelsPerPoint));
     }
 
     void sizeInMillimetresFollowsThePage() {
@@ -141,6 +164,19 @@ private slots:
         QVERIFY(preview.pageHeightMm() < 200);
         QCOMPARE(preview.implicitHeight() / preview.implicitWidth(),
                  preview.pageHeightMm() / preview.pageWidthMm());
+        QCOMPARE(preview.pageCount(), 1);
+
+        // A receipt longer than a page shows its pages one under the other.
+        preview.setFitPageToReceipt(false);
+        OrderModel order = PreviewSample::order();
+        QStringList items;
+        for (int n = 1; n <= 80; ++n)
+            items << QStringLiteral("1x Dish %1 - 2.50").arg(n);
+        order.items = items.join("<br>");
+        preview.setOrder(QVariant::fromValue(order));
+        QCOMPARE(preview.pageCount(), 2);
+        QCOMPARE(qRound(preview.pageHeightMm() * 100), 29704);
+        QCOMPARE(preview.implicitHeight(), (2 * 842.0 + ReceiptPreview::pageGap) * 2);
     }
 
     void orderThatCannotPrintSaysWhy() {

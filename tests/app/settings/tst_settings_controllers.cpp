@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 #include <unistd.h>
@@ -7,6 +8,8 @@
 #include "controllers/printer_settings_controller.h"
 #include "controllers/settings_controller.h"
 #include "fake_order_server.h"
+#include "printing/print_journal.h"
+#include "reporting/failure_reporter.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
 #include "services/dialog_service.h"
@@ -63,7 +66,7 @@ private slots:
         QTEST(SettingsController::normalisedUrl(typed), "url");
     }
 
-    void addingEditingAndRemovingServers() {
+    void addingAndRemovingServers() {
         m_server->script(loginPath, loginOk("first"));
         SettingsController settings(AuthService(), UrlService(), m_dialogs.get());
         QSignalSpy messages(m_dialogs.get(), &DialogService::messageRequested);
@@ -71,32 +74,239 @@ private slots:
         settings.setUrlText(QStringLiteral(" ") + typedHost() + QStringLiteral(" "));
         test::runTask(settings.saveTask());
         QCOMPARE(messages.last(), (QVariantList{"Success", "URL saved successfully"}));
-        settings.setUrlText(m_server->baseUrl());
+        QCOMPARE(settings.urlText(), QString());
+
+        // The same server typed again is not registered twice, and no login is tried for it.
+        settings.setUrlText(m_server->baseUrl() + QStringLiteral("/"));
+        test::runTask(settings.saveTask());
+        QCOMPARE(messages.last(),
+                 (QVariantList{"Error", "This server is already registered: " + m_server->baseUrl()}));
+        QCOMPARE(settings.urlText(), m_server->baseUrl() + QStringLiteral("/"));
+        QCOMPARE(m_server->requestsTo(loginPath).size(), 1);
+        QVERIFY(!settings.isLoading());
+
+        settings.setUrlText(m_server->otherOriginBaseUrl());
         test::runTask(settings.saveTask());
         QCOMPARE(settings.sources().size(), 2);
         QVERIFY(settings.sources()[0].id != settings.sources()[1].id);
         QCOMPARE(settings.sources()[0].baseUrl, m_server->baseUrl());
-        QCOMPARE(settings.urlText(), QString());
+        QCOMPARE(settings.sources()[1].jwt, QStringLiteral("first"));
         QCOMPARE(test::readRaw(DataDirectory::logFile()), QByteArray("Url Saved\nUrl Saved\n"));
 
-        // Editing the first moves it to the end with its id and the new login's token.
-        const int firstId = settings.sources()[0].id;
-        settings.selectSource(firstId);
-        QVERIFY(settings.isEditing());
-        QCOMPARE(settings.urlText(), m_server->baseUrl());
-        m_server->script(loginPath, loginOk("edited"));
-        settings.setUrlText(m_server->otherOriginBaseUrl());
-        test::runTask(settings.saveTask());
-        QVERIFY(!settings.isEditing());
-        const QList<RemoteSource> stored = UrlService().sources();
-        QCOMPARE(stored.size(), 2);
-        QCOMPARE(stored.last().id, firstId);
-        QCOMPARE(stored.last().baseUrl, m_server->otherOriginBaseUrl());
-        QCOMPARE(stored.last().jwt, QStringLiteral("edited"));
-
-        settings.removeUrl(firstId);
+        settings.removeUrl(settings.sources()[0].id);
         QCOMPARE(UrlService().sources().size(), 1);
         QCOMPARE(settings.sources().size(), 1);
+    }
+
+    // Another spelling of the edited server changes the spelling alone: no login, no question, and
+    // the entry keeps its id, token and place (its printed orders are its server's).
+    void editKeepingTheServer_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("storedAfter");
+        QTest::newRow("trailing slash") << "https://orders.example/api"
+                                        << " orders.example/api/ "
+                                        << "https://orders.example/api/";
+        QTest::newRow("case and default port") << "https://orders.example"
+                                               << "https://Orders.EXAMPLE:443"
+                                               << "https://Orders.EXAMPLE:443";
+        QTest::newRow("user-info added") << "https://orders.example"
+                                         << "https://counter:pw@orders.example/"
+                                         << "https://counter:pw@orders.example/";
+        QTest::newRow("field saved as shown keeps the user-info") << "https://counter:pw@orders.example"
+                                                                  << ""
+                                                                  << "https://counter:pw@orders.example";
+    }
+
+    void editKeepingTheServer() {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(QString, storedAfter);
+        const RemoteSource other{9, "https://b.example", "b", 2};
+        UrlService().save({RemoteSource{7, stored, "old-token", 5}, other});
+        SettingsController settings(AuthService(), UrlService(), m_dialogs.get());
+        QSignalSpy messages(m_dialogs.get(), &DialogService::messageRequested);
+        QSignalSpy questions(m_dialogs.get(), &DialogService::questionRequested);
+
+        settings.selectSource(7);
+        if (!typed.isEmpty())
+            settings.setUrlText(typed);
+        test::runTask(settings.saveTask());
+        QCOMPARE(messages.last(), (QVariantList{"Success", "URL saved successfully"}));
+        QCOMPARE(questions.size(), 0);
+        QCOMPARE(UrlService().sources(), (QList{RemoteSource{7, storedAfter, "old-token", 5}, other}));
+        QVERIFY(!settings.isEditing());
+        QVERIFY(!QFile::exists(PrintJournal().path()));
+    }
+
+    // An edit to another server's URL asks whether the server moved; the operator's answer decides
+    // whether its printed orders stay printed (the journal records the move) or print again.
+    void editToAnotherAddress_data() {
+        QTest::addColumn<bool>("sameServer");
+        QTest::newRow("the same server at a new address") << true;
+        QTest::newRow("another server") << false;
+    }
+
+    void editToAnotherAddress() {
+        QFETCH(bool, sameServer);
+        const RemoteSource other{9, "https://b.example", "b", 2};
+        UrlService().save({RemoteSource{7, m_server->baseUrl(), "old-token", 5}, other});
+        m_server->script(loginPath, loginOk("moved"));
+        SettingsController settings(AuthService(), UrlService(), m_dialogs.get());
+        QSignalSpy messages(m_dialogs.get(), &DialogService::messageRequested);
+        QList<RemoteSource> registerWhileAsked;
+        connect(
+            m_dialogs.get(), &DialogService::questionRequested, this,
+            [&](int request, const QString &, const QString &message, const QString &yes, const QString &no) {
+                QVERIFY(message.contains(m_server->baseUrl()));
+                QVERIFY(message.contains(m_server->otherOriginBaseUrl()));
+                QCOMPARE(yes, QStringLiteral("Same server"));
+                QCOMPARE(no, QStringLiteral("Another server"));
+                registerWhileAsked = UrlService().sources();
+                QTimer::singleShot(0, m_dialogs.get(), [this, request, sameServer] {
+                    m_dialogs->answerConfirmation(request, sameServer);
+                });
+            });
+
+        settings.selectSource(7);
+        settings.setUrlText(m_server->otherOriginBaseUrl());
+        test::runTask(settings.saveTask());
+        QCOMPARE(registerWhileAsked, (QList{RemoteSource{7, m_server->baseUrl(), "old-token", 5}, other}));
+        QCOMPARE(messages.last(), (QVariantList{"Success", "URL saved successfully"}));
+        const QList<RemoteSource> stored = UrlService().sources();
+        QCOMPARE(stored.size(), 2);
+        QCOMPARE(stored.first(), other);
+        QCOMPARE(stored.last().baseUrl, m_server->otherOriginBaseUrl());
+        QCOMPARE(stored.last().jwt, QStringLiteral("moved"));
+        const QByteArray journal = test::readRaw(PrintJournal().path());
+        if (sameServer) {
+            QCOMPARE(stored.last().id, 7);
+            QVERIFY2(journal.contains("\"server\":\"" + m_server->otherOriginBaseUrl().toUtf8() +
+                                      "\",\"formerly\":\"" + m_server->baseUrl().toUtf8() + '"'),
+                     journal.constData());
+        } else {
+            QVERIFY(stored.last().id != 7 && stored.last().id != 9);
+            QVERIFY(journal.isNull());
+        }
+    }
+
+    // A journal that cannot take the move: nothing changes, since the server's orders would print
+    // again under its new address.
+    void moveThatCannotBeRecordedChangesNothing() {
+        const QList<RemoteSource> before{RemoteSource{7, m_server->baseUrl(), "old-token", 5}};
+        UrlService().save(before);
+        // A file where the journal's folder should be: no line can be written there.
+        QTemporaryDir scratch;
+        const QString blocker = scratch.filePath(QStringLiteral("not-a-folder"));
+        test::writeRaw(blocker, "x");
+        m_server->script(loginPath, loginOk("moved"));
+        SettingsController settings(AuthService(), UrlService(), m_dialogs.get(), nullptr,
+                                    PrintJournal(blocker + QStringLiteral("/print_journal.jsonl")));
+        QSignalSpy messages(m_dialogs.get(), &DialogService::messageRequested);
+        connect(m_dialogs.get(), &DialogService::questionRequested, this, [this](int request) {
+            QTimer::singleShot(0, m_dialogs.get(),
+                               [this, request] { m_dialogs->answerConfirmation(request, true); });
+        });
+        settings.selectSource(7);
+        settings.setUrlText(m_server->otherOriginBaseUrl());
+        test::runTask(settings.saveTask());
+        QCOMPARE(messages.last().first(), QStringLiteral("Error"));
+        QVERIFY2(messages.last().last().toString().contains("print journal"),
+                 qPrintable(messages.last().last().toString()));
+        QCOMPARE(UrlService().sources(), before);
+        QVERIFY(settings.isEditing());
+        QCOMPARE(settings.urlText(), m_server->otherOriginBaseUrl());
+        QVERIFY(!settings.isLoading());
+    }
+
+    // Entries written by hand or by an older station: each server counts once, whatever the
+    // spelling, and the panel marks every later entry of it.
+    void secondEntriesOfAServerAreMarked() {
+        const QStringList urls{"https://a.example",
+                               "https://A.example:443/",
+                               "https://b.example",
+                               "http://a.example",
+                               "https://u:pw@a.example",
+                               "https://a.example/shop",
+                               "https://a.example:8443",
+                               "not a url",
+                               "not a url"};
+        QList<RemoteSource> entries;
+        for (int id = 0; id < urls.size(); ++id)
+            entries.append(RemoteSource{id, urls.at(id), QString(), 0});
+        UrlService().save(entries);
+        const SettingsController settings(AuthService(), UrlService(), m_dialogs.get());
+        QList<bool> marked;
+        QStringList shown;
+        for (const QVariant &card : settings.sourcesView()) {
+            marked.append(card.toMap().value("duplicate").toBool());
+            shown.append(card.toMap().value("baseUrl").toString());
+        }
+        QCOMPARE(marked, (QList<bool>{false, true, false, false, true, false, false, false, false}));
+        QCOMPARE(shown.at(4), QStringLiteral("https://a.example"));
+        QCOMPARE(UrlService::distinctServers(entries).size(), 7);
+    }
+
+    // A password written in a URL is in no dialog the panels open.
+    void passwordsStayOutOfDialogs_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("refused login, typed without scheme") << "refused bare";
+        QTest::newRow("refused login, typed with scheme") << "refused";
+        QTest::newRow("first-run form, refused login") << "first run";
+        QTest::newRow("removal question") << "remove";
+        QTest::newRow("already registered") << "again";
+        QTest::newRow("new address question") << "move";
+        QTest::newRow("failure found in the background") << "background";
+    }
+
+    void passwordsStayOutOfDialogs() {
+        QFETCH(QString, action);
+        const QString withPassword =
+            QStringLiteral("https://counter:password@127.0.0.1:%1").arg(QUrl(m_server->baseUrl()).port());
+        UrlService().save({RemoteSource{7, withPassword, "t", 5}});
+        m_server->script(loginPath, loginOk());
+        SettingsController settings(AuthService(), UrlService(), m_dialogs.get());
+        QStringList shown;
+        connect(m_dialogs.get(), &DialogService::messageRequested, this,
+                [&shown](const QString &title, const QString &message) { shown << title + ": " + message; });
+        connect(m_dialogs.get(), &DialogService::confirmationRequested, this,
+                [&](int request, const QString &title, const QString &message) {
+                    shown << title + ": " + message;
+                    QTimer::singleShot(0, m_dialogs.get(),
+                                       [this, request] { m_dialogs->answerConfirmation(request, false); });
+                });
+        connect(m_dialogs.get(), &DialogService::questionRequested, this,
+                [&](int request, const QString &title, const QString &message) {
+                    shown << title + ": " + message;
+                    QTimer::singleShot(0, m_dialogs.get(),
+                                       [this, request] { m_dialogs->answerConfirmation(request, false); });
+                });
+
+        if (action == "refused bare" || action == "refused") {
+            // Nothing listens on port 1: the login is refused at once.
+            settings.setUrlText(QStringLiteral("%1counter:password@127.0.0.1:1")
+                                    .arg(action == "refused" ? QStringLiteral("https://") : QString()));
+            test::runTask(settings.saveTask());
+        } else if (action == "first run") {
+            AddUrlController form(UrlService(), m_dialogs.get());
+            form.setUrlText(QStringLiteral("counter:password@127.0.0.1:1"));
+            test::runTask(form.saveTask());
+        } else if (action == "remove") {
+            test::runTask(settings.requestRemovalTask(7));
+        } else if (action == "background") {
+            FailureReporter::instance().tell(QStringLiteral("A receipt from %1 failed").arg(withPassword));
+        } else if (action == "again") {
+            settings.setUrlText(m_server->baseUrl());
+            test::runTask(settings.saveTask());
+        } else {
+            settings.selectSource(7);
+            settings.setUrlText(m_server->otherOriginBaseUrl());
+            test::runTask(settings.saveTask());
+        }
+        // The server is still named, without its password.
+        QVERIFY2(shown.join('\n').contains("127.0.0.1:"), qPrintable(shown.join('\n')));
+        for (const QString &text : shown)
+            QVERIFY2(!text.contains("password"), qPrintable(text));
     }
 
     void refusedLoginStoresNothing() {
@@ -133,7 +343,7 @@ private slots:
     void firstRunReplacesTheRegister() {
         UrlService().save({RemoteSource{1, "https://old", "t", 1}});
         m_server->script(loginPath, loginOk());
-        AddUrlController form(AuthService(), UrlService(), m_dialogs.get());
+        AddUrlController form(UrlService(), m_dialogs.get());
         QSignalSpy registered(&form, &AddUrlController::registered);
         form.setUrlText(typedHost());
         test::runTask(form.saveTask());
@@ -147,7 +357,7 @@ private slots:
     void firstRunKeepsAnUnreadableRegisterAside() {
         test::writeRaw(DataDirectory::urlsFile(), "[{broken");
         m_server->script(loginPath, loginOk());
-        AddUrlController form(AuthService(), UrlService(), m_dialogs.get());
+        AddUrlController form(UrlService(), m_dialogs.get());
         form.setUrlText(m_server->baseUrl());
         test::runTask(form.saveTask());
         QCOMPARE(test::readRaw(DataDirectory::urlsFile() + ".bad"), QByteArray("[{broken"));

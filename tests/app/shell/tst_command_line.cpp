@@ -40,6 +40,8 @@ private slots:
     void checkConfigReportsAUsableSetup();
     void checkConfigRejectsABrokenSetup_data();
     void checkConfigRejectsABrokenSetup();
+    void checkConfigReadsThePrintRecords_data();
+    void checkConfigReadsThePrintRecords();
 
 private:
     [[nodiscard]] QString place(const QString &name) const;
@@ -274,6 +276,61 @@ void CommandLineTest::checkConfigRejectsABrokenSetup() {
     QVERIFY(!(run.out + run.err).contains(QString::fromLatin1(secret)));
     QVERIFY(!(run.out + run.err).contains(QString::fromLatin1(token)));
     QCOMPARE(run.exitCode, 1);
+}
+
+void CommandLineTest::checkConfigReadsThePrintRecords_data() {
+    QTest::addColumn<QByteArray>("printedIds"); // null: no such file
+    QTest::addColumn<QByteArray>("journal");    // null: none; "/": a folder in its place
+    QTest::addColumn<bool>("receiptFolderIsAFile");
+    QTest::addColumn<bool>("problem");
+    QTest::addColumn<QString>("told"); // <data>: the data folder; <receipts>: the receipt folder
+    const QByteArray line = "{\"time\":\"2024-03-01T14:05:09.000Z\",\"server\":\"https://o.example\","
+                            "\"orderId\":\"17\",\"copy\":1,\"copies\":1,\"printer\":\"Counter\","
+                            "\"kind\":\"auto\",\"outcome\":\"sent\"}\n";
+    QTest::newRow("a history") << QByteArray("17,,18") << line + line << false << false
+                               << "printed-order register: <data>/printed_ids.json (2 orders)\n"
+                                  "print journal: <data>/print_journal.jsonl (2 lines)";
+    QTest::newRow("none yet") << QByteArray() << QByteArray() << false << false
+                              << "printed-order register: none yet\nprint journal: none yet";
+    QTest::newRow("register of garbage")
+        << QByteArray("17,\xff\xfe") << QByteArray() << false << true
+        << "the printed-order register <data>/printed_ids.json holds bytes that are no order ids";
+    QTest::newRow("journal of garbage") << QByteArray() << QByteArray("\x89PNG\r\n\x1a\n") << false << true
+                                        << "the print journal <data>/print_journal.jsonl cannot be read";
+    QTest::newRow("a folder for a journal") << QByteArray() << QByteArray("/") << false << true
+                                            << "the print journal <data>/print_journal.jsonl is not a file";
+    QTest::newRow("a file for the receipt folder")
+        << QByteArray() << QByteArray() << true << true
+        << "cannot create the print folder <receipts>: a file is in its place";
+}
+
+// What the station would find of the receipts printed so far, and the printer it would print on.
+void CommandLineTest::checkConfigReadsThePrintRecords() {
+    QFETCH(QByteArray, printedIds);
+    QFETCH(QByteArray, journal);
+    QFETCH(bool, receiptFolderIsAFile);
+    QFETCH(bool, problem);
+    QFETCH(QString, told);
+    writeSettings(QStringLiteral("home"));
+    const QString receipts = m_root.filePath(QStringLiteral("receipts"));
+    QDir(receipts).removeRecursively();
+    QFile::remove(receipts);
+    if (receiptFolderIsAFile)
+        test::writeRaw(receipts, "a file");
+    if (!printedIds.isNull())
+        test::writeRaw(m_dataDir + QStringLiteral("/printed_ids.json"), printedIds);
+    if (journal == "/")
+        QVERIFY(QDir().mkpath(m_dataDir + QStringLiteral("/print_journal.jsonl/inside")));
+    else if (!journal.isNull())
+        test::writeRaw(m_dataDir + QStringLiteral("/print_journal.jsonl"), journal);
+    const QStringList before = QDir(m_dataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    const Run run = station({QStringLiteral("--check-config")});
+    told.replace(QStringLiteral("<data>"), m_dataDir).replace(QStringLiteral("<receipts>"), receipts);
+    QVERIFY2((problem ? run.err : run.out).contains(told), qPrintable(run.out + run.err));
+    QCOMPARE(run.exitCode, problem ? 1 : 0);
+    // A check changes nothing: the files stay where and as they were.
+    QCOMPARE(QDir(m_dataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)

@@ -28,7 +28,7 @@ struct Renewals {
 };
 
 QCoro::Task<void> logIn(QList<RemoteSource> sources, HomeController::Progress) {
-    co_await AuthService().refreshToken(std::move(sources));
+    co_await AuthService().renewEach(std::move(sources));
 }
 
 QCoro::Task<void> renew(Renewals *renewals, QList<RemoteSource> sources) {

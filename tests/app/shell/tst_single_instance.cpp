@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
@@ -34,6 +35,8 @@ private slots:
     void foreignMessagesAreIgnored_data();
     void foreignMessagesAreIgnored();
     void secondStartRaisesTheFirstAndExits();
+    void oneStationPerDataFolder_data();
+    void oneStationPerDataFolder();
     void failingStartExitsWithAnError();
 
 private:
@@ -129,6 +132,66 @@ void SingleInstanceTest::secondStartRaisesTheFirstAndExits() {
     const QByteArray entry = test::readRaw(home.filePath(QStringLiteral("config/autostart/Tarvo.desktop")));
     QVERIFY2(entry.contains("\nExec=" + QFileInfo(station).absoluteFilePath().toUtf8() + "\n"),
              entry.constData());
+}
+
+void SingleInstanceTest::oneStationPerDataFolder_data() {
+    // TARVO_DATA_DIR of the first and the second start, below a scratch folder that holds the
+    // folder "D" and the link "L" to it.
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("handsOver");
+    QTest::newRow("trailing slash") << "D"
+                                    << "D/" << true;
+    QTest::newRow("dot") << "D"
+                         << "D/." << true;
+    QTest::newRow("symbolic link") << "D"
+                                   << "L" << true;
+    QTest::newRow("folder made by the first start, reached through the link") << "L/new"
+                                                                              << "D/new" << true;
+    QTest::newRow("another folder is another station") << "D"
+                                                       << "E" << false;
+}
+
+// Two stations on one data folder would both print every order, however the folder is spelled.
+void SingleInstanceTest::oneStationPerDataFolder() {
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, handsOver);
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral("D")));
+    QVERIFY(QFile::link(home.filePath(QStringLiteral("D")), home.filePath(QStringLiteral("L"))));
+    const auto start = [&](QProcess &station, const QString &folder, const QStringList &arguments) {
+        QProcessEnvironment environment = stationEnvironment(home);
+        environment.insert(QStringLiteral("TARVO_DATA_DIR"), home.path() + QLatin1Char('/') + folder);
+        station.setProcessEnvironment(environment);
+        station.start(qEnvironmentVariable("TARVO_STATION"), arguments);
+    };
+    QProcess running;
+    QProcess later;
+    auto stop = qScopeGuard([&] {
+        for (QProcess *station : {&running, &later}) {
+            station->kill();
+            station->waitForFinished();
+        }
+    });
+    QByteArray runningOutput;
+    start(running, first, {});
+    QVERIFY2(waitForOutput(running, runningOutput, "listening on"), runningOutput.constData());
+
+    start(later, second, {QStringLiteral("from-") + second});
+    if (handsOver) {
+        QVERIFY(later.waitForFinished(30000));
+        QCOMPARE(later.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(later.exitCode(), 0);
+        QVERIFY2(waitForOutput(running, runningOutput, "brought the window to the front"),
+                 runningOutput.constData());
+        QVERIFY2(runningOutput.contains("from-" + second.toUtf8()), runningOutput.constData());
+    } else {
+        QByteArray laterOutput;
+        QVERIFY2(waitForOutput(later, laterOutput, "listening on"), laterOutput.constData());
+        QCOMPARE(later.state(), QProcess::Running);
+    }
+    QCOMPARE(running.state(), QProcess::Running);
 }
 
 void SingleInstanceTest::failingStartExitsWithAnError() {

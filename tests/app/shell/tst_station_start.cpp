@@ -5,7 +5,11 @@
 #include <sys/stat.h>
 
 #include "config/data_directory.h"
+#include "config/station_config.h"
+#include "data/api_client.h"
+#include "fake_order_server.h"
 #include "scratch_data_dir.h"
+#include "test_network.h"
 
 using namespace tarvo;
 
@@ -121,6 +125,65 @@ private slots:
         QVERIFY(!log.contains("s3cr3t-value"));
         QCOMPARE(modeOf(data), mode_t(0700));
         QCOMPARE(modeOf(DataDirectory::logFile()), mode_t(0600));
+    }
+
+    void urlPasswordIsShownNowhere_data() {
+        QTest::addColumn<bool>("checkConfig");
+        QTest::newRow("--check-config") << true;
+        QTest::newRow("a polling station") << false;
+    }
+
+    // A password written in a server's URL: the station names the server in its log and on its
+    // console (a damaged order, a failing poll), always without the password.
+    void urlPasswordIsShownNowhere() {
+        QFETCH(bool, checkConfig);
+        test::FakeOrderServer server;
+        const QByteArray hostAndPort = QUrl(server.baseUrl()).authority().toUtf8();
+        const QByteArray url = "https://counter:password@" + hostAndPort;
+        const StationConfig network = test::TestNetwork::config();
+        test::writeRaw(m_home.filePath(QStringLiteral("tarvo.ini")),
+                       "[login]\nname = " + network.loginName.toUtf8() +
+                           "\nsecret = " + network.loginSecret.toUtf8() +
+                           "\n[server]\ndefaultBaseUrl = " + url + "\ncaFile = " + network.caFile.toUtf8() +
+                           "\n[orders]\npollIntervalMs = 300\n[printing]\nbackend = folder\nfolder = " +
+                           m_home.filePath(QStringLiteral("receipts")).toUtf8() + "\n");
+        test::writeRaw(DataDirectory::urlsFile(),
+                       "[{\"id\":1,\"baseUrl\":\"" + url + "\",\"jwt\":\"\",\"expireAt\":0}]");
+        server.script(ApiClient::loginPath, test::FakeReply::text(R"({"jwt":"tok","expireAt":9})"));
+        // An order with a number for a name is left out, and named by its server.
+        server.script(ApiClient::ordersPath,
+                      test::FakeReply::json(R"([{"order_id":"7","customer_name":5}])"));
+
+        QProcess station;
+        station.setProcessEnvironment(environment());
+        auto stop = qScopeGuard([&station] {
+            station.kill();
+            station.waitForFinished();
+        });
+        QByteArray console;
+        if (checkConfig) {
+            station.start(qEnvironmentVariable("TARVO_STATION"), {QStringLiteral("--check-config")});
+            QVERIFY(station.waitForFinished(30000));
+            console = station.readAllStandardOutput() + station.readAllStandardError();
+            QVERIFY2(console.contains("  https://" + hostAndPort + " (token not set)"), console.constData());
+            QVERIFY2(console.contains("default base URL: https://" + hostAndPort), console.constData());
+            QVERIFY(server.requests().isEmpty());
+        } else {
+            station.setProcessChannelMode(QProcess::MergedChannels);
+            station.start(qEnvironmentVariable("TARVO_STATION"), {});
+            QTRY_VERIFY2_WITH_TIMEOUT(test::readRaw(DataDirectory::logFile()).contains("left out"),
+                                      (console += station.readAll()).constData(), 30000);
+            // Then the server fails: each failing poll names it on the console.
+            server.script(ApiClient::ordersPath, test::FakeReply::text("down", 500));
+            const qsizetype polled = server.requestsTo(ApiClient::ordersPath).size();
+            QTRY_VERIFY_WITH_TIMEOUT(server.requestsTo(ApiClient::ordersPath).size() >= polled + 2, 30000);
+            console += station.readAll();
+            QVERIFY2(console.contains("https://" + hostAndPort), console.constData());
+        }
+        const QByteArray log = test::readRaw(DataDirectory::logFile());
+        QVERIFY2(checkConfig || log.contains("https://" + hostAndPort), log.constData());
+        QVERIFY2(!log.contains("password"), log.constData());
+        QVERIFY2(!console.contains("password"), console.constData());
     }
 };
 

@@ -11,6 +11,7 @@
 #include "escpos/escpos_commands.h"
 #include "escpos/escpos_print_backend.h"
 #include "fake_escpos_printer.h"
+#include "intake/url_service.h"
 #include "painting/receipt_raster.h"
 #include "printing/printed_orders.h"
 #include "printing/printer_service.h"
@@ -39,8 +40,10 @@ constexpr EscPosPrintBackend::Timing quick{std::chrono::milliseconds(1500), std:
 // that paints the preview, at the printer's resolution.
 test::DotPicture expectedPicture(const OrderModel &order, PrinterSetting setting, int dots) {
     setting.fitPageToReceipt = true;
-    const ReceiptPage page = ReceiptLayout(setting, ReceiptRaster::rollFormat(dots)).layOut(order);
-    const QImage image = ReceiptRaster().paint(page, dots);
+    const QString label = UrlService().serverLabel(order.url.value_or(QString()));
+    const ReceiptDocument receipt =
+        ReceiptLayout(setting, ReceiptRaster::rollFormat(dots)).layOut(order, label);
+    const QImage image = ReceiptRaster().paint(receipt, dots);
     test::DotPicture picture{dots / 8, image.height(), {}};
     for (int y = 0; y < image.height(); ++y)
         picture.bits.append(reinterpret_cast<const char *>(image.constScanLine(y)), picture.rowBytes);

@@ -86,12 +86,11 @@ private slots:
         const QByteArray before = readRaw(DataDirectory::urlsFile());
 
         QVERIFY_THROWS_EXCEPTION(TypeError, runTask(AuthService().newLogin(source(1, server.baseUrl()))));
-        QVERIFY_THROWS_EXCEPTION(TypeError,
-                                 runTask(AuthService().refreshToken({source(1, server.baseUrl())})));
+        QVERIFY_THROWS_EXCEPTION(TypeError, runTask(AuthService().renew(source(1, server.baseUrl()))));
         QCOMPARE(readRaw(DataDirectory::urlsFile()), before);
     }
 
-    void refreshTokenStoresEveryToken() {
+    void renewEachStoresEveryToken() {
         FakeOrderServer first;
         FakeOrderServer second;
         first.script(loginPath, loginReply("one", 11));
@@ -99,44 +98,44 @@ private slots:
         const QList<RemoteSource> sources{source(5, first.baseUrl()), source(9, second.baseUrl())};
         UrlService().save(sources);
 
-        const Result result = runTask(AuthService().refreshToken(sources));
+        const QList<RemoteSource> loggedIn = runTask(AuthService().renewEach(sources));
 
-        QVERIFY(result.success);
-        QCOMPARE(*result.dataAs<QString>(), QStringLiteral("Login successfull"));
-        QCOMPARE(UrlService().sources(),
-                 (QList<RemoteSource>{{5, first.baseUrl(), "one", 11}, {9, second.baseUrl(), "two", 22}}));
+        const QList<RemoteSource> expected{{5, first.baseUrl(), "one", 11}, {9, second.baseUrl(), "two", 22}};
+        QCOMPARE(loggedIn, expected);
+        QCOMPARE(UrlService().sources(), expected);
     }
 
-    void refreshTokenStopsAtFirstRefusal() {
+    // A server that refuses, or whose reply cannot be read, leaves the others' new tokens stored.
+    void oneRefusingServerLeavesTheOthersLoggedIn_data() {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::newRow("refused") << FakeReply::text("no", 401);
+        QTest::newRow("unreadable") << FakeReply::text(R"({"jwt":5,"expireAt":1})");
+    }
+
+    void oneRefusingServerLeavesTheOthersLoggedIn() {
+        QFETCH(FakeReply, reply);
         FakeOrderServer first;
         FakeOrderServer second;
         FakeOrderServer third;
         first.script(loginPath, loginReply("one"));
-        second.script(loginPath, FakeReply::text("no", 401));
+        second.script(loginPath, reply);
         third.script(loginPath, loginReply("three"));
         const QList<RemoteSource> sources{source(1, first.baseUrl()), source(2, second.baseUrl()),
                                           source(3, third.baseUrl())};
         UrlService().save(sources);
-        const QByteArray before = readRaw(DataDirectory::urlsFile());
 
-        const Result result = runTask(AuthService().refreshToken(sources));
+        const QList<RemoteSource> loggedIn = runTask(AuthService().renewEach(sources));
 
-        QCOMPARE(result.messageText(), QStringLiteral("Authentication failed"));
-        QCOMPARE(first.requests().size(), 1);
-        QCOMPARE(second.requests().size(), 1);
-        QVERIFY(third.requests().isEmpty());
-        QCOMPARE(readRaw(DataDirectory::urlsFile()), before);
-    }
-
-    void refreshTokenOfNoSourceWritesEmptyRegister() {
-        const Result result = runTask(AuthService().refreshToken({}));
-
-        QVERIFY(result.success);
-        QCOMPARE(readRaw(DataDirectory::urlsFile()), "[]");
+        QCOMPARE(loggedIn.size(), 2);
+        QCOMPARE(third.requests().size(), 1);
+        const QList<RemoteSource> stored = UrlService().sources();
+        QCOMPARE(stored.at(0).jwt, QStringLiteral("one"));
+        QCOMPARE(stored.at(1), sources.at(1));
+        QCOMPARE(stored.at(2).jwt, QStringLiteral("three"));
     }
 
     // The register changes while the login is on the wire: a source is added and another removed.
-    void refreshTokenKeepsRegisterChangesMadeMeanwhile() {
+    void renewalKeepsRegisterChangesMadeMeanwhile() {
         FakeOrderServer server;
         server.script(loginPath, loginReply("fresh", 99));
         const RemoteSource kept = source(1, server.baseUrl());
@@ -150,9 +149,9 @@ private slots:
             }
         });
 
-        const Result result = runTask(AuthService().refreshToken({kept, removed}));
+        const QList<RemoteSource> loggedIn = runTask(AuthService().renewEach({kept, removed}));
 
-        QVERIFY(result.success);
+        QCOMPARE(loggedIn.size(), 2);
         QCOMPARE(UrlService().sources(), (QList<RemoteSource>{{kept.id, kept.baseUrl, "fresh", 99}, added}));
     }
 };

@@ -60,14 +60,19 @@ private slots:
                                    << "https://h.example:8443/";
         QTest::newRow("in a sentence") << "Cannot access to : https://u:secret@h.example/x (timeout)"
                                        << "Cannot access to : https://h.example/x (timeout)";
+        QTest::newRow("typed without scheme") << "counter:secret@h.example:8443/x@y"
+                                              << "h.example:8443/x@y";
+        QTest::newRow("at sign in the password") << "https://u:se@cret@h.example/x"
+                                                 << "https://h.example/x";
+        QTest::newRow("two urls in a line") << "https://a:s1@h.example/x, https://b:s2@k.example (moved)"
+                                            << "https://h.example/x, https://k.example (moved)";
     }
 
     void passwordsNeverShown() {
         QFETCH(QString, text);
         QFETCH(QString, shown);
-        QCOMPARE(text.contains("://") && !text.contains(' ') ? ServerUrl::shown(text)
-                                                             : ServerUrl::withoutUserInfo(text),
-                 shown);
+        // A URL alone is shown; a sentence has every URL in it cleaned.
+        QCOMPARE(!text.contains(' ') ? ServerUrl::shown(text) : ServerUrl::withoutUserInfo(text), shown);
     }
 };
 

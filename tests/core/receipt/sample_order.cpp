@@ -42,4 +42,11 @@ QStringList runTexts(const ReceiptPage &page) {
     return texts;
 }
 
+QStringList runTexts(const ReceiptDocument &document) {
+    QStringList texts;
+    for (const ReceiptPage &page : document.pages)
+        texts << runTexts(page);
+    return texts;
+}
+
 } // namespace tarvo::test

@@ -5,7 +5,7 @@
 
 #include "models/order_model.h"
 #include "models/printer_setting.h"
-#include "receipt/receipt_page.h"
+#include "receipt/receipt_document.h"
 
 namespace tarvo::test {
 
@@ -18,7 +18,9 @@ QString itemLines(int count);
 /// Writes the print settings file with these values.
 void writeSettings(const PrinterSetting &setting);
 
-/// The texts of every run of a laid-out receipt, in drawing order.
+/// The texts of every run of a laid-out page, in drawing order.
 QStringList runTexts(const ReceiptPage &page);
+/// The texts of every run of every page, in printing order.
+QStringList runTexts(const ReceiptDocument &document);
 
 } // namespace tarvo::test

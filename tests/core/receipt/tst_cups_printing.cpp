@@ -145,9 +145,9 @@ private slots:
         QTest::addColumn<bool>("fit");
         QTest::addColumn<QString>("media");
         QTest::newRow("52mm") << "Page size 52mm" << false << "custom_52.58x297.04mm_52.58x297.04mm";
-        // The sample receipt at 10 pt is 186.3 pt long, 16 pt of margins included.
+        // The sample receipt at 10 pt is 228.5 pt long, 16 pt of margins included.
         QTest::newRow("80mm, page fitted to the receipt")
-            << "Page size 80mm" << true << "custom_74.08x65.72mm_74.08x65.72mm";
+            << "Page size 80mm" << true << "custom_74.08x80.63mm_74.08x80.63mm";
     }
     void jobAsksForThePagesOwnPaperUnscaled() {
         QFETCH(QString, format);

@@ -6,6 +6,7 @@
 
 #include "config/data_directory.h"
 #include "printing/folder_print_backend.h"
+#include "printing/print_journal.h"
 #include "printing/printer_service.h"
 #include "reporting/failure_reporter.h"
 #include "scratch_data_dir.h"
@@ -66,6 +67,8 @@ private slots:
         QTest::newRow("register: garbage bytes") << printed << QByteArray("\xff\xfe\x00\x13\x80", 5);
         QTest::newRow("register: zero-filled") << printed << QByteArray(64, '\0');
         QTest::newRow("register: a folder") << printed << QByteArray();
+        QTest::newRow("journal start: garbage")
+            << QStringLiteral("print_journal_start.json") << QByteArray("{\"printedIdsLength\":\"pageFo");
     }
 
     void newOrderStillPrints() {
@@ -114,6 +117,29 @@ private slots:
         // 11, 12 and 15 were whole; the torn "1\0" "4" was not, so 14 prints (a second time, maybe).
         QCOMPARE(jobs(), 1);
         QCOMPARE(test::readRaw(DataDirectory::printedIdsFile()), QByteArray("11,,12,13,15,14"));
+    }
+
+    // A crash left zeros after the journal's lines, beside a register from before the journal: the
+    // journal is kept aside, its whole lines go into a new one, and the register still counts.
+    void damagedJournalKeepsWhatCanBeRead() {
+        test::writeRaw(DataDirectory::printedIdsFile(), "77,");
+        QVERIFY(test::awaitTask(m_service->printOrders({test::sampleOrder("501")})));
+        const QString journal = PrintJournal::defaultPath();
+        const QByteArray written = test::readRaw(journal);
+        const QByteArray damaged = written + QByteArray(64, '\0') + '\n';
+        test::writeRaw(journal, damaged);
+        QSignalSpy told(&FailureReporter::instance(), &FailureReporter::operatorMustSee);
+
+        const QList<OrderModel> listed{test::sampleOrder("77"), test::sampleOrder("501"),
+                                       test::sampleOrder("502")};
+        for (int poll = 0; poll < 3; ++poll)
+            QVERIFY(test::awaitTask(m_service->printOrders(listed)));
+        QCOMPARE(jobs(), 2); // 501 at the first poll, 502 after the damage
+        QCOMPARE(told.size(), 1);
+        const QString message = told.first().first().toString();
+        QVERIFY2(message.contains(journal) && message.contains(journal + ".bad"), qPrintable(message));
+        QCOMPARE(test::readRaw(journal + ".bad"), damaged);
+        QVERIFY(test::readRaw(journal).startsWith(written));
     }
 };
 

@@ -1,10 +1,12 @@
 #include <memory>
 
 #include <QDir>
+#include <QProcess>
 #include <QTest>
 
 #include "config/data_directory.h"
 #include "errors.h"
+#include "intake/url_service.h"
 #include "printing/folder_print_backend.h"
 #include "printing/printer_service.h"
 #include "reporting/failure_reporter.h"
@@ -35,6 +37,30 @@ OrderModel orderWithFault(const QString &id, const QString &fault) {
     else if (fault == "id")
         order.order_id.reset();
     return order;
+}
+
+// The folder printer, with the operator saving three copies while the printer is looked up.
+struct SavingBackend : FolderPrintBackend {
+    using FolderPrintBackend::FolderPrintBackend;
+    bool saved = false;
+    QCoro::Task<QList<PrinterInfo>> listPrinters() override {
+        if (!saved) {
+            PrinterSetting three;
+            three.copies = 3;
+            test::writeSettings(three);
+            saved = true;
+        }
+        return FolderPrintBackend::listPrinters();
+    }
+};
+
+// The text of a printed job, as poppler reads it.
+QString pdfText(const QString &path) {
+    QProcess tool;
+    tool.start("pdftotext", {path, "-"});
+    if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
+        qFatal("pdftotext failed on %s", qPrintable(path));
+    return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
 } // namespace
@@ -179,12 +205,53 @@ private slots:
         QVERIFY(!logLines().contains(printedLine()));
     }
 
+    // The receipt names its order and its server as the screens do: by host, with the port where
+    // two registered servers share the host; a register that cannot be read costs only the port.
+    void receiptNamesItsOrderAndServer_data() {
+        QTest::addColumn<QByteArray>("registerFile"); // null: written from `registered`
+        QTest::addColumn<QStringList>("registered");
+        QTest::addColumn<bool>("automatic");
+        QTest::addColumn<QString>("line");
+        const QStringList two{"https://orders.example:8443", "https://user:secret@ORDERS.example:9443/"};
+        QTest::newRow("two on one host, automatic")
+            << QByteArray() << two << true << "Order 7 · orders.example:8443";
+        QTest::newRow("two on one host, reprint")
+            << QByteArray() << two << false << "Order 7 · orders.example:8443";
+        QTest::newRow("alone") << QByteArray() << QStringList{"https://orders.example:8443"} << true
+                               << "Order 7 · orders.example";
+        QTest::newRow("register damaged")
+            << QByteArray("[{\"id\":") << QStringList() << true << "Order 7 · orders.example";
+    }
+    void receiptNamesItsOrderAndServer() {
+        QFETCH(QByteArray, registerFile);
+        QFETCH(QStringList, registered);
+        QFETCH(bool, automatic);
+        QFETCH(QString, line);
+        if (registerFile.isNull()) {
+            QList<RemoteSource> sources;
+            for (const QString &url : registered)
+                sources << RemoteSource{int(sources.size()) + 1, url, "token", 0};
+            UrlService().save(sources);
+        } else {
+            test::writeRaw(DataDirectory::urlsFile(), registerFile);
+        }
+        OrderModel order = test::sampleOrder("7");
+        order.url = "https://orders.example:8443";
+        QVERIFY(test::awaitTask(automatic ? m_service->autoPrint(order) : m_service->printOrder(order)));
+        const QStringList files = QDir(m_folder).entryList({"*.pdf"}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QString text = pdfText(QDir(m_folder).filePath(files.first()));
+        QVERIFY2(text.startsWith(line + "\n"), qPrintable(text));
+        QVERIFY(!text.contains("secret"));
+    }
+
     void failedRegisterAppendIsLogged() {
         // The register's folder is a file: reading finds no register, appending fails.
         const QString blocker = DataDirectory::filePath("blocker");
         test::writeRaw(blocker, "");
-        PrinterService service(std::make_shared<FolderPrintBackend>(m_folder),
-                               PrintedOrders(LocalDataService(blocker + "/printed_ids.json")));
+        PrinterService service(
+            std::make_shared<FolderPrintBackend>(m_folder),
+            PrintedOrders(PrintJournal(PrintJournal::defaultPath(), blocker + "/printed_ids.json")));
         QVERIFY(test::awaitTask(service.autoPrint(test::sampleOrder("9"))));
         QCOMPARE(jobs(), 1);
         const QStringList lines = logLines();
@@ -194,6 +261,20 @@ private slots:
                  qPrintable(lines.at(1)));
         // The journal holds every copy: offered again, it does not print again.
         QVERIFY(!test::awaitTask(service.autoPrint(test::sampleOrder("9"))));
+        QCOMPARE(jobs(), 1);
+    }
+
+    // The operator saves other settings while a receipt is being laid out: the copies that print are
+    // the copies the journal expects, so the order does not print again at the next poll.
+    void settingsSavedWhileAReceiptPrints() {
+        PrinterSetting one;
+        one.copies = 1;
+        test::writeSettings(one);
+        auto backend = std::make_shared<SavingBackend>(m_folder);
+        PrinterService service(backend);
+        QVERIFY(test::awaitTask(service.printOrders({test::sampleOrder("12")})));
+        QVERIFY(backend->saved);
+        QVERIFY(test::awaitTask(service.printOrders({test::sampleOrder("12")})));
         QCOMPARE(jobs(), 1);
     }
 };

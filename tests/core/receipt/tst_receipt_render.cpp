@@ -27,10 +27,14 @@ struct Area {
     [[nodiscard]] Area grown(double by) const { return {left - by, top - by, right + by, bottom + by}; }
 };
 
-// The band of one text line: where its glyphs may leave ink.
+// The band of one text line: where its glyphs may leave ink, from the top of Helvetica's tallest
+// glyph (931 thousandths of the size above the baseline, 962 in bold) to its deepest descender (225,
+// 228 in bold).
 Area bandOf(const TextRun &run) {
-    const double lineHeight = HelveticaMetrics::instance().lineHeight(run.style);
-    return {run.x, run.top, run.x + run.width, run.top + lineHeight};
+    const bool bold = run.style.face == TextStyle::Face::Bold;
+    const double above = (bold ? 0.962 : 0.931) * run.style.size;
+    const double below = (bold ? 0.228 : 0.225) * run.style.size;
+    return {run.x, run.baseline - above, run.x + run.width, run.baseline + below};
 }
 
 // What the receipt's PDF shows, read pixel by pixel against its layout.
@@ -48,7 +52,8 @@ public:
         for (const Rule &rule : m_page.content.rules)
             allowed << Area{rule.x, rule.top, rule.x + rule.width, rule.top + rule.height}.grown(slack);
         for (const PlaceholderBox &box : m_page.content.boxes)
-            allowed << Area{box.x, box.top, box.x + box.width, box.top + box.height}.grown(slack + 0.5);
+            allowed << Area{box.x, box.top, box.x + box.width, box.top + box.height}.grown(slack +
+                                                                                           box.lineWidth / 2);
         QStringList problems;
         for (int y = 0; y < m_raster.height && problems.size() < 5; ++y) {
             for (int x = 0; x < m_raster.width; ++x) {
@@ -168,6 +173,15 @@ private:
     test::GreyRaster m_raster;
 };
 
+OrderModel longOrder() {
+    OrderModel order = test::sampleOrder("1010");
+    order.items =
+        test::itemLines(70) + "<br>2x Margherita - 9.50~no onions, extra hot~large<br>1x 寿司 😀 - 1.00";
+    order.order_note = "Ring twice\nthen wait\nthe dog is friendly\nleave it at the door\nALLERGY: peanuts";
+    order.delivery_value = "2.50";
+    return order;
+}
+
 PrinterSetting setting(const QString &format, double fontSize, bool bold, bool underline, bool fit = false) {
     PrinterSetting s;
     s.pageFormat = format;
@@ -208,25 +222,36 @@ private slots:
         QTest::newRow("note with invisible marks and boxes")
             << typed << setting("Page size 80mm", 12, false, false) << 2;
         QTest::newRow("fitted page, 52mm") << typed << setting("Page size 52mm", 8, false, true, true) << 2;
+        QTest::newRow("three pages, 52mm, 18 pt bold")
+            << longOrder() << setting("Page size 52mm", 18, true, true) << 3;
+        QTest::newRow("fitted, 52mm, 18 pt bold")
+            << longOrder() << setting("Page size 52mm", 18, true, true, true) << 3;
     }
     void inkFollowsTheLayout() {
         QFETCH(OrderModel, order);
         QFETCH(PrinterSetting, setting);
         QFETCH(int, boxes);
         ReceiptLayout layout(setting);
-        const ReceiptPage page = layout.layOut(order);
-        QCOMPARE(page.content.boxes.size(), boxes);
-        const test::GreyRaster raster = test::rasterisePdf(PdfWriter::write(page), pixelsPerPoint);
-        QVERIFY(!raster.isNull());
-        // pdftoppm rounds a fractional page size up.
-        QCOMPARE(raster.width, static_cast<int>(std::ceil(page.format.width * pixelsPerPoint)));
-        QCOMPARE(raster.height, static_cast<int>(std::ceil(page.format.height * pixelsPerPoint)));
+        const ReceiptDocument document = layout.layOut(order, "orders.example");
+        const QByteArray pdf = PdfWriter::write(document);
+        int boxCount = 0;
+        for (qsizetype p = 0; p < document.pages.size(); ++p) {
+            const ReceiptPage &page = document.pages.at(p);
+            boxCount += int(page.content.boxes.size());
+            const test::GreyRaster raster = test::rasterisePdf(pdf, pixelsPerPoint, int(p) + 1);
+            QVERIFY(!raster.isNull());
+            // pdftoppm rounds a fractional page size up.
+            QCOMPARE(raster.width, static_cast<int>(std::ceil(page.format.width * pixelsPerPoint)));
+            QCOMPARE(raster.height, static_cast<int>(std::ceil(page.format.height * pixelsPerPoint)));
 
-        const InkReader reader(page, raster);
-        const QStringList problems = reader.darkMargin() + reader.strayInk() + reader.missingRules() +
-                                     reader.textWithoutInk() + reader.pricesOffTheEdge() +
-                                     reader.missingBoxes();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+            const InkReader reader(page, raster);
+            const QStringList problems = reader.darkMargin() + reader.strayInk() + reader.missingRules() +
+                                         reader.textWithoutInk() + reader.pricesOffTheEdge() +
+                                         reader.missingBoxes();
+            QVERIFY2(problems.isEmpty(),
+                     qPrintable(QStringLiteral("page %1: ").arg(p + 1) + problems.join('\n')));
+        }
+        QCOMPARE(boxCount, boxes);
     }
 };
 

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <QtTest>
 
 #include "errors.h"
@@ -25,22 +27,33 @@ private slots:
         QTest::addColumn<qint64>("qty");
         QTest::addColumn<double>("price");
         QTest::addColumn<QString>("name");
-        QTest::newRow("qty and price") << "2x Margherita - 9.50" << 2LL << 9.5 << " Margherita";
-        QTest::newRow("blank before x, option dropped") << "3 x Tea - 1.20~no sugar" << 3LL << 1.2 << " Tea";
-        QTest::newRow("qty only") << "1x Cola" << 1LL << 0.0 << " Cola";
-        QTest::newRow("price only") << "Chips - 2.50" << 0LL << 2.5 << "Chips";
-        QTest::newRow("fee") << "Delivery fee - 2.00" << 0LL << 2.0 << "Delivery fee";
-        QTest::newRow("neither") << "Free sauce" << 0LL << 0.0 << "Free sauce";
-        QTest::newRow("empty line") << "" << 0LL << 0.0 << "";
-        QTest::newRow("price not a number") << "Coke - large" << 0LL << 0.0 << "Coke - large";
-        QTest::newRow("qty not a number") << "Extra x Cheese" << 0LL << 0.0 << "Extra x Cheese";
-        QTest::newRow("negative qty") << "-2x Burger - 5.00" << -2LL << 5.0 << "-2x Burger - 5.00";
-        QTest::newRow("signed qty") << "+2x Burger" << 2LL << 0.0 << " Burger";
+        QTest::addColumn<QStringList>("options");
+        const QStringList none;
+        QTest::newRow("qty and price") << "2x Margherita - 9.50" << 2LL << 9.5 << " Margherita" << none;
+        QTest::newRow("blank before x, one option")
+            << "3 x Tea - 1.20~no sugar" << 3LL << 1.2 << " Tea" << QStringList{"no sugar"};
+        QTest::newRow("a comma stays in its option, options in order")
+            << "1x Burger - 5.00~no onions, extra hot~large" << 1LL << 5.0 << " Burger"
+            << QStringList{"no onions, extra hot", "large"};
+        QTest::newRow("blank and empty options left out, options trimmed")
+            << "1x Cola~ diet ~~  ~no ice~" << 1LL << 0.0 << " Cola" << QStringList{"diet", "no ice"};
+        QTest::newRow("an option's hyphen and digits are not the price")
+            << "Chips - 2.50~add cheese - 0.50" << 0LL << 2.5 << "Chips" << QStringList{"add cheese - 0.50"};
+        QTest::newRow("qty only") << "1x Cola" << 1LL << 0.0 << " Cola" << none;
+        QTest::newRow("price only") << "Chips - 2.50" << 0LL << 2.5 << "Chips" << none;
+        QTest::newRow("fee") << "Delivery fee - 2.00" << 0LL << 2.0 << "Delivery fee" << none;
+        QTest::newRow("neither") << "Free sauce" << 0LL << 0.0 << "Free sauce" << none;
+        QTest::newRow("empty line") << "" << 0LL << 0.0 << "" << none;
+        QTest::newRow("price not a number") << "Coke - large" << 0LL << 0.0 << "Coke - large" << none;
+        QTest::newRow("qty not a number") << "Extra x Cheese" << 0LL << 0.0 << "Extra x Cheese" << none;
+        QTest::newRow("negative qty") << "-2x Burger - 5.00" << -2LL << 5.0 << "-2x Burger - 5.00" << none;
+        QTest::newRow("signed qty") << "+2x Burger" << 2LL << 0.0 << " Burger" << none;
         QTest::newRow("hyphenated name")
-            << "1x Jalapeno-Cheese Bites - 4.25" << 1LL << 4.25 << " Jalapeno-Cheese Bites";
-        QTest::newRow("no spaced hyphen") << "2x Pizza-9.50" << 2LL << 9.5 << " Pizza";
-        QTest::newRow("tilde first") << "~2x Pizza - 1" << 0LL << 0.0 << "";
-        QTest::newRow("price zero keeps full name") << "2x Water - 0.00" << 2LL << 0.0 << " Water - 0.00";
+            << "1x Jalapeno-Cheese Bites - 4.25" << 1LL << 4.25 << " Jalapeno-Cheese Bites" << none;
+        QTest::newRow("no spaced hyphen") << "2x Pizza-9.50" << 2LL << 9.5 << " Pizza" << none;
+        QTest::newRow("tilde first") << "~2x Pizza - 1" << 0LL << 0.0 << "" << QStringList{"2x Pizza - 1"};
+        QTest::newRow("price zero keeps full name")
+            << "2x Water - 0.00" << 2LL << 0.0 << " Water - 0.00" << none;
     }
 
     void itemLines() {
@@ -50,6 +63,24 @@ private slots:
         QTEST(items.first().qty, "qty");
         QTEST(items.first().price, "price");
         QTEST(items.first().name, "name");
+        QTEST(items.first().options, "options");
+    }
+
+    void deliveryCharge_data() {
+        QTest::addColumn<std::optional<QString>>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("absent") << std::optional<QString>() << "";
+        QTest::newRow("blank") << std::optional<QString>("  ") << "";
+        QTest::newRow("zero") << std::optional<QString>("0.00") << "";
+        QTest::newRow("negative") << std::optional<QString>("-1.5") << "";
+        QTest::newRow("a charge, as the other amounts") << std::optional<QString>(" 2.50 ") << "£2.5";
+        QTest::newRow("no number, shown as sent") << std::optional<QString>(" 2,50 GBP ") << "2,50 GBP";
+    }
+    void deliveryCharge() {
+        QFETCH(std::optional<QString>, value);
+        OrderModel order;
+        order.delivery_value = value;
+        QTEST(order.deliveryCharge(), "shown");
     }
 
     void everyPieceGivesOneItem() {

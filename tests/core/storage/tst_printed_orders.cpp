@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "config/data_directory.h"
@@ -52,6 +53,22 @@ QByteArray journalLine(const QString &server, const QString &id, int copy, int c
     line["kind"] = kind;
     line["outcome"] = outcome;
     return QByteArray::fromStdString(line.dump()) + '\n';
+}
+
+QByteArray movedLine(const QString &former, const QString &now) {
+    Json line = Json::object();
+    line["time"] = "2024-03-01T14:00:00.000Z";
+    line["server"] = now.toStdString();
+    line["formerly"] = former.toStdString();
+    return QByteArray::fromStdString(line.dump()) + '\n';
+}
+
+// The journal as though every line in it had been written on 1 March 2024.
+void ageJournal() {
+    static const QRegularExpression time(QStringLiteral("\"time\":\"[^\"]*\""));
+    QString text = QString::fromUtf8(test::readRaw(PrintJournal::defaultPath()));
+    text.replace(time, QStringLiteral("\"time\":\"2024-03-01T14:05:09.000Z\""));
+    test::writeRaw(PrintJournal::defaultPath(), text.toUtf8());
 }
 
 QList<Json> journalLines() {
@@ -119,6 +136,23 @@ private slots:
             << QByteArray("17,") << journalLine(serverA, "17", 1, 1, "reprint") << serverA << false;
         QTest::newRow("170 is not 17") << none << journalLine(serverA, "170", 1, 1) << serverA << true;
         QTest::newRow("torn last line") << none << aPrinted.left(40) << serverA << true;
+        // Lines written before servers were named canonically, with the URL as it was typed.
+        QTest::newRow("another spelling of the server")
+            << none << journalLine("HTTPS://A.example:443/", "17", 1, 1) << serverA << false;
+        QTest::newRow("a password in the URL")
+            << none << journalLine("https://counter:pw@a.example/", "17", 1, 1) << serverA << false;
+        const QString old = QStringLiteral("https://10.0.0.5:8443");
+        QTest::newRow("server moved")
+            << none << journalLine(old, "17", 1, 1) + movedLine(old + "/", serverA) << serverA << false;
+        QTest::newRow("server moved twice")
+            << none
+            << journalLine(old, "17", 1, 1) + movedLine(old, "https://mid.example") +
+                   movedLine("https://mid.example", serverA)
+            << serverA << false;
+        QTest::newRow("a move concerns the moved server only")
+            << none << journalLine(old, "17", 1, 1) + movedLine(old, serverA) << serverB << true;
+        QTest::newRow("a move does not go backwards")
+            << none << journalLine(serverA, "17", 1, 1) + movedLine(old, serverA) << old << true;
     }
 
     void registerAndJournalDecide() {
@@ -190,6 +224,64 @@ private slots:
         QVERIFY(!autoPrint(serverB, QStringLiteral("17")));
         QVERIFY(autoPrint(serverA, QStringLiteral("17")));
         QCOMPARE(jobs(), 2);
+    }
+
+    // The register's entries count for every server only when they were written before the journal
+    // began: once the journal's lines are gone (archived, kept aside, deleted), an id printed for one
+    // server since then does not stop another server's order of the same id.
+    void legacyIdsCountOnlyFromBeforeTheJournal_data() {
+        QTest::addColumn<QString>("loss");
+        QTest::newRow("lines archived") << "archived";
+        QTest::newRow("journal kept aside") << "kept aside";
+        QTest::newRow("journal deleted") << "deleted";
+    }
+
+    void legacyIdsCountOnlyFromBeforeTheJournal() {
+        QFETCH(QString, loss);
+        test::writeRaw(DataDirectory::printedIdsFile(), "17,");
+        QVERIFY(test::runTask(m_printer->printOrders({order(serverA, QStringLiteral("5"))})));
+        QCOMPARE(test::readRaw(DataDirectory::printedIdsFile()), QByteArray("17,,5"));
+        if (loss == QLatin1String("archived"))
+            ageJournal();
+        else if (loss == QLatin1String("kept aside"))
+            test::writeRaw(PrintJournal::defaultPath(), "\xff\xfe not a journal\n");
+        else
+            QVERIFY(QFile::remove(PrintJournal::defaultPath()));
+
+        // A new start: its first poll lists B's orders only.
+        m_printer = std::make_unique<PrinterService>(std::make_shared<FolderPrintBackend>(m_folder));
+        const QList<OrderModel> listed{order(serverB, QStringLiteral("5")),
+                                       order(serverB, QStringLiteral("17"))};
+        QVERIFY(test::runTask(m_printer->printOrders(listed)));
+        QCOMPARE(jobs(), 2); // A's 5, then B's 5; B's 17 was printed before the journal
+        QVERIFY(!autoPrint(serverA, QStringLiteral("17")));
+    }
+
+    // Lines of orders printed days ago and no longer listed move to the month's archive; those of
+    // listed orders, of servers that moved and of recent prints stay, and the check still holds.
+    void oldLinesMoveToTheArchive() {
+        const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+        QByteArray recent = journalLine(serverA, "4", 1, 1);
+        recent.replace("2024-03-01T14:05:09.000Z", now.toUtf8());
+        const QByteArray aprilLine = journalLine(serverA, "3", 1, 1).replace("2024-03", "2024-04");
+        const QByteArray moved = movedLine(QStringLiteral("https://10.0.0.5"), serverA);
+        test::writeRaw(PrintJournal::defaultPath(), journalLine(serverA, "1", 1, 1) +
+                                                        journalLine(serverA, "2", 1, 1) + aprilLine + moved +
+                                                        recent);
+
+        QVERIFY(test::runTask(m_printer->printOrders({order(serverA, QStringLiteral("2"))})));
+        QCOMPARE(jobs(), 0);
+        QCOMPARE(test::readRaw(PrintJournal::defaultPath()),
+                 journalLine(serverA, "2", 1, 1) + moved + recent);
+        const QString march = DataDirectory::filePath(QStringLiteral("print_journal-2024-03.jsonl"));
+        QCOMPARE(test::readRaw(march), journalLine(serverA, "1", 1, 1));
+        QCOMPARE(test::readRaw(DataDirectory::filePath(QStringLiteral("print_journal-2024-04.jsonl"))),
+                 aprilLine);
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        QCOMPARE(QFile::permissions(march) & others, QFileDevice::Permissions());
+        QVERIFY(!autoPrint(serverA, QStringLiteral("2")));
+        QVERIFY(!autoPrint(serverA, QStringLiteral("4")));
+        QCOMPARE(jobs(), 0);
     }
 
     // Ids as a server may send them: each prints once, and no id reads back as another.

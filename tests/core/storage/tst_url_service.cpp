@@ -58,14 +58,43 @@ private slots:
         QCOMPARE(readRaw(DataDirectory::urlsFile()), saved);
     }
 
-    void missingIdIsDrawnAndKeptOnceSaved() {
-        writeRaw(DataDirectory::urlsFile(), "[{\"id\":null,\"baseUrl\":\"u\",\"jwt\":\"\",\"expireAt\":0}]");
+    // An entry without an id of its own gets one, kept from read to read; an id already held by an
+    // earlier entry stays with that one.
+    void idsOfTheirOwnAreDrawnAndWrittenBack_data() {
+        QTest::addColumn<QByteArray>("ids");    // one "id" member each, in register order
+        QTest::addColumn<QList<bool>>("keeps"); // whether each entry keeps its id
+        QTest::newRow("missing") << QByteArray("5,-") << QList<bool>{true, false};
+        QTest::newRow("null") << QByteArray("null,5") << QList<bool>{false, true};
+        QTest::newRow("copied entry") << QByteArray("5,6,5") << QList<bool>{true, true, false};
+        QTest::newRow("three alike") << QByteArray("4,4,4") << QList<bool>{true, false, false};
+        QTest::newRow("all of their own") << QByteArray("1,2") << QList<bool>{true, true};
+    }
+
+    void idsOfTheirOwnAreDrawnAndWrittenBack() {
+        QFETCH(QByteArray, ids);
+        QFETCH(QList<bool>, keeps);
+        QByteArrayList entries;
+        int index = 0;
+        for (const QByteArray &id : ids.split(',')) {
+            const QByteArray member = id == "-" ? QByteArray() : "\"id\":" + id + ",";
+            entries.append("{" + member + "\"baseUrl\":\"https://s" + QByteArray::number(index++) +
+                           ".example\",\"jwt\":\"t\",\"expireAt\":0}");
+        }
+        writeRaw(DataDirectory::urlsFile(), "[" + entries.join(',') + "]");
         const UrlService urls;
-        const int drawn = urls.sources().first().id;
-        QVERIFY(drawn >= 0 && drawn < 1000);
-        urls.save(urls.sources());
-        const int stored = urls.sources().first().id;
-        QCOMPARE(urls.sources().first().id, stored);
+        QCOMPARE(urls.storeDrawnIds(), keeps.contains(false));
+        const QList<RemoteSource> stored = urls.sources();
+        QSet<int> distinct;
+        for (qsizetype at = 0; at < stored.size(); ++at) {
+            distinct.insert(stored.at(at).id);
+            QCOMPARE(stored.at(at).baseUrl, QStringLiteral("https://s%1.example").arg(at));
+            if (keeps.at(at))
+                QCOMPARE(QByteArray::number(stored.at(at).id), ids.split(',').at(at));
+        }
+        QCOMPARE(distinct.size(), stored.size());
+        // Written back: the next read finds the same ids and draws nothing.
+        QCOMPARE(urls.storeDrawnIds(), false);
+        QCOMPARE(urls.sources(), stored);
     }
 
     void damagedRegisters_data() {

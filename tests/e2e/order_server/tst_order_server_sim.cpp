@@ -2,6 +2,7 @@
 
 #include "intake/auth_service.h"
 #include "intake/order_service.h"
+#include "intake/server_poller.h"
 #include "intake/url_service.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
@@ -10,6 +11,7 @@
 
 using namespace tarvo;
 using namespace tarvo::test;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -19,8 +21,15 @@ const OrderModel *findOrder(const QList<OrderModel> &orders, const QString &id) 
     return it == orders.cend() ? nullptr : &*it;
 }
 
+// The station's way of sending an order action: its own fetch follows.
+QCoro::Task<> accept(OrderModel order, std::shared_ptr<bool> accepted) {
+    const Result result = co_await OrderService().acceptOrder(std::move(order));
+    *accepted = result.success;
+}
+
 } // namespace
 
+// The station's poller against the order server simulator, a separate process over TLS.
 class TestOrderServerSim : public QObject {
     Q_OBJECT
 
@@ -35,10 +44,10 @@ private slots:
         const Result login = runTask(AuthService().newLogin({1, simulator.baseUrl(), {}, 0}));
         QVERIFY(login.success);
         UrlService().save({*login.dataAs<RemoteSource>()});
+        ServerPoller poller(UrlService(), OrderService(), AuthService(), 1h);
 
-        const Result polled = runTask(OrderService().getOrders());
-        QVERIFY(polled.success);
-        const QList<OrderModel> orders = *polled.dataAs<QList<OrderModel>>();
+        runTask(poller.poll());
+        const QList<OrderModel> orders = poller.listedOrders();
         QVERIFY(orders.size() >= 12);
         for (const OrderModel &order : orders) {
             QCOMPARE(order.url, simulator.baseUrl());
@@ -48,10 +57,13 @@ private slots:
 
         OrderModel chosen = orders.first();
         chosen.order_for_time = QStringLiteral("2030-01-02 12:30:00.000");
-        QVERIFY(runTask(OrderService().acceptOrder(chosen)).success);
+        const auto accepted = std::make_shared<bool>(false);
+        runTask(
+            poller.afterAction(simulator.baseUrl(), [chosen, accepted] { return accept(chosen, accepted); }));
+        QVERIFY(*accepted);
 
-        const Result again = runTask(OrderService().getOrders());
-        const OrderModel *updated = findOrder(*again.dataAs<QList<OrderModel>>(), *chosen.order_id);
+        const QList<OrderModel> listed = poller.listedOrders();
+        const OrderModel *updated = findOrder(listed, *chosen.order_id);
         QVERIFY(updated);
         QCOMPARE(updated->order_status, QStringLiteral("accepted"));
         QCOMPARE(updated->order_for_time, chosen.order_for_time);
@@ -68,15 +80,29 @@ private slots:
         QCOMPARE(login.messageText(), QStringLiteral("Authentication failed"));
     }
 
-    void expiredTokenIsRefusedUntilRefreshed() {
-        SimulatorProcess simulator(TARVO_ORDER_SERVER_SIM, {"--token-lifetime", "0"});
-        UrlService().save({{1, simulator.baseUrl(), "never-issued", 0}});
-        QCOMPARE(runTask(OrderService().getOrders()).messageText(), QStringLiteral("Authentication Failed"));
+    // A token the server does not know (it restarted, or the token expired) is renewed by the poller
+    // itself and the server asked again. A token that lives no time at all is refused again, and
+    // waits for the next poll rather than starting a run of logins.
+    void refusedTokenIsRenewedByThePoller_data() {
+        QTest::addColumn<QString>("lifetime");
+        QTest::addColumn<int>("state");
+        QTest::newRow("an hour") << "3600" << int(OrderServer::State::Listing);
+        QTest::newRow("no time") << "0" << int(OrderServer::State::TokenRefused);
+    }
 
-        QVERIFY(runTask(AuthService().refreshToken(UrlService().sources())).success);
-        QVERIFY(UrlService().sources().first().jwt != QLatin1String("never-issued"));
-        // A token that lives no time at all is refused as soon as it is used.
-        QCOMPARE(runTask(OrderService().getOrders()).messageText(), QStringLiteral("Authentication Failed"));
+    void refusedTokenIsRenewedByThePoller() {
+        QFETCH(QString, lifetime);
+        SimulatorProcess simulator(TARVO_ORDER_SERVER_SIM, {"--token-lifetime", lifetime});
+        UrlService().save({{1, simulator.baseUrl(), "never-issued", 0}});
+        ServerPoller poller(UrlService(), OrderService(), AuthService(), 1h);
+
+        runTask(poller.poll());
+
+        QTEST(int(poller.server(1)->state()), "state");
+        const QString stored = UrlService().sources().first().jwt;
+        QVERIFY(stored != QLatin1String("never-issued"));
+        QCOMPARE(poller.server(1)->source().jwt, stored);
+        QCOMPARE(poller.listedOrders().isEmpty(), lifetime == "0");
     }
 };
 

@@ -19,7 +19,10 @@
 #include "config/station_config.h"
 #include "controllers/order_controller.h"
 #include "data/network_access.h"
+#include "intake/incoming_orders.h"
 #include "intake/order_service.h"
+#include "intake/server_poller.h"
+#include "intake/url_service.h"
 #include "platform/window_control.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
@@ -110,8 +113,8 @@ bool fullyShown(QQuickItem *item) {
 } // namespace
 
 // The road of one order through the whole station: first run, a new order alerted and printed,
-// accepted and completed on the order server, a refused token and the re-login, and a restart that
-// prints nothing again.
+// accepted and completed on the order server, a server that restarts and forgets the station's
+// token, and a restart of the station that prints nothing again.
 class OrderRoadTest : public QObject {
     Q_OBJECT
 
@@ -121,7 +124,7 @@ private slots:
     void firstRunRegistersTheServer();
     void newOrderIsSelectedAlertedAndPrintedOnce();
     void acceptAndCompleteReachTheServer();
-    void refusedTokenWaitsForTheRelogin();
+    void restartedServerCostsNothing();
     void restartPrintsNothingTwice();
 
 private:
@@ -224,10 +227,10 @@ QString OrderRoadTest::actionLabel(const QString &orderId) const {
 
 // What the order server itself now says, asked with the station's own stored login.
 QString OrderRoadTest::statusOnServer(const QString &orderId) const {
-    const Result polled = runTask(OrderService().getOrders());
-    if (!polled.success)
-        return polled.messageText();
-    for (const OrderModel &order : *polled.dataAs<QList<OrderModel>>()) {
+    const SourcePoll polled = runTask(OrderService().fetchOrders(UrlService().sources().first()));
+    if (polled.outcome != SourcePoll::Outcome::Listed)
+        return polled.reason;
+    for (const OrderModel &order : polled.orders) {
         if (order.order_id == orderId)
             return order.order_status.value_or(QString());
     }
@@ -274,11 +277,11 @@ void OrderRoadTest::newOrderIsSelectedAlertedAndPrintedOnce() {
     const QString id = *m_order.order_id;
 
     QTRY_COMPARE(orders->selectedOrderId(), id);
-    QVERIFY(orders->isAlerting());
+    QVERIFY(m_station->incomingOrders()->isAlerting());
     QTRY_VERIFY_WITH_TIMEOUT(isRegistered(id), waitLimitMs);
     QTRY_VERIFY_WITH_TIMEOUT(spoolerIdle(), waitLimitMs);
     // Later polls still list the order as processing: none of them prints it again.
-    QSignalSpy polls(orders, &OrderController::fetchFinished);
+    QSignalSpy polls(m_station->poller(), &ServerPoller::pollFinished);
     QTRY_VERIFY_WITH_TIMEOUT(polls.size() >= 2, waitLimitMs);
     QVERIFY(spoolerIdle());
 
@@ -291,16 +294,15 @@ void OrderRoadTest::newOrderIsSelectedAlertedAndPrintedOnce() {
 }
 
 void OrderRoadTest::acceptAndCompleteReachTheServer() {
-    OrderController *orders = m_station->orderController();
     const QString id = *m_order.order_id;
     QCOMPARE(actionLabel(id), QStringLiteral("Accept"));
 
-    click(findItem(card(id), named(QStringLiteral("actionArea"))));
+    click(findItem(card(id), named(QStringLiteral("actionButton"))));
     QTRY_COMPARE_WITH_TIMEOUT(actionLabel(id), QStringLiteral("Progress"), waitLimitMs);
     QCOMPARE(statusOnServer(id), QStringLiteral("accepted"));
-    QVERIFY(!orders->isAlerting());
+    QVERIFY(!m_station->incomingOrders()->isAlerting());
 
-    click(findItem(card(id), named(QStringLiteral("actionArea"))));
+    click(findItem(card(id), named(QStringLiteral("actionButton"))));
     QTRY_VERIFY(item(QStringLiteral("readyButton")));
     QQuickItem *ready = item(QStringLiteral("readyButton"));
     QCOMPARE(ready->property("text").toString(), m_order.delivery_collection == QStringLiteral("Delivery")
@@ -311,26 +313,29 @@ void OrderRoadTest::acceptAndCompleteReachTheServer() {
     QTRY_COMPARE_WITH_TIMEOUT(actionLabel(id), QStringLiteral("Completed"), waitLimitMs);
     QCOMPARE(statusOnServer(id), QStringLiteral("completed"));
     QTRY_VERIFY(!item(QStringLiteral("timeDialog")));
-    QVERIFY(!orders->isAlerting());
+    QVERIFY(!m_station->incomingOrders()->isAlerting());
 }
 
-void OrderRoadTest::refusedTokenWaitsForTheRelogin() {
-    OrderController *orders = m_station->orderController();
+// The server restarts on its port and forgets every token it gave; a new order comes in at once. The
+// station logs in again by itself: the new order is listed and printed, and nobody is asked.
+void OrderRoadTest::restartedServerCostsNothing() {
     QSignalSpy refreshRequested(m_station->dialogs(), &DialogService::refreshRequested);
-    QTRY_VERIFY_WITH_TIMEOUT(refreshRequested.size() == 1, (tokenLifetimeSeconds + 10) * 1000);
-    QVERIFY(!orders->isPolling());
-    QTRY_VERIFY(item(QStringLiteral("refreshButton")));
-    // Standing by: no poll runs while the dialog waits.
-    QSignalSpy polls(orders, &OrderController::fetchFinished);
-    QTest::qWait(1200);
-    QCOMPARE(polls.size(), 0);
+    const QString tokenBefore = UrlService().sources().first().jwt;
+    const qsizetype jobsBefore = receiptJobs().size();
+    const QString port = QString::number(QUrl(m_simulator->baseUrl()).port());
+    m_simulator.reset();
+    m_simulator = std::make_unique<SimulatorProcess>(
+        TARVO_ORDER_SERVER_SIM,
+        QStringList{"--initial-orders", "4", "--seed", "24", "--interval", "2", "--port", port});
 
-    click(item(QStringLiteral("refreshButton")));
-
-    QTRY_VERIFY_WITH_TIMEOUT(polls.size() >= 3, waitLimitMs);
-    QCOMPARE(refreshRequested.size(), 1);
-    QTRY_VERIFY(!item(QStringLiteral("refreshButton")));
-    QCOMPARE(actionLabel(*m_order.order_id), QStringLiteral("Completed"));
+    QTRY_VERIFY_WITH_TIMEOUT(card(QStringLiteral("1005")), waitLimitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(isRegistered(QStringLiteral("1005")), waitLimitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(spoolerIdle(), waitLimitMs);
+    QCOMPARE(receiptJobs().size(), jobsBefore + 1);
+    QVERIFY(UrlService().sources().first().jwt != tokenBefore);
+    QCOMPARE(m_station->poller()->servers().first()->state(), OrderServer::State::Listing);
+    QVERIFY(refreshRequested.isEmpty());
+    QVERIFY(!item(QStringLiteral("refreshButton")));
 }
 
 void OrderRoadTest::restartPrintsNothingTwice() {
@@ -348,10 +353,9 @@ void OrderRoadTest::restartPrintsNothingTwice() {
         return;
 
     QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("orderList")), waitLimitMs);
-    OrderController *orders = m_station->orderController();
     const QString id = *m_order.order_id;
     QTRY_COMPARE_WITH_TIMEOUT(actionLabel(id), QStringLiteral("Accept"), waitLimitMs);
-    QSignalSpy polls(orders, &OrderController::fetchFinished);
+    QSignalSpy polls(m_station->poller(), &ServerPoller::pollFinished);
     QTRY_VERIFY_WITH_TIMEOUT(polls.size() >= 2, waitLimitMs);
 
     QVERIFY(spoolerIdle());

@@ -17,9 +17,12 @@
 #include "config/data_directory.h"
 #include "config/station_config.h"
 #include "controllers/order_controller.h"
+#include "controllers/settings_controller.h"
 #include "data/api_client.h"
 #include "data/network_access.h"
 #include "fake_order_server.h"
+#include "intake/incoming_orders.h"
+#include "intake/server_poller.h"
 #include "intake/url_service.h"
 #include "models/order_key.h"
 #include "platform/window_control.h"
@@ -39,7 +42,8 @@ const QByteArray ordersPath = ApiClient::ordersPath;
 const QByteArray loginPath = ApiClient::loginPath;
 const QByteArray updatePath = ApiClient::updatePath;
 constexpr int pollMs = 800;
-constexpr int deadlineMs = 1500;
+constexpr int transferTimeoutMs = 2000;
+constexpr int deadlineMs = 2500;
 constexpr int waitLimitMs = 20000;
 
 QByteArray order(const QString &id, const QString &customer, const QString &status, const QString &placed,
@@ -108,7 +112,8 @@ bool fullyShown(QQuickItem *item) {
 } // namespace
 
 // Two order servers that both number their orders from 1, as an operator drives the station: the
-// cards, the time dialog and the details panel's print button.
+// cards, the time dialog, the details panel's print button, the health strip and the re-login
+// notice; and the days when a server refuses its login, forgets its tokens, answers slowly or goes.
 class TwoServersTest : public QObject {
     Q_OBJECT
 
@@ -117,8 +122,13 @@ private slots:
     void cleanupTestCase();
     void collidingOrdersPrintOnceEach();
     void actionsReachTheirOwnServer();
+    void forgottenTokenCostsNothing();
+    void refusedLoginAsksWithoutHoldingOrders();
+    void acceptWhileSlowServerPolls_data();
+    void acceptWhileSlowServerPolls();
     void serverDownHidesNothing_data();
     void serverDownHidesNothing();
+    void removedServerTakesItsRowAndAlert();
 
 private:
     [[nodiscard]] QString key(const FakeOrderServer &server, const QString &id) const {
@@ -128,6 +138,12 @@ private:
     [[nodiscard]] QQuickItem *card(const QString &orderKey) const;
     [[nodiscard]] QString actionLabel(const QString &orderKey) const;
     [[nodiscard]] QStringList receipts() const;
+    /// The health strip's word for the server at `baseUrl`; empty when it has no row.
+    [[nodiscard]] QString stripWord(const QString &baseUrl) const;
+    /// Every entry of the health strip, for failure messages.
+    [[nodiscard]] QString strip() const;
+    [[nodiscard]] bool isAlerting() const { return m_station->incomingOrders()->isAlerting(); }
+    void waitForPolls(int count);
     void click(QQuickItem *target);
     void clickAction(const QString &orderKey);
 
@@ -138,6 +154,7 @@ private:
     std::unique_ptr<Station> m_station;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
+    int m_reloginDialogs = 0; ///< re-login notices asked for since the start
 };
 
 void TwoServersTest::initTestCase() {
@@ -153,9 +170,10 @@ void TwoServersTest::initTestCase() {
     const StationConfig network = TestNetwork::config();
     const QString iniPath = m_dir.filePath(QStringLiteral("tarvo.ini"));
     writeRaw(iniPath, QStringLiteral("[login]\nname=%1\nsecret=%2\n[server]\ncaFile=%3\n"
-                                     "[network]\ntransferTimeoutMs=800\ndeadlineMs=%4\n"
-                                     "[orders]\npollIntervalMs=%5\n[printing]\nbackend=folder\nfolder=%6\n")
+                                     "[network]\ntransferTimeoutMs=%4\ndeadlineMs=%5\n"
+                                     "[orders]\npollIntervalMs=%6\n[printing]\nbackend=folder\nfolder=%7\n")
                           .arg(network.loginName, network.loginSecret, network.caFile)
+                          .arg(transferTimeoutMs)
                           .arg(deadlineMs)
                           .arg(pollMs)
                           .arg(m_dir.filePath(QStringLiteral("receipts")))
@@ -168,21 +186,23 @@ void TwoServersTest::initTestCase() {
     m_a = std::make_unique<FakeOrderServer>();
     m_b = std::make_unique<FakeOrderServer>();
     m_aUrl = m_a->baseUrl();
-    for (FakeOrderServer *server : {m_a.get(), m_b.get()}) {
-        server->script(loginPath, FakeReply::text(server == m_a.get() ? R"({"jwt":"token-a","expireAt":9})"
-                                                                      : R"({"jwt":"token-b","expireAt":9})"));
+    // A refuses the login at start (its stored token still serves); B's fresh token must be kept.
+    m_a->script(loginPath, FakeReply::text("no", 403));
+    m_b->script(loginPath, FakeReply::text(R"({"jwt":"token-b","expireAt":9})"));
+    for (FakeOrderServer *server : {m_a.get(), m_b.get()})
         server->script(updatePath, FakeReply::text("ok"));
-    }
     m_a->script(ordersPath, orders({order("1", "Ann Arden", "processing", "18:00")}));
     m_b->script(ordersPath, orders({order("1", "Bob Brook", "processing", "18:05", "Collection")}));
     // The second entry has no "id": the start's login must still store its token.
-    writeRaw(DataDirectory::urlsFile(),
-             QStringLiteral(
-                 R"([{"id":1,"baseUrl":"%1","jwt":"","expireAt":0},{"baseUrl":"%2","jwt":"","expireAt":0}])")
-                 .arg(m_a->baseUrl(), m_b->baseUrl())
-                 .toUtf8());
+    writeRaw(
+        DataDirectory::urlsFile(),
+        QStringLiteral(
+            R"([{"id":1,"baseUrl":"%1","jwt":"token-a0","expireAt":0},{"baseUrl":"%2","jwt":"","expireAt":0}])")
+            .arg(m_a->baseUrl(), m_b->baseUrl())
+            .toUtf8());
 
     m_station = std::make_unique<Station>();
+    connect(m_station->dialogs(), &DialogService::refreshRequested, this, [this] { ++m_reloginDialogs; });
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/qml/Main.qml")));
@@ -221,6 +241,32 @@ QString TwoServersTest::actionLabel(const QString &orderKey) const {
     return found ? found->property("actionLabel").toString() : QString();
 }
 
+QString TwoServersTest::stripWord(const QString &baseUrl) const {
+    const QString label = QUrl(baseUrl).authority();
+    QQuickItem *entry = m_window ? findItem(m_window->contentItem(),
+                                            [&label](QQuickItem *candidate) {
+                                                return candidate->objectName() == "healthEntry" &&
+                                                       candidate->property("label").toString() == label;
+                                            })
+                                 : nullptr;
+    return entry ? entry->property("word").toString() : QString();
+}
+
+QString TwoServersTest::strip() const {
+    QStringList entries;
+    QQuickItem *row = item(QStringLiteral("healthStrip"));
+    for (QQuickItem *entry : row ? row->childItems() : QList<QQuickItem *>()) {
+        if (entry->objectName() == "healthEntry")
+            entries.append(entry->property("label").toString() + ": " + entry->property("word").toString());
+    }
+    return entries.join(", ");
+}
+
+void TwoServersTest::waitForPolls(int count) {
+    QSignalSpy polls(m_station->poller(), &ServerPoller::pollFinished);
+    QTRY_VERIFY_WITH_TIMEOUT(polls.size() >= count, waitLimitMs);
+}
+
 QStringList TwoServersTest::receipts() const {
     const QDir folder(m_dir.filePath(QStringLiteral("receipts")));
     QStringList texts;
@@ -240,25 +286,141 @@ void TwoServersTest::click(QQuickItem *target) {
 
 void TwoServersTest::clickAction(const QString &orderKey) {
     QTRY_VERIFY(card(orderKey));
-    click(findItem(card(orderKey), named(QStringLiteral("actionArea"))));
+    click(findItem(card(orderKey), named(QStringLiteral("actionButton"))));
 }
 
 void TwoServersTest::collidingOrdersPrintOnceEach() {
     QTRY_VERIFY_WITH_TIMEOUT(card(key(*m_a, "1")) && card(key(*m_b, "1")), waitLimitMs);
     QTRY_COMPARE_WITH_TIMEOUT(receipts().size(), 2, waitLimitMs);
     // Later polls list both orders as processing still: neither prints again.
-    QSignalSpy polls(m_station->orderController(), &OrderController::fetchFinished);
-    QTRY_VERIFY_WITH_TIMEOUT(polls.size() >= 3, waitLimitMs);
+    waitForPolls(3);
     const QStringList printed = receipts();
     QCOMPARE(printed.size(), 2);
     QCOMPARE(printed.filter(QStringLiteral("Ann Arden")).size(), 1);
     QCOMPARE(printed.filter(QStringLiteral("Bob Brook")).size(), 1);
-    // Both logins landed on their entries, the one read without an id too.
+    // A refused its login at start and kept its token; B's fresh token landed on its entry, though
+    // it was read without an id and logged in after A's refusal. Nobody was asked to log in.
     const QList<RemoteSource> sources = UrlService().sources();
     QCOMPARE(sources.size(), 2);
-    QCOMPARE(sources.at(0).jwt, QStringLiteral("token-a"));
+    QCOMPARE(sources.at(0).jwt, QStringLiteral("token-a0"));
     QCOMPARE(sources.at(1).jwt, QStringLiteral("token-b"));
-    QCOMPARE(m_b->requestsTo(ordersPath).last().header("Authorization"), QByteArray("Bearer token-b"));
+    QCOMPARE(m_b->requestsTo(ordersPath).first().header("Authorization"), QByteArray("Bearer token-b"));
+    QCOMPARE(m_reloginDialogs, 0);
+    QCOMPARE(stripWord(m_a->baseUrl()), QStringLiteral("ok"));
+    QCOMPARE(stripWord(m_b->baseUrl()), QStringLiteral("ok"));
+}
+
+// A restarted: it refuses the token once. The station logs in again by itself (the strip says so
+// meanwhile), and A's new order is listed and printed without a word to the operator.
+void TwoServersTest::forgottenTokenCostsNothing() {
+    FakeReply slowLogin = FakeReply::text(R"({"jwt":"token-a2","expireAt":9})");
+    slowLogin.delay = std::chrono::milliseconds(1000);
+    m_a->script(loginPath, slowLogin);
+    m_a->scriptOnce(ordersPath, FakeReply::json(R"({"error":"unknown token"})", 401));
+    m_a->script(ordersPath, orders({order("2", "Dee Dale", "processing", "18:40"),
+                                    order("1", "Ann Arden", "accepted", "18:00")}));
+    const qsizetype before = receipts().size();
+
+    QTRY_COMPARE_WITH_TIMEOUT(stripWord(m_a->baseUrl()), QStringLiteral("token refused"), waitLimitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(card(key(*m_a, "2")), waitLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(receipts().size(), before + 1, waitLimitMs);
+    QVERIFY(receipts().last().contains(QStringLiteral("Dee Dale")));
+    QCOMPARE(stripWord(m_a->baseUrl()), QStringLiteral("ok"));
+    QCOMPARE(UrlService().sources().at(0).jwt, QStringLiteral("token-a2"));
+    QCOMPARE(m_a->requestsTo(ordersPath).last().header("Authorization"), QByteArray("Bearer token-a2"));
+    QCOMPARE(m_a->requestsTo(loginPath).size(), 2); // the one at start, and this one
+    QCOMPARE(m_reloginDialogs, 0);
+    QVERIFY(!item(QStringLiteral("refreshButton")));
+    clickAction(key(*m_a, "2"));
+    QTRY_VERIFY(!isAlerting());
+}
+
+// A refuses the token and then the login: the operator is asked, by a notice that holds nothing up;
+// B's new order still comes in and prints, and the operator can work on it before pressing Refresh.
+void TwoServersTest::refusedLoginAsksWithoutHoldingOrders() {
+    m_a->script(ordersPath, FakeReply::json(R"({"error":"unknown token"})", 401));
+    m_a->script(loginPath, FakeReply::text("no", 403));
+    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("refreshButton")), waitLimitMs);
+    QCOMPARE(m_reloginDialogs, 1);
+    QCOMPARE(stripWord(m_a->baseUrl()), QStringLiteral("login refused"));
+    const qsizetype asked = m_a->requestsTo(ordersPath).size();
+
+    const qsizetype before = receipts().size();
+    m_b->script(ordersPath, orders({order("6", "Eve Ellis", "processing", "18:50", "Collection"),
+                                    order("1", "Bob Brook", "accepted", "18:05", "Collection")}));
+    QTRY_VERIFY_WITH_TIMEOUT(card(key(*m_b, "6")), waitLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(receipts().size(), before + 1, waitLimitMs);
+    QVERIFY(receipts().last().contains(QStringLiteral("Eve Ellis")));
+    click(findItem(card(key(*m_b, "1")), named(QStringLiteral("cardArea"))));
+    QTRY_COMPARE(m_station->orderController()->selectedOrderKey(), key(*m_b, "1"));
+    QVERIFY(item(QStringLiteral("refreshButton")));
+    QCOMPARE(m_a->requestsTo(ordersPath).size(), asked); // it stands by meanwhile
+
+    m_a->script(loginPath, FakeReply::text(R"({"jwt":"token-a3","expireAt":9})"));
+    m_a->script(ordersPath, orders({order("2", "Dee Dale", "accepted", "18:40"),
+                                    order("1", "Ann Arden", "accepted", "18:00")}));
+    click(item(QStringLiteral("refreshButton")));
+    QTRY_COMPARE_WITH_TIMEOUT(stripWord(m_a->baseUrl()), QStringLiteral("ok"), waitLimitMs);
+    QTRY_VERIFY(!item(QStringLiteral("refreshButton")));
+    QCOMPARE(m_a->requestsTo(ordersPath).last().header("Authorization"), QByteArray("Bearer token-a3"));
+    QCOMPARE(m_reloginDialogs, 1);
+    clickAction(key(*m_b, "6"));
+    QTRY_VERIFY(!isAlerting());
+}
+
+void TwoServersTest::acceptWhileSlowServerPolls_data() {
+    QTest::addColumn<bool>("ownServerSlow");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("customer");
+    QTest::newRow("the other server answers late") << false << "3"
+                                                   << "Fay Ford";
+    QTest::newRow("the order's own server answers late") << true << "4"
+                                                         << "Gil Gray";
+}
+
+// One server answers 1.5 s late; the operator accepts A's new order while a poll waits for it. The
+// alert stops and stays off: no answer asked before the Accept puts the order back to "processing".
+void TwoServersTest::acceptWhileSlowServerPolls() {
+    QFETCH(bool, ownServerSlow);
+    QFETCH(QString, id);
+    QFETCH(QString, customer);
+    FakeOrderServer &slowServer = ownServerSlow ? *m_a : *m_b;
+    const auto lateIf = [](FakeReply reply, bool late) {
+        if (late)
+            reply.delay = std::chrono::milliseconds(1500);
+        return reply;
+    };
+    const auto aOrders = [&](const char *status) {
+        return lateIf(
+            orders({order(id, customer, status, "18:55"), order("1", "Ann Arden", "accepted", "18:00")}),
+            ownServerSlow);
+    };
+    m_b->script(ordersPath,
+                lateIf(orders({order("1", "Bob Brook", "accepted", "18:05", "Collection")}), !ownServerSlow));
+    m_a->script(ordersPath, aOrders("processing"));
+    const FakeReply accepted = aOrders("accepted");
+    auto acceptOnServer = connect(m_a.get(), &FakeOrderServer::requestArrived, this,
+                                  [this, accepted](const ReceivedRequest &request) {
+                                      if (request.path == updatePath)
+                                          m_a->script(ordersPath, accepted);
+                                  });
+    QTRY_VERIFY_WITH_TIMEOUT(card(key(*m_a, id)) && isAlerting(), waitLimitMs);
+    // Accept once a poll has asked the slow server and waits for it.
+    const qsizetype asked = slowServer.requestsTo(ordersPath).size();
+    QTRY_VERIFY_WITH_TIMEOUT(slowServer.requestsTo(ordersPath).size() > asked, waitLimitMs);
+    clickAction(key(*m_a, id));
+    QTRY_COMPARE_WITH_TIMEOUT(actionLabel(key(*m_a, id)), QStringLiteral("Progress"), waitLimitMs);
+    QVERIFY(!isAlerting());
+    QSignalSpy polls(m_station->poller(), &ServerPoller::pollFinished);
+    while (polls.size() < 3) {
+        QVERIFY(polls.wait(waitLimitMs));
+        QVERIFY2(!isAlerting(), "an answer from before the Accept started the alert again");
+    }
+    QCOMPARE(actionLabel(key(*m_a, id)), QStringLiteral("Progress"));
+    disconnect(acceptOnServer);
+    m_a->script(ordersPath, orders({order(id, customer, "accepted", "18:55"),
+                                    order("1", "Ann Arden", "accepted", "18:00")}));
+    m_b->script(ordersPath, orders({order("1", "Bob Brook", "accepted", "18:05", "Collection")}));
 }
 
 void TwoServersTest::actionsReachTheirOwnServer() {
@@ -339,8 +501,7 @@ void TwoServersTest::serverDownHidesNothing() {
         m_a->script(ordersPath, FakeReply::misbehaving(FakeReply::Behaviour::Silent));
     else
         m_a.reset();
-    QSignalSpy polls(controller, &OrderController::fetchFinished);
-    QTRY_VERIFY_WITH_TIMEOUT(polls.size() >= 1, waitLimitMs);
+    waitForPolls(1);
 
     const qsizetype before = receipts().size();
     QList<QByteArray> listed{order("1", "Bob Brook", "accepted", "18:05", "Collection")};
@@ -358,11 +519,52 @@ void TwoServersTest::serverDownHidesNothing() {
     QVERIFY2(sinceListed.elapsed() <= pollMs + 2 * deadlineMs + 1000,
              qPrintable(QString::number(sinceListed.elapsed())));
     QVERIFY(receipts().last().contains(QStringLiteral("Cara ") + newId));
-    QVERIFY(controller->isAlerting());
+    QVERIFY(isAlerting());
     QCOMPARE(controller->selectedOrderKey(), fresh);
     QVERIFY(card(key(*m_b, "1")));
     QVERIFY2(card(OrderKey{m_aUrl, "1"}.text()), "server A's order stays listed");
-    QVERIFY(controller->isPolling());
+    QTRY_COMPARE(stripWord(m_aUrl), QStringLiteral("no answer"));
+    QCOMPARE(m_reloginDialogs, 1);
+    QVERIFY(m_station->poller()->isPolling());
+}
+
+// A server added in the settings is polled at once; removed, its cards and its strip row go, and
+// the alert its order rang stops, since no order still being processed is listed any more. The
+// failing server A removed as well, no server is failing any more.
+void TwoServersTest::removedServerTakesItsRowAndAlert() {
+    m_b->script(ordersPath,
+                orders({order("3", "Cara 3", "accepted", "18:33"), order("2", "Cara 2", "accepted", "18:32"),
+                        order("1", "Bob Brook", "accepted", "18:05", "Collection")}));
+    FakeOrderServer c;
+    c.script(loginPath, FakeReply::text(R"({"jwt":"token-c","expireAt":9})"));
+    c.script(ordersPath, orders({order("1", "Gus Grey", "processing", "19:00")}));
+    SettingsController *settings = m_station->settingsController();
+    settings->setUrlText(c.baseUrl());
+    settings->save();
+    QTRY_VERIFY_WITH_TIMEOUT(card(key(c, "1")), waitLimitMs);
+    waitForPolls(1);
+    QCOMPARE(stripWord(c.baseUrl()), QStringLiteral("ok"));
+    QVERIFY(isAlerting());
+
+    int cId = -1;
+    for (const RemoteSource &source : UrlService().sources()) {
+        if (source.baseUrl == c.baseUrl())
+            cId = source.id;
+    }
+    settings->removeUrl(cId);
+    QTRY_VERIFY(!card(key(c, "1")));
+    QTRY_COMPARE(stripWord(c.baseUrl()), QString());
+    QVERIFY(!isAlerting());
+    const qsizetype asked = c.requestsTo(ordersPath).size();
+
+    settings->removeUrl(1);
+    QTRY_COMPARE(stripWord(m_aUrl), QString());
+    QTRY_VERIFY(!card(OrderKey{m_aUrl, "1"}.text()));
+    QVERIFY2(!strip().contains(QStringLiteral("no answer")), qPrintable(strip()));
+    waitForPolls(2);
+    QCOMPARE(c.requestsTo(ordersPath).size(), asked);
+    QVERIFY(!isAlerting());
+    QVERIFY(card(key(*m_b, "1")));
 }
 
 QTEST_MAIN(TwoServersTest)

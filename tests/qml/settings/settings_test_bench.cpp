@@ -47,6 +47,18 @@ QString SettingsTestBench::serverUrl() {
     return m_server->baseUrl();
 }
 
+int SettingsTestBench::loginCount() const {
+    return m_server ? int(m_server->requestsTo(loginPath).size()) : 0;
+}
+
+QString SettingsTestBench::refusingServerUrl() {
+    if (!m_refusingServer) {
+        m_refusingServer = std::make_unique<FakeOrderServer>();
+        m_refusingServer->script(loginPath, FakeReply::json("{\"error\":\"bad credentials\"}", 401));
+    }
+    return m_refusingServer->baseUrl();
+}
+
 QString SettingsTestBench::silentServerUrl() {
     if (!m_silentServer) {
         m_silentServer = std::make_unique<FakeOrderServer>();

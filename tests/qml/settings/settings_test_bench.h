@@ -27,6 +27,10 @@ public:
     Q_INVOKABLE bool dataFileExists(const QString &name) const;
     /// Starts, once, an order server whose login succeeds; returns "https://127.0.0.1:<port>".
     Q_INVOKABLE QString serverUrl();
+    /// How many logins the server of serverUrl() has received.
+    Q_INVOKABLE int loginCount() const;
+    /// Starts, once, an order server that refuses every login (401); returns its base URL.
+    Q_INVOKABLE QString refusingServerUrl();
     /// Starts, once, an order server that reads a login and never answers it, so that a login
     /// stays under way until the client gives up.
     Q_INVOKABLE QString silentServerUrl();
@@ -36,6 +40,7 @@ public:
 private:
     std::unique_ptr<FakeOrderServer> m_server;
     std::unique_ptr<FakeOrderServer> m_silentServer;
+    std::unique_ptr<FakeOrderServer> m_refusingServer;
 };
 
 } // namespace tarvo::test

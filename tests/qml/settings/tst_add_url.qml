@@ -89,7 +89,11 @@ Item {
             verify(!findChild(ui.button, "busySpinner").visible);
             compare(TestBench.silentLoginCount(), before + 1);
             compare(messages.count, 1);
-            compare(Array.from(messages.signalArguments[0]), ["Error", "Cannot access to : " + host]);
+            compare(messages.signalArguments[0][0], "Error");
+            // Which it was, and why: the server took the login and gave no answer in time.
+            const start = "No order server could be reached at https://" + host + ": ";
+            const message = messages.signalArguments[0][1];
+            verify(message.startsWith(start) && message.length > start.length, message);
             compare(ui.field.text, " " + host + "  ");
             compare(ui.registered.count, 0);
             verify(!TestBench.dataFileExists("urls.json"));
@@ -111,6 +115,81 @@ Item {
             compare(stored[0].jwt, "fresh-token");
         }
 
+        function test_failureSaysWhichItWas_data() {
+            const example = "It looks like https://orders.example.com";
+            return [{
+                    "tag": "empty",
+                    "typed": "",
+                    "message": "Type the order server's URL first. " + example
+                }, {
+                    "tag": "blanks only",
+                    "typed": "   ",
+                    "message": "Type the order server's URL first. " + example
+                }, {
+                    "tag": "hello world",
+                    "typed": "hello world",
+                    "message": "\u201Chello world\u201D is not an order server's URL. " + example
+                }, {
+                    "tag": "another scheme",
+                    "typed": "ftp://orders.example.com",
+                    "message": "\u201Cftp://orders.example.com\u201D is not an order server's URL. " + example
+                }, {
+                    "tag": "closed port",
+                    "typed": "127.0.0.1:1",
+                    "message": "No order server could be reached at https://127.0.0.1:1: Connection refused"
+                }, {
+                    "tag": "refused login",
+                    "server": "refusing",
+                    "message": "The order server at %1 refused the login: check the login name and secret in the station's settings file"
+                }, {
+                    "tag": "http",
+                    "server": "http",
+                    "message": "%1 is not a secure connection: the station logs in to order servers only over https://, as in https://orders.example.com"
+                }, {
+                    "tag": "HTTP in capitals, with a password",
+                    "server": "HTTP with user-info",
+                    "message": "%1 is not a secure connection: the station logs in to order servers only over https://, as in https://orders.example.com"
+                }];
+        }
+
+        // Every failure read "Cannot access to : <url>", and an http:// address was sent to
+        // "https://http//…" with the login secret.
+        function test_failureSaysWhichItWas(data) {
+            const ui = openForm();
+            let typed = data.typed;
+            let shown = "";
+            if (data.server === "refusing") {
+                typed = TestBench.refusingServerUrl();
+                shown = typed;
+            } else if (data.server === "http") {
+                typed = TestBench.serverUrl().replace("https://", "http://");
+                shown = typed;
+            } else if (data.server === "HTTP with user-info") {
+                const address = TestBench.serverUrl().replace("https://", "");
+                typed = "HTTP://station:hunter2@" + address;
+                shown = "http://" + address;
+            }
+            const loginsBefore = TestBench.loginCount();
+            if (typed !== "")
+                typeInto(ui.field, typed);
+            mouseClick(ui.button);
+            tryCompare(messages, "count", 1, 10000);
+            compare(Array.from(messages.signalArguments[0]), ["Error", data.message.replace("%1", shown)]);
+            verify(!messages.signalArguments[0][1].includes("hunter2"));
+            tryVerify(() => ui.button.enabled);
+            compare(ui.field.text, typed);
+            compare(ui.registered.count, 0);
+            verify(!TestBench.dataFileExists("urls.json"));
+            // Nothing reached the server behind an http:// address.
+            compare(TestBench.loginCount(), loginsBefore);
+        }
+
+        function test_formSaysWhatAUrlLooksLike() {
+            const ui = openForm();
+            verify(findChild(ui.form, "urlHint").text.includes("https://orders.example.com"));
+            compare(ui.field.placeholderText, "https://orders.example.com");
+        }
+
         function test_keyboardOnly_data() {
             return [{
                     "tag": "Enter on OK",
@@ -130,7 +209,7 @@ Item {
                 keyClick(character);
             keyClick(Qt.Key_Return);
             tryCompare(messages, "count", 1, 10000);
-            compare(Array.from(messages.signalArguments[0]), ["Error", "Cannot access to : 127.0.0.1:1"]);
+            compare(Array.from(messages.signalArguments[0]), ["Error", "No order server could be reached at https://127.0.0.1:1: Connection refused"]);
             const dialog = host.openDialogs[0];
             tryVerify(() => dialog.opened);
             verify(findChild(dialog, "okButton").activeFocus);

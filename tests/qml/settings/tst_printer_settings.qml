@@ -163,7 +163,7 @@ Item {
             verify(preview.showUnderLine);
             mouseClick(findChild(panel, "fitPageBox"));
             verify(preview.fitPageToReceipt);
-            verify(preview.pageHeightMm < 200, preview.pageHeightMm);
+            verify(preview.pageHeightMm < 297, preview.pageHeightMm); // shorter than the full page
             compare(preview.width / preview.height, preview.pageWidthMm / preview.pageHeightMm);
             verify(!TestBench.dataFileExists("settings.json"));
         }

@@ -27,6 +27,12 @@ Item {
             signalName: "confirmationRequested"
         }
 
+        SignalSpy {
+            id: questions
+            target: DialogService
+            signalName: "questionRequested"
+        }
+
         Component {
             id: panelComponent
             UrlSettings {
@@ -41,6 +47,7 @@ Item {
             SettingsController.urlText = "";
             messages.clear();
             confirmations.clear();
+            questions.clear();
         }
 
         function register(sources) {
@@ -127,11 +134,17 @@ Item {
             compare(button.text, "Update");
             compare(storedUrls(), ["7 https://a.example", "9 https://b.example"]);
 
-            // A successful update keeps the id, moves the server to the end and goes back to adding.
+            // A successful update to a new address asks whether the server moved; as the same
+            // server it keeps the id, moves to the end and the panel goes back to adding.
             const url = TestBench.serverUrl();
             typeInto(field, url.replace("https://", ""));
             // Enter in the field saves, as the button does.
             keyClick(Qt.Key_Return);
+            tryVerify(() => questions.count === 1, 10000);
+            compare(questions.signalArguments[0][3], "Same server");
+            compare(questions.signalArguments[0][4], "Another server");
+            compare(messages.count, 1);
+            DialogService.answerConfirmation(questions.signalArguments[0][0], true);
             tryVerify(() => messages.count === 2, 10000);
             compare(Array.from(messages.signalArguments[1]), ["Success", "URL saved successfully"]);
             compare(button.text, "Save");
@@ -180,6 +193,21 @@ Item {
             compare(JSON.parse(TestBench.readDataFile("urls.json")).map(source => source.baseUrl), data.left);
         }
 
+        // Two entries of one server: the later one says so, and no card shows a URL's password.
+        function test_secondEntryOfAServerIsMarked() {
+            register([{
+                        "id": 7,
+                        "baseUrl": "https://a.example"
+                    }, {
+                        "id": 9,
+                        "baseUrl": "https://counter:secret@A.example/"
+                    }]);
+            const panel = openPanel();
+            compare(cardTitles(panel), ["https://a.example", "https://a.example/"]);
+            verify(!findChild(card(panel, 0), "duplicateMark").visible);
+            verify(findChild(card(panel, 1), "duplicateMark").visible);
+        }
+
         // The drop-downs, the bin and the buttons showed no focus: Tab went nowhere visible.
         function test_tabShowsWhereTheFocusIsAndEnterUsesIt() {
             register([{
@@ -196,6 +224,10 @@ Item {
             keyClick(Qt.Key_Tab);
             verify(save.activeFocus);
             verify(ring(save).visible);
+            // The server's row, then its bin.
+            keyClick(Qt.Key_Tab);
+            verify(card(panel, 0).activeFocus);
+            verify(ring(card(panel, 0)).visible);
             keyClick(Qt.Key_Tab);
             verify(bin.activeFocus);
             verify(ring(bin).visible);

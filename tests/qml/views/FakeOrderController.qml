@@ -1,11 +1,17 @@
 import QtQuick
+import TarvoTest
 
-// Stands in for the order controller: records every call, and lets a test decide when an update
-// is answered.
+// Stands in for the order controller: lists orders in the station's own list model (so cards show
+// what the real presenter makes of them), records every call, and lets a test decide when an
+// update is answered.
 QtObject {
     id: root
 
-    property ListModel orders: ListModel {}
+    readonly property var orders: Orders.newList()
+    /// The listed orders as their server sent them, in list order.
+    property var listed: []
+    /// The registered servers, which the short server labels tell apart.
+    property var servers: ["https://a.example"]
     property string selectedOrderId: ""
     /// Follows the id, on the fake's own server, unless a test sets it itself.
     property string selectedOrderKey: ""
@@ -24,30 +30,60 @@ QtObject {
     }
 
     function reset() {
-        orders.clear();
+        servers = ["https://a.example"];
+        clearOrders();
         selectedOrderId = "";
         selectedOrder = {};
         calls = [];
         pending = [];
     }
 
-    function addOrder(id, status, deliveryCollection) {
-        insertOrder(orders.count, id, status, deliveryCollection);
+    function relist() {
+        Orders.list(orders, listed, servers);
     }
 
-    function insertOrder(row, id, status, deliveryCollection) {
-        orders.insert(row, {
-                "orderId": id,
-                "orderKey": keyOf(id),
-                "orderStatus": status,
-                "placedTime": "2:05 PM",
-                "dueTime": "7:30 PM",
-                "deliveryCollection": deliveryCollection ?? "Delivery",
-                "summaryLine": (deliveryCollection ?? "Delivery") + " £23.50 Card",
-                "customerLine": "Ann Lee - 07700 900123",
-                "customerName": "Ann Lee",
-                "customerTel": "07700 900123"
-            });
+    function clearOrders() {
+        listed = [];
+        relist();
+    }
+
+    /// An order as a server sends it; `fields` add to or replace the usual ones.
+    function serverOrder(id, status, deliveryCollection, fields) {
+        const order = {
+            "order_id": id,
+            "order_status": status,
+            "order_time": "2024-03-01 14:05:00",
+            "order_for_time": "2024-03-01 19:30:00",
+            "delivery_collection": deliveryCollection ?? "Delivery",
+            "order_total": "23.50",
+            "payment_method": "Card",
+            "customer_name": "Ann Lee",
+            "customer_tel": "07700 900123",
+            "items": "2 x Burger - 11.00",
+            "delAdd": "1 High Street<br>AB1 2CD"
+        };
+        for (const key in fields ?? {})
+            order[key] = fields[key];
+        return order;
+    }
+
+    function addOrder(id, status, deliveryCollection, fields) {
+        insertOrder(listed.length, id, status, deliveryCollection, fields);
+    }
+
+    function insertOrder(row, id, status, deliveryCollection, fields) {
+        const copy = listed.slice();
+        copy.splice(row, 0, serverOrder(id, status, deliveryCollection, fields));
+        listed = copy;
+        relist();
+    }
+
+    /// Selects a listed order as the controller does: its key, and the details the presenter makes.
+    function show(row) {
+        const order = listed[row];
+        selectedOrderId = order.order_id;
+        selectedOrderKey = keyOf(order.order_id, order.url);
+        selectedOrder = Orders.details(order, servers);
     }
 
     function task() {

@@ -128,10 +128,6 @@ Item {
                     "tag": "close button",
                     "button": "closeButton",
                     "calls": []
-                }, {
-                    "tag": "click outside",
-                    "button": "",
-                    "calls": []
                 }];
         }
 
@@ -139,10 +135,21 @@ Item {
             DialogService.refreshRequested("On stand by mode press to login again");
             const dialog = topDialog();
             compare(dialog.message, "On stand by mode press to login again");
-            data.button ? mouseClick(findChild(dialog, data.button)) : clickOutside();
+            mouseClick(findChild(dialog, data.button));
             // "Refresh" closes at once, before any login is answered.
             tryVerify(() => host.openDialogs.length === 0);
             compare(fake.calls, data.calls);
+        }
+
+        // The re-login notice holds nothing up: what lies outside it still takes clicks, and it stays.
+        function test_refreshDialogIsNotModal() {
+            DialogService.refreshRequested("a.example refused the station's login");
+            const dialog = topDialog();
+            verify(!dialog.modal);
+            mouseClick(field, 10, field.height / 2);
+            verify(field.activeFocus, "the field beneath took the click");
+            compare(host.openDialogs.length, 1);
+            compare(fake.calls, []);
         }
 
         function open(kind) {
@@ -206,6 +213,37 @@ Item {
             }
             compare(fake.calls, data.calls ?? []);
             verify(field.activeFocus, "the focus is back in the field");
+        }
+
+        function test_tabReachesEveryChoice_data() {
+            return [{
+                    "tag": "message",
+                    "kind": "message",
+                    "choices": ["OK"]
+                }, {
+                    "tag": "confirmation",
+                    "kind": "confirmation",
+                    "choices": ["Cancel", "Confirm"]
+                }];
+            // The re-login notice is not modal: it leaves the keyboard focus in the page, where the
+            // other servers' orders go on being handled.
+        }
+
+        // Tab goes round the dialog's choices in reading order, from the default one (the last),
+        // and never leaves the dialog; a ring shows where the focus is.
+        function test_tabReachesEveryChoice(data) {
+            const dialog = open(data.kind);
+            tryVerify(() => dialog.opened);
+            const seen = [];
+            for (let i = 0; i < data.choices.length; ++i) {
+                keyClick(Qt.Key_Tab);
+                const item = root.Window.activeFocusItem;
+                seen.push(item.Accessible.name);
+                verify(findChild(item, "focusRing").visible, item.Accessible.name + " shows its ring");
+            }
+            compare(seen, data.choices);
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => host.openDialogs.length === 0);
         }
 
         function test_focusReturnsThroughStackedDialogs() {

@@ -3,7 +3,8 @@ import QtTest
 import Tarvo
 
 // The health strip binds to the station's health model: each state shows its word beside its
-// mark, and the side bar's orders entry carries a dot while anything is not ok.
+// mark, and the side bar's orders entry carries a dot while anything is not ok. (The servers' rows
+// are fed by the poller; their words are tested with it.)
 Item {
     id: root
 
@@ -33,7 +34,6 @@ Item {
         }
 
         function cleanup() {
-            HealthModel.setServers([]);
             HealthModel.printerReady("");
             HealthModel.alertReady();
         }
@@ -51,30 +51,16 @@ Item {
         function test_eachStateShowsItsWord_data() {
             return [{
                     "tag": "all well",
-                    "feed": () => {
-                        HealthModel.serverPolled("https://a.example", HealthModel.Ok, "");
-                        HealthModel.printerReady("Counter printer");
-                    },
+                    "feed": () => HealthModel.printerReady("Counter printer"),
                     "words": {
-                        "a.example": "ok",
                         "Printer": "ready | Counter printer",
                         "Alert": "ready"
                     }
                 }, {
-                    "tag": "no answer",
-                    "feed": () => HealthModel.serverPolled("https://a.example", HealthModel.Failed,
-                                                           "Data fetching failed"),
+                    "tag": "printer failing",
+                    "feed": () => HealthModel.printerFailed("No default printer"),
                     "words": {
-                        "a.example": "no answer",
-                        "Printer": "ready",
-                        "Alert": "ready"
-                    }
-                }, {
-                    "tag": "login refused",
-                    "feed": () => HealthModel.serverPolled("https://a.example", HealthModel.Refused, ""),
-                    "words": {
-                        "a.example": "login refused | log in again",
-                        "Printer": "ready",
+                        "Printer": "failing | since",
                         "Alert": "ready"
                     }
                 }, {

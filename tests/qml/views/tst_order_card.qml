@@ -31,7 +31,9 @@ Item {
                 controller: fake
                 orderId: "17"
                 orderKey: fake.keyOf("17")
-                orderStatus: "processing"
+                stage: OrderListModel.Processing
+                statusLabel: "Processing"
+                serverLabel: "a.example"
                 placedTime: "2:05 PM"
                 dueTime: "7:30 PM"
                 deliveryCollection: "Delivery"
@@ -73,52 +75,61 @@ Item {
             return timeDialog();
         }
 
-        function test_status_data() {
+        function test_stage_data() {
             return [{
                     "tag": "accepted",
-                    "status": "accepted",
+                    "stage": OrderListModel.Accepted,
                     "label": "Progress",
+                    "enabled": true,
                     "color": "#17A2B8",
                     "sends": [],
                     "dialog": true
                 }, {
                     "tag": "completed",
-                    "status": "completed",
+                    "stage": OrderListModel.Completed,
                     "label": "Completed",
+                    "enabled": false,
                     "color": "#0B8047",
                     "sends": [["selectOrder", fake.keyOf("17")]],
                     "dialog": false
                 }, {
+                    "tag": "ended",
+                    "stage": OrderListModel.Ended,
+                    "statusLabel": "Refunded",
+                    "label": "Refunded",
+                    "enabled": false,
+                    "color": "#9E9E9E",
+                    "sends": [["selectOrder", fake.keyOf("17")]],
+                    "dialog": false
+                }, {
                     "tag": "processing",
-                    "status": "processing",
+                    "stage": OrderListModel.Processing,
                     "label": "Accept",
+                    "enabled": true,
                     "color": "#3CD441",
                     "sends": [["updateOrder", fake.keyOf("17"), "accept"]],
                     "dialog": false
                 }, {
-                    "tag": "empty",
-                    "status": "",
+                    "tag": "a word the station does not know",
+                    "stage": OrderListModel.Other,
                     "label": "Accept",
-                    "color": "#3CD441",
-                    "sends": [["updateOrder", fake.keyOf("17"), "accept"]],
-                    "dialog": false
-                }, {
-                    "tag": "Accepted in capitals",
-                    "status": "Accepted",
-                    "label": "Accept",
+                    "enabled": true,
                     "color": "#3CD441",
                     "sends": [["updateOrder", fake.keyOf("17"), "accept"]],
                     "dialog": false
                 }];
         }
 
-        function test_status(data) {
+        function test_stage(data) {
             const card = makeCard({
-                    "orderStatus": data.status
+                    "stage": data.stage,
+                    "statusLabel": data.statusLabel ?? ""
                 });
+            const button = findChild(card, "actionButton");
             compare(findChild(card, "actionLabel").text, data.label);
-            verify(Qt.colorEqual(findChild(card, "actionButton").color, data.color), "button colour " + findChild(card, "actionButton").color);
-            mouseClick(findChild(card, "actionButton"));
+            verify(Qt.colorEqual(button.color, data.color), "button colour " + button.color);
+            compare(button.enabled, data.enabled);
+            mouseClick(button);
             if (data.dialog)
                 tryVerify(() => timeDialog() !== null);
             else
@@ -237,6 +248,101 @@ Item {
             compare(findChild(card, "actionLabel").text, "Accept");
         }
 
+        function test_keys_data() {
+            return [{
+                    "tag": "Space on the button",
+                    "onButton": true,
+                    "key": Qt.Key_Space,
+                    "sends": [["updateOrder", fake.keyOf("17"), "accept"]]
+                }, {
+                    "tag": "Enter on the button",
+                    "onButton": true,
+                    "key": Qt.Key_Return,
+                    "sends": [["updateOrder", fake.keyOf("17"), "accept"]]
+                }, {
+                    "tag": "Space on the card",
+                    "onButton": false,
+                    "key": Qt.Key_Space,
+                    "sends": [["selectOrder", fake.keyOf("17")]]
+                }, {
+                    "tag": "Enter on the card",
+                    "onButton": false,
+                    "key": Qt.Key_Enter,
+                    "sends": [["selectOrder", fake.keyOf("17")]]
+                }];
+        }
+
+        // Enter or Space presses what has the keyboard focus, and a ring shows where that is.
+        function test_keys(data) {
+            const card = makeCard();
+            const target = data.onButton ? findChild(card, "actionButton") : card;
+            if (data.onButton)
+                card.focusAction();
+            else
+                card.forceActiveFocus();
+            verify(target.activeFocus);
+            const cardRing = findChild(findChild(card, "card"), "focusRing");
+            const buttonRing = findChild(findChild(card, "actionButton").background, "focusRing");
+            compare(cardRing.visible, !data.onButton);
+            compare(buttonRing.visible, data.onButton);
+            keyClick(data.key);
+            compare(fake.calls, data.sends);
+            fake.answerAll();
+        }
+
+        // The one key of the selected order's action is told where the action is.
+        function test_tooltipTellsTheShortcut_data() {
+            return [{
+                    "tag": "accept",
+                    "stage": OrderListModel.Processing,
+                    "tip": "Accept (A for the selected order)"
+                }, {
+                    "tag": "progress",
+                    "stage": OrderListModel.Accepted,
+                    "tip": "Progress (R for the selected order)"
+                }];
+        }
+
+        function test_tooltipTellsTheShortcut(data) {
+            const card = makeCard({
+                    "stage": data.stage
+                });
+            const button = findChild(card, "actionButton");
+            mouseMove(button, 20, 10);
+            tryVerify(() => button.ToolTip.toolTip.visible);
+            compare(button.ToolTip.text, data.tip);
+            mouseMove(root, 5, root.height - 5);
+        }
+
+        // The spans could be picked by the pointer only.
+        function test_timeDialogByKeyboard() {
+            const card = makeCard({
+                    "stage": OrderListModel.Accepted
+                });
+            card.focusAction();
+            keyClick(Qt.Key_Space);
+            tryVerify(() => timeDialog() !== null && timeDialog().opened);
+            const focused = () => root.Window.activeFocusItem.Accessible.name;
+            // The spans have the focus: the arrows pick at once, and the picked row has the focus.
+            compare(focused(), "15 minutes");
+            for (const key of [Qt.Key_Down, Qt.Key_Down, Qt.Key_Up, Qt.Key_Down])
+                keyClick(key);
+            compare(focused(), "45 minutes");
+            const seen = [];
+            for (let i = 0; i < 4; ++i) {
+                keyClick(Qt.Key_Tab);
+                seen.push(focused());
+            }
+            compare(seen, ["Ready for delivery", "Update time", "Close", "45 minutes"]);
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier);
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier);
+            compare(focused(), "Update time");
+            keyClick(Qt.Key_Return);
+            tryVerify(() => timeDialog() === null);
+            // The third span, 45 minutes.
+            compare(fake.calls, [["postponeOrder", fake.keyOf("17"), 2700]]);
+        }
+
         function test_timeDialogClosedSendsNothing_data() {
             return [{
                     "tag": "cross"
@@ -249,7 +355,7 @@ Item {
 
         function test_timeDialogClosedSendsNothing(data) {
             const card = makeCard({
-                    "orderStatus": "accepted"
+                    "stage": OrderListModel.Accepted
                 });
             const dialog = openTimeDialog(card);
             mouseClick(spanRow(dialog, "45 minutes"));
@@ -285,7 +391,7 @@ Item {
 
         function test_readyButton(data) {
             const card = makeCard({
-                    "orderStatus": "accepted",
+                    "stage": OrderListModel.Accepted,
                     "deliveryCollection": data.kind
                 });
             const dialog = openTimeDialog(card);
@@ -319,7 +425,7 @@ Item {
 
         function test_updateTime(data) {
             const card = makeCard({
-                    "orderStatus": "accepted"
+                    "stage": OrderListModel.Accepted
                 });
             const dialog = openTimeDialog(card);
             const list = findChild(dialog, "spanList");

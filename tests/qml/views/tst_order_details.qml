@@ -100,9 +100,85 @@ Item {
             const gapEnd = findChild(details, "noteDivider").mapToItem(details, 0, 0).y + 1 + 10;
             const items = findChild(details, "items");
             compare(items.y, data.shown ? gapEnd + note.height : gapEnd);
+            verify(!findChild(details, "noteText").truncated);
+        }
+
+        // The note stopped after two lines, options appeared nowhere, long names ended in "…" and
+        // the delivery charge was never shown: everything the customer wrote is on the screen.
+        function test_everythingTheCustomerWrote() {
+            const note = "Please ring the doorbell twice\nand wait, the stairs are steep.\nLeave it by the blue door\nif nobody answers.\nAllergic to peanuts: no nuts at all!";
+            fake.reset();
+            fake.addOrder("17", "processing", "Delivery", {
+                    "order_note": note,
+                    "delivery_value": "2.50",
+                    "items": "2 x Margherita Pizza - 19.00~no onions, extra hot<br>1 x The Extremely Large Mixed Grill Platter With Every Sauce We Have - 24.95~large<br>1 x Cola - 1.50"
+                });
+            fake.show(0);
+            const details = createTemporaryObject(detailsComponent, root);
             const text = findChild(details, "noteText");
-            verify(text.lineCount <= 2);
-            compare(text.truncated, data.note.length > 200);
+            compare(text.text, note);
+            verify(text.lineCount >= 5, text.lineCount + " lines");
+            verify(!text.truncated);
+            verify(text.mapToItem(details, 0, text.height).y <= findChild(details, "items").y);
+
+            const items = findChild(details, "items");
+            compare(items.count, 3);
+            const options = row => {
+                const column = findChild(items.itemAtIndex(row), "itemOptions");
+                const texts = [];
+                for (let i = 0; i < column.children.length; ++i) {
+                    if (column.children[i].text !== undefined)
+                        texts.push(column.children[i].text);
+                }
+                return texts;
+            };
+            compare(options(0), ["no onions", "extra hot"]);
+            compare(options(1), ["large"]);
+            compare(options(2), []);
+            // The options stand below their item's name, inside the item's own line.
+            const first = items.itemAtIndex(0);
+            verify(findChild(first, "itemOptions").y >= findChild(first, "itemName").height);
+            const longName = findChild(items.itemAtIndex(1), "itemName");
+            verify(longName.lineCount > 1, longName.lineCount + " lines");
+            verify(!longName.truncated);
+            compare(longName.text, "1 x  The Extremely Large Mixed Grill Platter With Every Sauce We Have");
+
+            const charge = findChild(details, "deliveryChargeLine");
+            verify(charge.visible);
+            compare(findChild(charge, "amountLabel").text, "Delivery charge:");
+            compare(findChild(charge, "amountValue").text, "£2.5");
+        }
+
+        function test_deliveryCharge_data() {
+            return [{
+                    "tag": "none sent",
+                    "value": undefined,
+                    "shown": ""
+                }, {
+                    "tag": "zero",
+                    "value": "0.00",
+                    "shown": ""
+                }, {
+                    "tag": "not a number",
+                    "value": "free",
+                    "shown": ""
+                }, {
+                    "tag": "3",
+                    "value": " 3 ",
+                    "shown": "£3.0"
+                }];
+        }
+
+        function test_deliveryCharge(data) {
+            fake.reset();
+            fake.addOrder("17", "processing", "Delivery", data.value === undefined ? {} : {
+                    "delivery_value": data.value
+                });
+            fake.show(0);
+            const details = createTemporaryObject(detailsComponent, root);
+            const charge = findChild(details, "deliveryChargeLine");
+            compare(charge.visible, data.shown !== "");
+            compare(findChild(charge, "amountValue").text, data.shown);
         }
 
         function test_summary_data() {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Tarvo
 
@@ -53,7 +54,7 @@ Item {
             verify(list.parent.visible);
             tryCompare(list, "count", 2);
             verify(findChild(page, "orderDetails").visible);
-            fake.orders.clear();
+            fake.clearOrders();
             fake.selectedOrderId = "";
             verify(waiting.visible);
             verify(!findChild(page, "orderDetails").visible);
@@ -142,7 +143,167 @@ Item {
             tryCompare(list, "count", 20);
             verify(list.contentHeight > list.height);
             compare(list.height, root.height * 0.9);
-            compare(cards(page)[0].height, list.width / 5);
+        }
+
+        function test_statusWords_data() {
+            const ended = (status, label) => ({
+                    "tag": "«" + status + "»",
+                    "status": status,
+                    "label": label,
+                    "color": "#9E9E9E",
+                    "enabled": false
+                });
+            return [ended("cancelled", "Cancelled"), ended(" Cancelled ", "Cancelled"), ended("CANCELED", "Canceled"), ended("refunded", "Refunded"), ended("Failed", "Failed"), ended("rejected\t", "Rejected"), {
+                    "tag": "«Completed»",
+                    "status": "Completed",
+                    "label": "Completed",
+                    "color": "#0B8047",
+                    "enabled": false
+                }, {
+                    "tag": "« accepted »",
+                    "status": " accepted ",
+                    "label": "Progress",
+                    "color": "#17A2B8",
+                    "enabled": true
+                }, {
+                    "tag": "«Processing»",
+                    "status": "Processing",
+                    "label": "Accept",
+                    "color": "#3CD441",
+                    "enabled": true
+                }, {
+                    "tag": "empty",
+                    "status": "",
+                    "label": "Accept",
+                    "color": "#3CD441",
+                    "enabled": true
+                }];
+        }
+
+        // A cancelled order offered "Accept", and pressing it made it "accepted" again at its server.
+        function test_statusWords(data) {
+            fake.addOrder("17", data.status);
+            fake.show(0);
+            const page = createTemporaryObject(pageComponent, root);
+            const list = findChild(page, "orderList");
+            tryCompare(list, "count", 1);
+            const card = list.itemAtIndex(0);
+            const button = findChild(card, "actionButton");
+            compare(findChild(card, "actionLabel").text, data.label);
+            verify(Qt.colorEqual(button.color, data.color), "button colour " + button.color);
+            compare(button.enabled, data.enabled);
+            if (data.enabled)
+                return;
+            // A press on it, by the pointer, the keyboard or the shortcut, sends nothing.
+            mouseClick(button);
+            card.forceActiveFocus();
+            keyClick(Qt.Key_Tab);
+            verify(!button.activeFocus);
+            keyClick(Qt.Key_A);
+            keyClick(Qt.Key_R);
+            wait(0);
+            compare(fake.calls, [["selectOrder", fake.keyOf("17")]]);
+            verify(timeDialog() === null);
+        }
+
+        function timeDialog() {
+            return findChild(root.Overlay.overlay, "timeDialog");
+        }
+
+        function test_shortcutsActOnTheSelectedOrder_data() {
+            return [{
+                    "tag": "A accepts",
+                    "status": "processing",
+                    "key": Qt.Key_A,
+                    "calls": [["updateOrder", fake.keyOf("18"), "accept"]]
+                }, {
+                    "tag": "P prints",
+                    "status": "completed",
+                    "key": Qt.Key_P,
+                    "calls": [["printOrder", fake.keyOf("18")]]
+                }, {
+                    "tag": "R opens the time dialog",
+                    "status": "accepted",
+                    "key": Qt.Key_R,
+                    "dialog": true,
+                    "calls": []
+                }, {
+                    "tag": "A does nothing to an accepted order",
+                    "status": "accepted",
+                    "key": Qt.Key_A,
+                    "calls": []
+                }, {
+                    "tag": "R does nothing to an order to accept",
+                    "status": "processing",
+                    "key": Qt.Key_R,
+                    "calls": []
+                }];
+        }
+
+        // The selected order is the second card; the first stays as it was.
+        function test_shortcutsActOnTheSelectedOrder(data) {
+            fake.addOrder("19", "processing");
+            fake.addOrder("18", data.status);
+            fake.show(1);
+            const page = createTemporaryObject(pageComponent, root);
+            const list = findChild(page, "orderList");
+            tryCompare(list, "count", 2);
+            keyClick(data.key);
+            if (data.dialog) {
+                tryVerify(() => timeDialog() !== null && timeDialog().opened);
+                keyClick(Qt.Key_Escape);
+                tryVerify(() => timeDialog() === null);
+            } else {
+                wait(0);
+                verify(timeDialog() === null);
+            }
+            compare(fake.calls, data.calls);
+            if (data.key === Qt.Key_A && data.calls.length > 0)
+                verify(findChild(list.itemAtIndex(1), "actionSpinner").visible, "the card shows the update under way");
+            fake.answerAll();
+        }
+
+        function test_whichOrder_data() {
+            return [{
+                    "tag": "one server",
+                    "servers": ["https://a.example"],
+                    "url": "https://a.example",
+                    "shown": "#1010 · a.example"
+                }, {
+                    "tag": "two hosts",
+                    "servers": ["https://a.example", "https://b.example:8443/shop"],
+                    "url": "https://b.example:8443/shop",
+                    "shown": "#1010 · b.example"
+                }, {
+                    "tag": "one host, two ports",
+                    "servers": ["https://a.example", "https://a.example:8443"],
+                    "url": "https://a.example:8443",
+                    "shown": "#1010 · a.example:8443"
+                }, {
+                    "tag": "one host, two paths",
+                    "servers": ["https://a.example/north/", "https://a.example/south"],
+                    "url": "https://a.example/north/",
+                    "shown": "#1010 · a.example/north"
+                }, {
+                    "tag": "one server spelt two ways",
+                    "servers": ["https://A.example:443/", "https://a.example"],
+                    "url": "https://a.example",
+                    "shown": "#1010 · a.example"
+                }];
+        }
+
+        // With two servers nothing said which order a card was, or where it came from.
+        function test_whichOrder(data) {
+            fake.servers = data.servers;
+            fake.addOrder("1010", "processing", "Delivery", {
+                    "url": data.url
+                });
+            fake.show(0);
+            const page = createTemporaryObject(pageComponent, root);
+            const list = findChild(page, "orderList");
+            tryCompare(list, "count", 1);
+            compare(findChild(list.itemAtIndex(0), "whichOrder").text, data.shown);
+            compare(findChild(page, "whichOrderLine").text, "Order " + data.shown);
         }
     }
 }

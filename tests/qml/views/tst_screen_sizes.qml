@@ -112,7 +112,7 @@ Item {
             const details = findChild(layout, "orderDetails");
             tryVerify(() => details.visible);
             waitForRendering(layout);
-            compare(details.width === 532, data.fullWidth, "details " + details.width + " wide");
+            verify(data.fullWidth ? details.width >= 532 : details.width < 532, "details " + details.width + " wide");
             // Below about 960 wide the page is wider than the window: the operator scrolls to the panel.
             const area = findChild(layout, "contentArea");
             compare(area.contentWidth > area.width, data.scrolls === true, "content " + area.contentWidth + " in " + area.width);
@@ -135,6 +135,45 @@ Item {
             verifyInWindow(findChild(details, "customerLine"), "customer");
             if (!data.scrolls)
                 verifyInWindow(findChild(layout, "orderList"), "order list");
+        }
+
+        function sizesAt(width, height) {
+            resizeWindow(width, height);
+            const layout = createTemporaryObject(layoutComponent, root);
+            const details = findChild(layout, "orderDetails");
+            tryVerify(() => details.visible);
+            waitForRendering(layout);
+            const list = findChild(layout, "orderList");
+            const sizes = {
+                "details": details.width,
+                "items": findChild(details, "items").height,
+                "card": list.itemAtIndex(0).height
+            };
+            // The printer settings panel's receipt preview.
+            LayoutController.navigateTo("Settings");
+            mouseClick(findChild(layout, "printerSettingsButton"));
+            const preview = findChild(layout, "receiptPreview");
+            tryVerify(() => preview !== null && preview.visible && preview.width > 0);
+            sizes.preview = preview.width;
+            LayoutController.navigateTo("Home");
+            return sizes;
+        }
+
+        // At 1920 x 1080 the details panel stayed 532 wide with 490 blank beside it, and the
+        // receipt preview was about 200 wide with 8 px text.
+        function test_wideScreenGivesRoomToDetailsAndPreview() {
+            for (let i = 0; i < 8; ++i)
+                fake.addOrder(String(100 + i), "accepted");
+            fake.selectedOrderId = "100";
+            fake.selectedOrder = busyOrder();
+            const usual = sizesAt(1280, 800);
+            const wide = sizesAt(1920, 1080);
+            verify(wide.details >= usual.details + 300, "details " + usual.details + " then " + wide.details);
+            verify(wide.items > usual.items, "items box " + usual.items + " then " + wide.items);
+            verify(wide.preview >= 2 * usual.preview, "preview " + usual.preview + " then " + wide.preview);
+            compare(wide.card, usual.card);
+            // Only just taller than before a card told its order and server.
+            verify(usual.card <= 125, "card " + usual.card);
         }
     }
 }

@@ -3,6 +3,7 @@ import QtQuick
 import Tarvo
 
 // One side bar entry: an icon that turns orange on white under the pointer and opens its page.
+// A stop of the Tab order: Enter or Space opens the page.
 Item {
     id: root
 
@@ -11,9 +12,21 @@ Item {
     property bool alarm: false
     readonly property bool hovered: mouse.containsMouse
 
+    function open() {
+        LayoutController.navigateTo(root.title);
+    }
+
     objectName: "menuItem" + title
     width: 56
     height: 60
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: root.title === "Home" ? "Orders" : root.title
+    Accessible.description: root.alarm ? "Something is not working: see the orders page" : ""
+    Accessible.onPressAction: root.open()
+    Keys.onSpacePressed: root.open()
+    Keys.onReturnPressed: root.open()
+    Keys.onEnterPressed: root.open()
 
     Rectangle {
         id: box
@@ -24,6 +37,10 @@ Item {
         y: 8
         radius: 8
         color: root.hovered ? "white" : "transparent"
+
+        FocusRing {
+            target: root
+        }
 
         HomeIcon {
             anchors.centerIn: parent
@@ -60,6 +77,6 @@ Item {
         anchors.fill: box
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onClicked: LayoutController.navigateTo(root.title)
+        onClicked: root.open()
     }
 }

@@ -1,9 +1,12 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Tarvo
 
-// The first-run form: the first order server's URL. The server is stored only once a login to it
-// succeeded; `registered` then tells the home page to open the main layout.
+// The first-run form: the first order server's URL, with what one looks like. The server is stored
+// only once a login to it succeeded; `registered` then tells the home page to open the main layout.
+// A failure says which it was: no URL, no secure connection, no order server reached, or the login
+// refused.
 Item {
     id: root
 
@@ -19,29 +22,47 @@ Item {
         onRegistered: root.registered()
     }
 
-    RowLayout {
+    ColumnLayout {
         anchors.centerIn: parent
         width: Math.min(400, root.width)
-        spacing: 12
+        spacing: 8
 
-        UrlField {
-            id: field
-            showIcon: false
+        RowLayout {
             Layout.fillWidth: true
-            Layout.preferredHeight: 50
-            text: controller.urlText
-            onTextEdited: controller.urlText = text
-            onAccepted: controller.save()
+            spacing: 12
+
+            UrlField {
+                id: field
+                showIcon: false
+                Layout.fillWidth: true
+                Layout.preferredHeight: 50
+                text: controller.urlText
+                placeholderText: "https://orders.example.com"
+                Accessible.description: hint.text
+                onTextEdited: controller.urlText = text
+                onAccepted: controller.save()
+            }
+
+            BusyButton {
+                objectName: "saveButton"
+                Layout.preferredWidth: 80
+                Layout.preferredHeight: 50
+                text: "Save"
+                font.pixelSize: 20
+                busy: controller.isLoading
+                onClicked: controller.save()
+            }
         }
 
-        BusyButton {
-            objectName: "saveButton"
-            Layout.preferredWidth: 80
-            Layout.preferredHeight: 50
-            text: "Save"
-            font.pixelSize: 20
-            busy: controller.isLoading
-            onClicked: controller.save()
+        // What a URL looks like, before the first try rather than after a failed one.
+        Label {
+            id: hint
+            objectName: "urlHint"
+            Layout.fillWidth: true
+            text: "The address of your order server, starting with https:// — for example https://orders.example.com"
+            wrapMode: Text.Wrap
+            color: "#616161"
+            font.pixelSize: 13
         }
     }
 }

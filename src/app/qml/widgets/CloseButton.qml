@@ -7,6 +7,7 @@ ToolButton {
     id: root
 
     objectName: "closeButton"
+    Accessible.name: "Close"
     implicitWidth: 40
     implicitHeight: 40
     Keys.onReturnPressed: root.clicked()

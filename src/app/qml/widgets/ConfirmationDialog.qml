@@ -4,12 +4,15 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tarvo
 
-// A yes-or-no question: "Confirm" answers yes; "Cancel" or a click outside answers no.
+// A yes-or-no question: "Confirm" (or `yesText`) answers yes; "Cancel" (or `noText`) or a click
+// outside answers no.
 AlertDialog {
     id: root
 
     required property string message
     property bool confirmed: false
+    property string yesText: "Confirm"
+    property string noText: "Cancel"
 
     defaultButton: confirmButton
 
@@ -30,14 +33,14 @@ AlertDialog {
         }
         TextButton {
             objectName: "cancelButton"
-            text: "Cancel"
+            text: root.noText
             Layout.margins: 8
             onClicked: root.close()
         }
         TextButton {
             id: confirmButton
             objectName: "confirmButton"
-            text: "Confirm"
+            text: root.yesText
             Layout.margins: 8
             onClicked: {
                 root.confirmed = true;

@@ -47,6 +47,16 @@ Item {
                 });
         }
 
+        function onQuestionRequested(requestId: int, title: string, message: string, yes: string, no: string) {
+            root.show(confirmationDialog, {
+                    "requestId": requestId,
+                    "title": title,
+                    "message": message,
+                    "yesText": yes,
+                    "noText": no
+                });
+        }
+
         function onRefreshRequested(message: string) {
             root.show(refreshDialog, {
                     "message": message

@@ -7,6 +7,7 @@ Button {
     id: root
 
     font.pixelSize: 16
+    Accessible.name: root.text
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
 

@@ -4,16 +4,25 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tarvo
 
-// The stand-by notice after an order server refused the station's token; "Refresh" logs in again.
+// The notice that an order server refused the station's login (its token was refused, and so was
+// the login the station then tried by itself); "Refresh" logs the refused servers in again. It is not
+// modal and sits in the window's lower right corner: the other servers' orders stay at hand.
 AlertDialog {
     id: root
 
     required property string message
     property bool isLoading: false
 
+    objectName: "refreshDialog"
+    modal: false
+    dim: false
+    closePolicy: Popup.CloseOnEscape
+    anchors.centerIn: undefined
+    x: parent ? parent.width - width - 24 : 0
+    y: parent ? parent.height - height - 24 : 0
     defaultButton: refreshButton
 
-    /// "Refresh" was pressed: log every source in again.
+    /// "Refresh" was pressed: log the refused servers in again.
     signal refresh
 
     header: Item {

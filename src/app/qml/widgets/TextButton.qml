@@ -8,6 +8,7 @@ Button {
 
     flat: true
     font.pixelSize: 15
+    Accessible.name: root.text
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
 

@@ -10,6 +10,7 @@ TextField {
     property bool showIcon: true
 
     objectName: "urlField"
+    Accessible.name: "Order server URL"
     leftPadding: root.showIcon ? 44 : 12
     rightPadding: 12
     verticalAlignment: TextInput.AlignVCenter

@@ -13,6 +13,9 @@ Item {
     // 95 % of the window's height, but never so low that the URL panel's list is cut off: the main
     // layout scrolls a page taller than the window.
     readonly property real pageHeight: Math.max(Window.height * 0.95, 640)
+    /// The panel area: 700 wide up to a 1,280-wide window, and what a wider one has beyond that,
+    /// so the receipt preview grows on a wide screen.
+    readonly property real detailsWidth: 700 + Math.max(0, Window.width - 1280)
 
     function switchView(view: string) {
         root.currentView = view;
@@ -70,8 +73,9 @@ Item {
 
     Item {
         id: details
+        objectName: "settingsDetails"
         x: navigation.width
-        width: 700
+        width: root.detailsWidth
         height: root.pageHeight
 
         // A soft grey shadow: rings of fading grey below the box stand in for a blur.

@@ -4,8 +4,10 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tarvo
 
-// One order of the list: when it was placed, who ordered what, when it is due, and the action that
-// its status allows. A click anywhere else selects the order.
+// One order of the list: when it was placed, who ordered what, which order of which server it is,
+// when it is due, and the action that its stage allows. A click anywhere else selects the order.
+// The card and then its action button are stops of the Tab order; Enter or Space on the card
+// selects it, on the button presses it.
 Item {
     id: root
 
@@ -13,7 +15,11 @@ Item {
     required property string orderId
     /// The order's server and id: what the controller is handed, as two servers may share an id.
     required property string orderKey
-    required property string orderStatus
+    /// An OrderListModel.Stage.
+    required property int stage
+    /// The status word, shown on an ended order's button.
+    required property string statusLabel
+    required property string serverLabel
     required property string placedTime
     required property string dueTime
     required property string deliveryCollection
@@ -26,11 +32,60 @@ Item {
 
     /// The operator clicked the card to select its order (sent just before the selection).
     signal picked
+    /// Tab left the card's last stop (forward) or Shift+Tab its first one (backward).
+    signal tabOut(bool forward)
 
     readonly property bool selected: root.controller.selectedOrderKey !== "" && root.controller.selectedOrderKey === root.orderKey
-    readonly property string actionLabel: orderStatus === "accepted" ? "Progress" : orderStatus === "completed" ? "Completed" : "Accept"
-    readonly property color actionColor: orderStatus === "accepted" ? "#17A2B8" : orderStatus === "completed" ? "#0B8047" : "#3CD441"
-    readonly property bool actionEnabled: !busy && actionLabel !== "Completed"
+    readonly property string actionLabel: {
+        switch (root.stage) {
+        case OrderListModel.Accepted:
+            return "Progress";
+        case OrderListModel.Completed:
+            return "Completed";
+        case OrderListModel.Ended:
+            return root.statusLabel;
+        default:
+            return "Accept";
+        }
+    }
+    readonly property color actionColor: {
+        switch (root.stage) {
+        case OrderListModel.Accepted:
+            return "#17A2B8";
+        case OrderListModel.Completed:
+            return "#0B8047";
+        case OrderListModel.Ended:
+            return "#9E9E9E";
+        default:
+            return "#3CD441";
+        }
+    }
+    /// A completed or ended order takes no action: its button is disabled and sends nothing.
+    readonly property bool hasAction: root.stage !== OrderListModel.Completed && root.stage !== OrderListModel.Ended
+    /// The key that runs the action for the selected order, as the tooltip tells.
+    readonly property string actionShortcut: root.stage === OrderListModel.Accepted ? "R" : "A"
+    /// "#1045 · orders.example"
+    readonly property string whichOrder: "#" + root.orderId + (root.serverLabel === "" ? "" : " · " + root.serverLabel)
+
+    /// Runs the action button's action, as a press on it does.
+    function runAction() {
+        if (!root.hasAction)
+            return;
+        if (root.busy) {
+            // A press while the update runs is a press on the card.
+            root.pick();
+            return;
+        }
+        if (root.stage === OrderListModel.Accepted)
+            root.openTimeDialog();
+        else
+            root.accept();
+    }
+
+    function pick() {
+        root.picked();
+        root.controller.selectOrder(root.orderKey);
+    }
 
     function accept() {
         root.busy = true;
@@ -42,6 +97,25 @@ Item {
     function openTimeDialog() {
         timeDialog.createObject(Overlay.overlay).open();
     }
+
+    function focusAction() {
+        actionButton.forceActiveFocus(Qt.TabFocusReason);
+    }
+
+    objectName: "orderCard"
+    // What the card needs to show everything; the list decides its height from it. Read from the
+    // lines themselves, which know their height at once, so a new card never changes its height.
+    implicitHeight: 2 * 10 + Math.max(35, summary.implicitHeight + customerTel.implicitHeight + whichOrder.implicitHeight) + 8 + 35
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: "Order " + root.whichOrder + ", " + root.summaryLine + ", " + root.customerName + ", due " + root.dueTime
+    Accessible.onPressAction: root.pick()
+    Keys.onSpacePressed: root.pick()
+    Keys.onReturnPressed: root.pick()
+    Keys.onEnterPressed: root.pick()
+    // Shift+Tab arrives as Backtab; some input methods send it as Tab with Shift held.
+    Keys.onTabPressed: event => (event.modifiers & Qt.ShiftModifier) ? root.tabOut(false) : root.hasAction ? root.focusAction() : root.tabOut(true)
+    Keys.onBacktabPressed: root.tabOut(false)
 
     SoftShadow {
         anchors.fill: parent
@@ -56,17 +130,19 @@ Item {
         border.width: 2
         border.color: root.selected ? "green" : "white"
 
+        FocusRing {
+            target: root
+        }
+
         MouseArea {
             objectName: "cardArea"
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
-            onClicked: {
-                root.picked();
-                root.controller.selectOrder(root.orderKey);
-            }
+            onClicked: root.pick()
         }
 
         ColumnLayout {
+            id: layout
             anchors.fill: parent
             anchors.margins: 10
             spacing: 8
@@ -76,6 +152,7 @@ Item {
                 spacing: 0
 
                 Rectangle {
+                    Layout.alignment: Qt.AlignTop
                     implicitWidth: 75
                     implicitHeight: 35
                     radius: 5
@@ -93,9 +170,11 @@ Item {
 
                 Column {
                     Layout.leftMargin: 20
+                    Layout.rightMargin: 8
                     Layout.fillWidth: true
 
                     Label {
+                        id: summary
                         objectName: "summaryLine"
                         width: parent.width
                         text: root.summaryLine
@@ -124,9 +203,20 @@ Item {
                             font.bold: true
                         }
                     }
+                    // Which order of which server: what a phone call about an order names.
+                    Label {
+                        id: whichOrder
+                        objectName: "whichOrder"
+                        width: parent.width
+                        text: root.whichOrder
+                        elide: Text.ElideMiddle
+                        color: "#424242"
+                        font.pixelSize: 13
+                    }
                 }
 
                 Rectangle {
+                    Layout.alignment: Qt.AlignTop
                     implicitWidth: 120
                     implicitHeight: 35
                     radius: 5
@@ -148,40 +238,59 @@ Item {
                 }
             }
 
-            Rectangle {
+            // Disabled (completed or ended), it lets a click through to the card, which selects the
+            // order. A click leaves the keyboard focus where it was; Tab reaches the button.
+            Button {
                 id: actionButton
                 objectName: "actionButton"
                 Layout.fillWidth: true
                 implicitHeight: 35
-                radius: 5
-                color: root.actionColor
+                padding: 0
+                enabled: root.hasAction
+                focusPolicy: Qt.TabFocus
+                hoverEnabled: true
+                text: root.actionLabel
+                readonly property color color: root.actionColor
 
-                Label {
-                    objectName: "actionLabel"
-                    anchors.centerIn: parent
-                    visible: !root.busy
-                    text: root.actionLabel
-                    color: "white"
-                    font.pixelSize: 16
+                Accessible.name: root.actionLabel + ", order " + root.whichOrder
+                Accessible.description: root.hasAction ? "Shortcut " + root.actionShortcut + " for the selected order" : ""
+                ToolTip.visible: root.hasAction && hovered
+                ToolTip.delay: 600
+                ToolTip.text: root.actionLabel + " (" + root.actionShortcut + " for the selected order)"
+                Keys.onReturnPressed: root.runAction()
+                Keys.onEnterPressed: root.runAction()
+                Keys.onTabPressed: event => (event.modifiers & Qt.ShiftModifier) ? root.forceActiveFocus(Qt.BacktabFocusReason) : root.tabOut(true)
+                Keys.onBacktabPressed: root.forceActiveFocus(Qt.BacktabFocusReason)
+                onClicked: root.runAction()
+
+                background: Rectangle {
+                    radius: 5
+                    color: actionButton.color
+
+                    FocusRing {
+                        target: actionButton
+                    }
                 }
 
-                Spinner {
-                    objectName: "actionSpinner"
-                    anchors.centerIn: parent
-                    width: 28
-                    height: 28
-                    color: Theme.textOnPrimary
-                    visible: root.busy
-                    running: visible
-                }
+                contentItem: Item {
+                    Label {
+                        objectName: "actionLabel"
+                        anchors.centerIn: parent
+                        visible: !root.busy
+                        text: root.actionLabel
+                        color: "white"
+                        font.pixelSize: 16
+                    }
 
-                // Disabled, it lets the click through to the card, which selects the order.
-                MouseArea {
-                    objectName: "actionArea"
-                    anchors.fill: parent
-                    enabled: root.actionEnabled
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: root.actionLabel === "Progress" ? root.openTimeDialog() : root.accept()
+                    Spinner {
+                        objectName: "actionSpinner"
+                        anchors.centerIn: parent
+                        width: 28
+                        height: 28
+                        color: Theme.textOnPrimary
+                        visible: root.busy
+                        running: visible
+                    }
                 }
             }
         }

@@ -3,15 +3,21 @@ import QtQuick
 import QtQuick.Controls
 import Tarvo
 
-// The selected order in full: reprint button, times, customer and address, note, items and amounts.
-// A field the order lacks shows empty; the rest still shows. The page gives the panel its width:
-// 532 where the window allows, less on a small screen. Long customer and address lines wrap within
-// it, and the items box gives up height before anything below it leaves the panel.
+// The selected order in full: reprint button, which order of which server, times, customer and
+// address, the whole note, items with what the customer chose for them, and amounts. A field the
+// order lacks shows empty; the rest still shows. The page gives the panel its width: less on a
+// small screen, more on a wide one. Long lines wrap within it, and the items box gives up height
+// before anything below it leaves the panel.
 Item {
     id: root
 
     required property var controller
     readonly property var order: controller.selectedOrder
+    /// "#1045 · orders.example"
+    readonly property string whichOrder: "#" + (root.order.orderId ?? "") + ((root.order.serverLabel ?? "") === "" ? "" : " · " + root.order.serverLabel)
+    /// The items box's height: 250 at most on a counter's usual screen, all the room below the
+    /// top part on a wide one.
+    readonly property real itemsMaximum: Window.width > 1280 ? Number.MAX_VALUE : 250
     readonly property real contentWidth: root.width - 2 * 16
     /// The items box never shrinks below about three lines.
     readonly property real minimumItemsHeight: 90
@@ -37,29 +43,51 @@ Item {
         y: 16
         width: root.contentWidth
 
-        Rectangle {
+        // A click leaves the keyboard focus where it was; Tab reaches the button.
+        Button {
+            id: printButton
             objectName: "printButton"
             width: parent.width
             height: 35
-            radius: 5
-            color: "black"
+            focusPolicy: Qt.TabFocus
+            hoverEnabled: true
+            text: "Print"
+            Accessible.name: "Print order " + root.whichOrder + " again"
+            Accessible.description: "Shortcut P"
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            ToolTip.text: "Print again (P)"
+            Keys.onReturnPressed: printButton.clicked()
+            Keys.onEnterPressed: printButton.clicked()
+            onClicked: root.controller.printOrder(root.order.orderKey ?? "")
 
-            Label {
-                anchors.centerIn: parent
-                text: "Print"
-                color: "white"
-                font.pixelSize: 16
+            background: Rectangle {
+                radius: 5
+                color: printButton.down ? "#424242" : "black"
+
+                FocusRing {
+                    target: printButton
+                }
             }
 
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: root.controller.printOrder(root.order.orderKey ?? "")
+            contentItem: Label {
+                text: printButton.text
+                color: "white"
+                font.pixelSize: 16
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
             }
         }
 
         DetailsGap {}
 
+        // Which order of which server: what a phone call about an order names.
+        DetailsLine {
+            objectName: "whichOrderLine"
+            text: "Order " + root.whichOrder
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            font.weight: Font.DemiBold
+        }
         DetailsLine {
             objectName: "dateLine"
             text: root.order.dateLine ?? ""
@@ -108,11 +136,11 @@ Item {
             width: parent.width
             visible: (root.order.note ?? "") !== ""
 
+            // Whole, however long: an allergy may stand on its last line.
             DetailsLine {
                 objectName: "noteText"
                 text: root.order.note ?? ""
-                wrapMode: Text.Wrap
-                maximumLineCount: 2
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             }
             DetailsGap {}
         }
@@ -124,24 +152,27 @@ Item {
         x: 16
         y: top.y + top.height
         width: root.contentWidth
-        height: Math.max(root.minimumItemsHeight, Math.min(250, root.height - 16 - top.height - bottom.height - 16))
+        height: Math.max(root.minimumItemsHeight, Math.min(root.itemsMaximum, root.height - 16 - top.height - bottom.height - 16))
         clip: true
         model: root.order.items ?? []
         ScrollBar.vertical: ScrollBar {
             policy: items.contentHeight > items.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
         }
 
+        // The name wraps rather than ending in "…"; what the customer chose stands below it.
         delegate: Item {
             id: item
             required property var modelData
+            readonly property var options: item.modelData.options ?? []
             width: items.width
-            height: itemLeft.implicitHeight + 4
+            height: itemLeft.height + optionLines.height + 4
 
             DetailsLine {
                 id: itemLeft
-                width: item.width - itemPrice.implicitWidth - 16
+                objectName: "itemName"
+                width: item.width - itemPrice.implicitWidth - 24
                 text: item.modelData.left ?? ""
-                elide: Text.ElideRight
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                 font.weight: Font.DemiBold
             }
             DetailsLine {
@@ -151,6 +182,25 @@ Item {
                 width: implicitWidth
                 text: item.modelData.price ?? ""
                 font.weight: Font.DemiBold
+            }
+            Column {
+                id: optionLines
+                objectName: "itemOptions"
+                y: itemLeft.height
+                x: 24
+                width: itemLeft.width - 24
+
+                Repeater {
+                    model: item.options
+
+                    DetailsLine {
+                        required property string modelData
+                        text: modelData
+                        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                        color: "#424242"
+                        font.pixelSize: 16
+                    }
+                }
             }
         }
     }
@@ -170,6 +220,12 @@ Item {
             text: root.order.deliveryCollection ?? ""
             color: "red"
             font.weight: Font.DemiBold
+        }
+        AmountLine {
+            objectName: "deliveryChargeLine"
+            visible: amount !== ""
+            label: "Delivery charge:"
+            amount: root.order.deliveryCharge ?? ""
         }
         AmountLine {
             objectName: "discountLine"

@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Tarvo
 
 // "Choose new time" for an accepted order: mark it ready, or move its due time by the picked span.
-// Only the two actions send anything; the cross or a click outside just closes.
+// Only the two actions send anything; the cross, Escape or a click outside just closes. It opens
+// with the spans focused, so the arrows pick one at once; Tab goes on in reading order.
 AlertDialog {
     id: root
 
@@ -14,6 +15,7 @@ AlertDialog {
     required property string deliveryCollection
 
     objectName: "timeDialog"
+    defaultButton: picker.focusTarget
     onClosed: destroy()
 
     header: RowLayout {
@@ -26,6 +28,9 @@ AlertDialog {
             Layout.topMargin: 12
         }
         CloseButton {
+            id: closeButton
+            KeyNavigation.tab: picker.focusTarget
+            KeyNavigation.backtab: updateTimeButton
             Layout.rightMargin: 12
             Layout.topMargin: 12
             onClicked: root.close()
@@ -34,6 +39,8 @@ AlertDialog {
 
     contentItem: TimeSpans {
         id: picker
+        KeyNavigation.tab: readyButton
+        KeyNavigation.backtab: closeButton
     }
 
     footer: RowLayout {
@@ -43,18 +50,31 @@ AlertDialog {
             Layout.fillWidth: true
         }
         Button {
+            id: readyButton
             objectName: "readyButton"
             text: root.deliveryCollection === "Delivery" ? "Ready for delivery" : "Ready for collection"
             palette.button: "green"
             palette.buttonText: "white"
             Layout.bottomMargin: 12
+            Accessible.name: readyButton.text
+            KeyNavigation.tab: updateTimeButton
+            KeyNavigation.backtab: picker.focusTarget
+            Keys.onReturnPressed: readyButton.clicked()
+            Keys.onEnterPressed: readyButton.clicked()
             onClicked: {
                 root.controller.updateOrder(root.orderKey, "complete");
                 root.close();
             }
+
+            FocusRing {
+                target: readyButton
+            }
         }
         FilledButton {
+            id: updateTimeButton
             objectName: "updateTimeButton"
+            KeyNavigation.tab: closeButton
+            KeyNavigation.backtab: readyButton
             text: "Update time"
             Layout.bottomMargin: 12
             Layout.rightMargin: 24

@@ -3,14 +3,17 @@ import QtQuick
 import QtQuick.Controls
 import Tarvo
 
-// The spans by which an order's due time can move; starts on "15 minutes".
+// The spans by which an order's due time can move; starts on "15 minutes". One stop of the Tab
+// order: Up and Down pick the span above or below.
 Item {
     id: root
 
     property int selectedIndex: 0
     readonly property int selectedSeconds: spans.secondsAt(selectedIndex)
+    /// What takes the keyboard focus: the list, whose selected row then has it.
+    readonly property Item focusTarget: list
 
-    /// A row was tapped, also the one already selected.
+    /// A row was tapped (also the one already selected) or stepped to with the arrow keys.
     signal picked(int seconds)
 
     implicitWidth: 300
@@ -20,13 +23,32 @@ Item {
         id: spans
     }
 
+    FocusRing {
+        target: list
+    }
+
     ListView {
         id: list
         objectName: "spanList"
         anchors.fill: parent
         clip: true
         model: spans
+        activeFocusOnTab: true
+        // The selected span's row has the focus inside the list, so a screen reader names it.
+        currentIndex: root.selectedIndex
         ScrollBar.vertical: ScrollBar {}
+        Accessible.role: Accessible.List
+        Accessible.name: "New time"
+        Keys.onUpPressed: list.pick(root.selectedIndex - 1)
+        Keys.onDownPressed: list.pick(root.selectedIndex + 1)
+
+        function pick(row: int) {
+            if (row < 0 || row >= list.count)
+                return;
+            root.selectedIndex = row;
+            root.picked(spans.secondsAt(row));
+            list.positionViewAtIndex(row, ListView.Contain);
+        }
 
         delegate: Rectangle {
             id: row
@@ -39,6 +61,9 @@ Item {
             objectName: "span " + label
             width: list.width
             height: 44
+            Accessible.role: Accessible.ListItem
+            Accessible.name: row.label
+            Accessible.selected: row.selected
             color: mouse.containsMouse ? "#A1F6B5" : "transparent"
 
             HistoryIcon {

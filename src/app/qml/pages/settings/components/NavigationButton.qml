@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
+import Tarvo
 
 // One entry of the settings page's navigation panel: a coloured button as wide as the panel.
+// Enter and Return press it like Space does.
 Button {
     id: root
 
@@ -9,13 +11,18 @@ Button {
 
     implicitHeight: 48
     font.pixelSize: 16
+    Accessible.name: root.text
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
 
     background: Rectangle {
         radius: 8
         color: root.fill
-        border.width: root.visualFocus ? 2 : 0
-        border.color: Qt.darker(root.fill, 1.4)
         opacity: root.down ? 0.8 : 1
+
+        FocusRing {
+            target: root
+        }
     }
 
     contentItem: Label {

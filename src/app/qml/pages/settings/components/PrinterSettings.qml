@@ -48,6 +48,7 @@ Item {
 
         SettingsComboBox {
             objectName: "pageFormatList"
+            Accessible.name: "Page size"
             model: controller.pageFormats
             currentIndex: controller.pageFormats.indexOf(controller.selectedPageFormat)
             displayText: controller.selectedPageFormat
@@ -64,6 +65,7 @@ Item {
 
             SettingsComboBox {
                 objectName: "fontSizeList"
+                Accessible.name: "Font size"
                 model: controller.fontSizes.map(size => controller.numberText(size))
                 currentIndex: controller.fontSizes.indexOf(controller.selectedFontSize)
                 displayText: controller.numberText(controller.selectedFontSize)
@@ -81,6 +83,7 @@ Item {
 
             SettingsComboBox {
                 objectName: "copiesList"
+                Accessible.name: "Print copies"
                 model: controller.copyCounts.map(count => controller.numberText(count))
                 currentIndex: controller.copyCounts.indexOf(controller.selectedCopies)
                 displayText: controller.numberText(controller.selectedCopies)
@@ -186,8 +189,9 @@ Item {
                     y: 1
                     width: implicitWidth
                     height: implicitHeight
-                    // True proportions; narrow windows get a smaller picture rather than a cut one.
-                    pixelsPerPoint: Math.max(0.8, Math.min(1.5, (root.width - 400 - 96) / 210))
+                    // True proportions; narrow windows get a smaller picture rather than a cut one,
+                    // wide ones a picture that reads as well as the paper.
+                    pixelsPerPoint: Math.max(0.8, Math.min(2.4, (root.width - 400 - 96) / 210))
                     order: controller.previewOrder
                     pageFormat: controller.selectedPageFormat
                     fontSize: controller.selectedFontSize

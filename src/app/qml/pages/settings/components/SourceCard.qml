@@ -5,15 +5,28 @@ import Tarvo
 
 // One registered order server. Tapping the card picks it for editing, and the card then stays
 // marked while the URL field holds its address; the bin asks for a confirmation before the server
-// is removed.
+// is removed. A second entry of a server already registered is marked as a duplicate. A stop of the
+// Tab order, as is its bin: Enter or Space picks the server for editing.
 Rectangle {
     id: root
 
     required property int sourceId
     required property string baseUrl
+    property bool duplicate: false
     readonly property bool editing: SettingsController.isEditing && SettingsController.selectedSourceId === root.sourceId
 
+    function pick() {
+        SettingsController.selectSource(root.sourceId);
+    }
+
     objectName: "sourceCard"
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: "Edit " + root.baseUrl
+    Accessible.onPressAction: root.pick()
+    Keys.onSpacePressed: root.pick()
+    Keys.onReturnPressed: root.pick()
+    Keys.onEnterPressed: root.pick()
     implicitHeight: 56
     radius: 8
     color: root.editing ? "#FFF3E0" : area.containsMouse ? "#F4F4F4" : "white"
@@ -25,7 +38,11 @@ Rectangle {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onClicked: SettingsController.selectSource(root.sourceId)
+        onClicked: root.pick()
+    }
+
+    FocusRing {
+        target: root
     }
 
     RowLayout {
@@ -48,6 +65,14 @@ Rectangle {
         }
 
         Label {
+            objectName: "duplicateMark"
+            visible: root.duplicate
+            text: "Duplicate"
+            color: "#757575"
+            font.pixelSize: 13
+        }
+
+        Label {
             objectName: "editingMark"
             visible: root.editing
             text: "Editing"
@@ -59,6 +84,7 @@ Rectangle {
         ToolButton {
             id: deleteButton
             objectName: "deleteButton"
+            Accessible.name: "Remove " + root.baseUrl
             Layout.preferredWidth: 40
             Layout.preferredHeight: 40
             Keys.onReturnPressed: deleteButton.clicked()

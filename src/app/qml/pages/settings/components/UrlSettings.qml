@@ -54,6 +54,7 @@ Item {
                 width: ListView.view.width
                 sourceId: modelData.id
                 baseUrl: modelData.baseUrl
+                duplicate: modelData.duplicate
             }
         }
     }

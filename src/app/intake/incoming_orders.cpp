@@ -1,0 +1,68 @@
+#include "intake/incoming_orders.h"
+
+#include "intake/server_poller.h"
+#include "models/order_status.h"
+#include "services/audio_service.h"
+
+namespace tarvo {
+namespace {
+
+QList<OrderModel> processing(const QList<OrderModel> &orders) {
+    QList<OrderModel> pending;
+    for (const OrderModel &order : orders) {
+        if (OrderStatus::isProcessing(order.order_status))
+            pending.append(order);
+    }
+    return pending;
+}
+
+} // namespace
+
+IncomingOrders::IncomingOrders(ServerPoller *poller, PrinterService printer, AudioService *audio,
+                               QObject *parent)
+    : QObject(parent)
+    , m_poller(poller)
+    , m_printer(std::move(printer))
+    , m_audio(audio) {
+    m_audio->setParent(this);
+    connect(m_poller, &ServerPoller::answerApplied, this,
+            [this](int, const QList<OrderModel> &orders) { onAnswer(orders); });
+    connect(m_poller, &ServerPoller::ordersWithdrawn, this, &IncomingOrders::onWithdrawn);
+}
+
+IncomingOrders::~IncomingOrders() {
+    m_audio->dispose();
+}
+
+void IncomingOrders::silence() {
+    m_audio->stop();
+}
+
+bool IncomingOrders::isAlerting() const {
+    return m_audio->isAlerting();
+}
+
+void IncomingOrders::onAnswer(const QList<OrderModel> &orders) {
+    const QList<OrderModel> pending = processing(orders);
+    if (pending.isEmpty())
+        return;
+    m_audio->play();
+    print(pending);
+    emit processingListed(pending);
+}
+
+void IncomingOrders::onWithdrawn() {
+    // The alert rang for an order that is no longer listed: it stops unless another still waits.
+    if (processing(m_poller->listedOrders()).isEmpty())
+        m_audio->stop();
+}
+
+QCoro::Task<> IncomingOrders::print(QList<OrderModel> orders) {
+    try {
+        co_await m_printer.printOrders(std::move(orders));
+    } catch (const std::exception &) {
+        // The printer service has told the log and the operator, once per failure.
+    }
+}
+
+} // namespace tarvo

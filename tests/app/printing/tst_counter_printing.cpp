@@ -1,0 +1,199 @@
+#include <memory>
+
+#include <QDir>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+#include "config/data_directory.h"
+#include "data/api_client.h"
+#include "data/json.h"
+#include "fake_order_server.h"
+#include "intake/url_service.h"
+#include "models/health_model.h"
+#include "printing/print_journal.h"
+#include "reporting/failure_reporter.h"
+#include "scratch_data_dir.h"
+#include "services/dialog_service.h"
+#include "station.h"
+#include "test_network.h"
+
+using namespace tarvo;
+using namespace tarvo::test;
+
+namespace {
+
+constexpr std::chrono::milliseconds pollInterval{250};
+constexpr int pollsWatched = 4;
+
+QByteArray order(const QString &id, const QString &placed) {
+    Json json = Json::object();
+    json["order_id"] = id.toStdString();
+    json["customer_name"] = "Ann";
+    json["customer_tel"] = "0700";
+    json["items"] = "2x Burger - 5.50";
+    json["order_status"] = "processing";
+    json["delivery_collection"] = "Delivery";
+    json["order_total"] = "11.00";
+    json["payment_method"] = "card";
+    json["discount_value"] = "0";
+    json["order_time"] = ("2024-03-01 " + placed + ":00").toStdString();
+    json["order_for_time"] = "2024-03-01 19:30:00";
+    json["delAdd"] = "1 Road";
+    return QByteArray::fromStdString(json.dump());
+}
+
+FakeReply listing(const QList<QByteArray> &orders) {
+    return FakeReply::json('[' + orders.join(',') + ']');
+}
+
+QStringList logLines() {
+    return QString::fromUtf8(readRaw(DataDirectory::logFile())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A file that can be read and not written, also for root (who writes through permissions).
+bool setWritable(const QString &path, bool writable) {
+    if (::geteuid() != 0)
+        return QFile::setPermissions(path,
+                                     writable ? QFile::ReadOwner | QFile::WriteOwner : QFile::ReadOwner);
+    return QProcess::execute(QStringLiteral("chattr"), {writable ? "-i" : "+i", path}) == 0;
+}
+
+} // namespace
+
+// The station's own poll prints through the folder printer; what the operator sees is the health
+// strip's printer row and the dialogs, each closed as soon as it opens.
+class CounterPrintingTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<FakeOrderServer> m_server;
+    std::unique_ptr<Station> m_station;
+    QStringList m_dialogs;
+
+    [[nodiscard]] QString receipts() const { return m_dir.filePath(QStringLiteral("receipts")); }
+    [[nodiscard]] static QString journal() { return PrintJournal::defaultPath(); }
+    [[nodiscard]] qsizetype receiptFiles() const {
+        return QDir(receipts()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size();
+    }
+    [[nodiscard]] qsizetype polls() const { return m_server->requestsTo(ApiClient::ordersPath).size(); }
+    [[nodiscard]] QString printerWord() const {
+        const HealthModel *health = m_station->health();
+        for (int row = 0; row < health->rowCount(); ++row) {
+            if (health->index(row).data(HealthModel::LabelRole).toString() == QLatin1String("Printer"))
+                return health->index(row).data(HealthModel::WordRole).toString();
+        }
+        return {};
+    }
+
+    void startStation() {
+        m_station = std::make_unique<Station>();
+        DialogService *dialogs = m_station->dialogs();
+        connect(dialogs, &DialogService::messageRequested, this,
+                [this, dialogs](const QString &title, const QString &message) {
+                    m_dialogs.append(message);
+                    dialogs->messageClosed(title, message);
+                });
+        std::ignore = m_station->orderController();
+    }
+
+    // Waits for the poll after the next one to start: the receipts of the one in between were tried.
+    void waitForPolls(qsizetype count) {
+        const qsizetype until = polls() + count;
+        QTRY_VERIFY_WITH_TIMEOUT(polls() >= until, 10000);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        StationConfig config = TestNetwork::config();
+        config.printBackend = StationConfig::PrintBackendKind::Folder;
+        config.printFolder = receipts();
+        config.pollInterval = pollInterval;
+        TestNetwork::install(config);
+    }
+
+    void init() {
+        resetDataDirectory();
+        FailureReporter::instance().forgetAll();
+        QDir(receipts()).removeRecursively();
+        QFile::remove(receipts());
+        m_dialogs.clear();
+        m_server = std::make_unique<FakeOrderServer>();
+        UrlService().save({RemoteSource{1, m_server->baseUrl(), "token", 1}});
+    }
+
+    void cleanup() {
+        m_station.reset();
+        m_server.reset();
+        if (QFileInfo(journal()).isFile())
+            setWritable(journal(), true);
+    }
+
+    // An order printed at an earlier poll, listed beside a new one while the receipt folder is gone:
+    // the printed one says nothing about the printer, so the failure starts once and stays.
+    void outageBesideAPrintedOrder() {
+        m_server->script(ApiClient::ordersPath, listing({order("old", "18:00")}));
+        startStation();
+        QTRY_COMPARE_WITH_TIMEOUT(receiptFiles(), 1, 10000);
+        QCOMPARE(printerWord(), QStringLiteral("ready"));
+
+        QVERIFY(QDir(receipts()).removeRecursively());
+        writeRaw(receipts(), "a file where the receipt folder was");
+        m_server->script(ApiClient::ordersPath, listing({order("old", "18:00"), order("new", "18:10")}));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_dialogs.isEmpty(), 10000);
+        for (int poll = 0; poll < pollsWatched; ++poll) {
+            waitForPolls(2);
+            QCOMPARE(printerWord(), QStringLiteral("failing"));
+        }
+        const QStringList log = logLines();
+        QCOMPARE(log.filter(QStringLiteral("Receipts cannot be printed: ")).size(), 1);
+        QCOMPARE(log.filter(QStringLiteral("fine again")), QStringList());
+        QCOMPARE(m_dialogs.size(), 1);
+        QVERIFY2(m_dialogs.first().startsWith(QStringLiteral("Receipts cannot be printed: ")),
+                 qPrintable(m_dialogs.first()));
+    }
+
+    void damagedJournal_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("keptAside");
+        QTest::newRow("a folder in its place") << "folder" << true;
+        QTest::newRow("garbage") << "garbage" << true;
+        QTest::newRow("cannot be written") << "unwritable" << false;
+    }
+
+    // The order prints exactly once over several polls, and the operator hears once, of the file.
+    void damagedJournal() {
+        QFETCH(QString, damage);
+        QFETCH(bool, keptAside);
+        if (damage == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(journal() + QStringLiteral("/inside")));
+        } else if (damage == QLatin1String("garbage")) {
+            writeRaw(journal(), QByteArray("\x89PNG\r\n\x1a\n\x00\x01 not a journal\n", 25));
+        } else {
+            writeRaw(journal(), "");
+            if (!setWritable(journal(), false))
+                QSKIP("cannot make a file unwritable here");
+        }
+        m_server->script(ApiClient::ordersPath, listing({order("501", "18:00")}));
+        startStation();
+        waitForPolls(pollsWatched + 1);
+
+        QCOMPARE(receiptFiles(), 1);
+        QCOMPARE(m_dialogs.size(), 1);
+        QVERIFY2(m_dialogs.first().contains(journal()), qPrintable(m_dialogs.first()));
+        QVERIFY2(!m_dialogs.first().contains(QStringLiteral("Receipts cannot be printed")),
+                 qPrintable(m_dialogs.first()));
+        QCOMPARE(printerWord(), QStringLiteral("ready"));
+        QCOMPARE(QFileInfo::exists(journal() + QStringLiteral(".bad")), keptAside);
+        if (keptAside)
+            QVERIFY(readRaw(journal()).contains("\"orderId\":\"501\""));
+    }
+};
+
+QTEST_MAIN(CounterPrintingTest)
+#include "tst_counter_printing.moc"

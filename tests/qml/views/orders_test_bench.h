@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace tarvo {
+class OrderListModel;
+} // namespace tarvo
+
+namespace tarvo::test {
+
+/// The station's own order list and details for the views' QML tests, filled from orders as a
+/// server sends them: what a card and the details panel show is read by the real presenter.
+class OrdersTestBench : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    /// A new, empty list, owned by the bench.
+    Q_INVOKABLE tarvo::OrderListModel *newList();
+    /// Lists `orders` (each a map of the server's fields; "url" names its server, by default
+    /// https://a.example) as a poll of the registered `servers` would.
+    Q_INVOKABLE void list(tarvo::OrderListModel *model, const QVariantList &orders,
+                          const QStringList &servers);
+    /// What the order controller gives the details panel for `order`, its "orderKey" included.
+    Q_INVOKABLE QVariantMap details(const QVariantMap &order, const QStringList &servers) const;
+};
+
+} // namespace tarvo::test
