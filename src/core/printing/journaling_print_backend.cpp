@@ -44,6 +44,10 @@ std::optional<PageFormat> JournalingPrintBackend::paintedPageFormat(const Printe
     return m_printer->paintedPageFormat(setting);
 }
 
+std::shared_ptr<FallbackGlyphs> JournalingPrintBackend::fallbackGlyphs() const {
+    return m_printer->fallbackGlyphs();
+}
+
 QCoro::Task<> JournalingPrintBackend::printLayout(QString printerId,
                                                   std::shared_ptr<const ReceiptDocument> receipt,
                                                   QString jobName) {

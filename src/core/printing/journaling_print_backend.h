@@ -26,6 +26,7 @@ public:
     [[nodiscard]] QCoro::Task<> printPdf(QString printerId, QByteArray pdf, QString jobName,
                                          QSizeF pageSize) override;
     [[nodiscard]] std::optional<PageFormat> paintedPageFormat(const PrinterSetting &setting) const override;
+    [[nodiscard]] std::shared_ptr<FallbackGlyphs> fallbackGlyphs() const override;
     [[nodiscard]] QCoro::Task<> printLayout(QString printerId, std::shared_ptr<const ReceiptDocument> receipt,
                                             QString jobName) override;
 

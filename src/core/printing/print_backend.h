@@ -13,6 +13,7 @@
 #include "errors.h"
 #include "models/printer_setting.h"
 #include "printing/printer_info.h"
+#include "receipt/fallback_glyphs.h"
 #include "receipt/page_format.h"
 #include "receipt/receipt_document.h"
 
@@ -42,6 +43,9 @@ public:
         Q_UNUSED(setting)
         return std::nullopt;
     }
+    /// The fonts this backend paints what the PDF fonts lack with, for laying its receipts out;
+    /// none (the default) where everything unencodable is a box.
+    [[nodiscard]] virtual std::shared_ptr<FallbackGlyphs> fallbackGlyphs() const { return nullptr; }
     /// Prints a receipt laid out on paintedPageFormat() as one job, with the same promise as
     /// printPdf: complete once the printer took all of it, IoError otherwise. The receipt is shared,
     /// not copied: GCC 12 destroys twice an aggregate passed by value into a coroutine.

@@ -19,7 +19,8 @@ QCoro::Task<> generatePDF(OrderModel order, std::shared_ptr<PrintBackend> backen
     const std::optional<PageFormat> painted = backend->paintedPageFormat(setting);
     if (painted)
         setting.fitPageToReceipt = true;
-    ReceiptLayout layout = painted ? ReceiptLayout(setting, *painted) : ReceiptLayout(setting);
+    ReceiptLayout layout =
+        painted ? ReceiptLayout(setting, *painted, backend->fallbackGlyphs()) : ReceiptLayout(setting);
     const auto document = std::make_shared<const ReceiptDocument>(layout.layOut(order, serverLabel));
     const QByteArray pdf = painted ? QByteArray() : PdfWriter::write(*document);
     // The spooler is asked for paper of the page's own size, so nothing is scaled or moved. Pages

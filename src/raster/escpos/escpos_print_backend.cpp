@@ -47,6 +47,10 @@ std::optional<PageFormat> EscPosPrintBackend::paintedPageFormat(const PrinterSet
     return ReceiptRaster::rollFormat(widthDots(setting));
 }
 
+std::shared_ptr<FallbackGlyphs> EscPosPrintBackend::fallbackGlyphs() const {
+    return m_raster->fallback();
+}
+
 QImage EscPosPrintBackend::picture(const ReceiptDocument &receipt) {
     // The receipt was laid out on rollFormat(): its width gives the dots back exactly.
     const double width = receipt.pages.front().format.width;

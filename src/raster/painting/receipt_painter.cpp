@@ -20,8 +20,9 @@ QRawFont helvetica(QFont::Weight weight) {
 
 } // namespace
 
-ReceiptPainter::ReceiptPainter()
-    : m_regular(helvetica(QFont::Normal))
+ReceiptPainter::ReceiptPainter(std::shared_ptr<FontFallback> fallback)
+    : m_fallback(std::move(fallback))
+    , m_regular(helvetica(QFont::Normal))
     , m_bold(helvetica(QFont::Bold)) {}
 
 void ReceiptPainter::paint(QPainter &painter, const ReceiptPage &page, double pixelsPerPoint) {
@@ -59,6 +60,10 @@ void ReceiptPainter::paintRuns(QPainter &painter, const QList<TextRun> &runs, do
     QGlyphRun glyphs;
     QList<QPointF> positions;
     for (const TextRun &run : runs) {
+        if (!run.fallback.isEmpty()) {
+            m_fallback->paint(painter, run.fallback, run.style, run.x, run.baseline, scale);
+            continue;
+        }
         QRawFont &font = fontFor(run.style, scale);
         const QString text = run.text();
         const QList<quint32> indexes = font.glyphIndexesForString(text);

@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include "receipt/receipt_layout.h"
+
 namespace tarvo {
 namespace {
 
@@ -29,6 +31,18 @@ void threshold(const QImage &grey, QImage &mono) {
 }
 
 } // namespace
+
+ReceiptRaster::ReceiptRaster()
+    : m_fallback(std::make_shared<FontFallback>())
+    , m_painter(m_fallback) {}
+
+QImage ReceiptRaster::paint(const OrderModel &order, PrinterSetting setting, const QString &serverLabel,
+                            int widthDots) {
+    // As the printer's receipts are laid out when they print (generatePDF with a painting backend).
+    setting.fitPageToReceipt = true;
+    ReceiptLayout layout(setting, rollFormat(widthDots), m_fallback);
+    return paint(layout.layOut(order, serverLabel), widthDots);
+}
 
 PageFormat ReceiptRaster::rollFormat(int widthDots) {
     return {widthDots * pointsPerInch / dotsPerInch, rollLength};

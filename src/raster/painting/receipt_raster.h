@@ -1,7 +1,13 @@
 #pragma once
 
-#include <QImage>
+#include <memory>
 
+#include <QImage>
+#include <QString>
+
+#include "models/order_model.h"
+#include "models/printer_setting.h"
+#include "painting/font_fallback.h"
 #include "painting/receipt_painter.h"
 #include "receipt/page_format.h"
 #include "receipt/receipt_document.h"
@@ -14,6 +20,8 @@ namespace tarvo {
 /// that is at least half black prints.
 class ReceiptRaster {
 public:
+    ReceiptRaster();
+
     static constexpr double dotsPerInch = 203.0;
     /// Long enough for any receipt: the page is cut where the receipt ends.
     static constexpr double rollLength = 14400.0; // points: five metres
@@ -24,8 +32,15 @@ public:
     /// The receipt as one QImage::Format_Mono picture, `widthDots` wide, its pages one under the
     /// other: colour 1 is black, bits run from the most significant, as a printer's raster data does.
     [[nodiscard]] QImage paint(const ReceiptDocument &receipt, int widthDots);
+    /// The receipt of `order` as a printer `widthDots` wide prints it: laid out for that width on one
+    /// page as long as the receipt, with the fallback fonts, and painted.
+    [[nodiscard]] QImage paint(const OrderModel &order, PrinterSetting setting, const QString &serverLabel,
+                               int widthDots);
+    /// The fonts laid out and painted with, for what the PDF fonts lack.
+    [[nodiscard]] std::shared_ptr<FontFallback> fallback() const { return m_fallback; }
 
 private:
+    std::shared_ptr<FontFallback> m_fallback;
     ReceiptPainter m_painter;
 };
 

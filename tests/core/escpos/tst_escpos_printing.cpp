@@ -36,18 +36,43 @@ namespace {
 
 constexpr EscPosPrintBackend::Timing quick{std::chrono::milliseconds(1500), std::chrono::milliseconds(1000)};
 
-// What the picture of `order` must be: laid out for the printer's width and painted by the code
-// that paints the preview, at the printer's resolution.
-test::DotPicture expectedPicture(const OrderModel &order, PrinterSetting setting, int dots) {
-    setting.fitPageToReceipt = true;
-    const QString label = UrlService().serverLabel(order.url.value_or(QString()));
-    const ReceiptDocument receipt =
-        ReceiptLayout(setting, ReceiptRaster::rollFormat(dots)).layOut(order, label);
-    const QImage image = ReceiptRaster().paint(receipt, dots);
-    test::DotPicture picture{dots / 8, image.height(), {}};
+test::DotPicture dotsOf(const QImage &image) {
+    test::DotPicture picture{image.width() / 8, image.height(), {}};
     for (int y = 0; y < image.height(); ++y)
         picture.bits.append(reinterpret_cast<const char *>(image.constScanLine(y)), picture.rowBytes);
     return picture;
+}
+
+QString serverLabelOf(const OrderModel &order) {
+    return UrlService().serverLabel(order.url.value_or(QString()));
+}
+
+// What the picture of `order` must be: what the printer panel's preview paints, at the printer's
+// resolution.
+test::DotPicture expectedPicture(const OrderModel &order, const PrinterSetting &setting, int dots) {
+    return dotsOf(ReceiptRaster().paint(order, setting, serverLabelOf(order), dots));
+}
+
+ReceiptDocument rollReceipt(const OrderModel &order, PrinterSetting setting, int dots,
+                            std::shared_ptr<FallbackGlyphs> fallback) {
+    setting.fitPageToReceipt = true;
+    ReceiptLayout layout(setting, ReceiptRaster::rollFormat(dots), std::move(fallback));
+    return layout.layOut(order, serverLabelOf(order));
+}
+
+qsizetype boxesOf(const ReceiptDocument &receipt) {
+    qsizetype boxes = 0;
+    for (const ReceiptPage &page : receipt.pages)
+        boxes += page.content.boxes.size();
+    return boxes;
+}
+
+OrderModel foreignOrder(const QString &name, const QString &street, const QString &dish) {
+    OrderModel order = test::sampleOrder(QStringLiteral("203"));
+    order.customer_name = name;
+    order.delAdd = street + QStringLiteral("<br>AB1 2CD");
+    order.items = QStringLiteral("2x ") + dish + QStringLiteral(" - 6.50<br>1x Chips - 2.00");
+    return order;
 }
 
 OrderModel longNamesOrder() {
@@ -113,6 +138,16 @@ private slots:
         QTest::newRow("three copies") << test::sampleOrder() << copies << 576;
         QTest::newRow("long names, 52 mm") << longNamesOrder() << narrow << 384;
         QTest::newRow("long names, bold") << longNamesOrder() << boldBig << 576;
+        QTest::newRow("Greek") << foreignOrder(QStringLiteral("Γιώργος Παπαδόπουλος"),
+                                               QStringLiteral("Οδός Ερμού 12"), QStringLiteral("Σουβλάκι"))
+                               << wide << 576;
+        QTest::newRow("Arabic, 52 mm")
+            << foreignOrder(QStringLiteral("محمد العلي"), QStringLiteral("شارع الملك فهد 7"),
+                            QStringLiteral("شاورما دجاج"))
+            << narrow << 384;
+        QTest::newRow("CJK, bold") << foreignOrder(QStringLiteral("王小明"), QStringLiteral("中山路 88 号"),
+                                                   QStringLiteral("宫保鸡丁配米饭"))
+                                   << boldBig << 576;
     }
     void printsThePaintedReceipt() {
         QFETCH(OrderModel, order);
@@ -134,6 +169,11 @@ private slots:
             QVERIFY(cut.picture.bits == expected.bits);
             QVERIFY(cut.feed > 0);
         }
+        // What the PDF fonts lack is drawn with other fonts, not boxed.
+        const ReceiptDocument boxed = rollReceipt(order, setting, dots, nullptr);
+        QCOMPARE(boxesOf(rollReceipt(order, setting, dots, ReceiptRaster().fallback())), 0);
+        if (boxesOf(boxed) > 0)
+            QVERIFY(cuts.front().picture.bits != dotsOf(ReceiptRaster().paint(boxed, dots)).bits);
         // Each copy is a job of its own.
         QCOMPARE(m_printer->connections(), copies);
         QVERIFY(printed(order));
