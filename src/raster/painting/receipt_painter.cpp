@@ -31,12 +31,9 @@ void ReceiptPainter::paint(QPainter &painter, const ReceiptPage &page, double pi
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(QRectF(0, 0, page.format.width * s, page.format.height * s), Qt::white);
 
-    const RoundedBox &box = page.contentBox;
+    // The content box is white on white paper: nothing to paint. On a long receipt filling it
+    // would cost a pass over every pixel.
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(QRectF(box.x * s, box.top * s, box.width * s, box.height * s), box.radius * s,
-                            box.radius * s);
-
     painter.setBrush(Qt::black);
     for (const Rule &rule : page.content.rules)
         painter.drawRect(QRectF(rule.x * s, rule.top * s, rule.width * s, rule.height * s));

@@ -1,7 +1,10 @@
 #include "painting/receipt_raster.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
+#include <vector>
 
 #include <QPainter>
 
@@ -13,20 +16,43 @@ namespace {
 constexpr double pointsPerInch = 72.0;
 constexpr int halfBlack = 128;
 
-// Each byte of the mono picture takes eight grey pixels, the leftmost in its highest bit.
+// A pixel is black where its green is below half: where the highest bit of its green is clear.
+constexpr QRgb greenHighBit = 0x8000;
+
+// Eight grey pixels as one byte of dots, the leftmost in the highest bit: fixed shifts, no branch.
+uchar byteOf(const QRgb *p) {
+    const QRgb white = ((p[0] & greenHighBit) >> 8) | ((p[1] & greenHighBit) >> 9) |
+                       ((p[2] & greenHighBit) >> 10) | ((p[3] & greenHighBit) >> 11) |
+                       ((p[4] & greenHighBit) >> 12) | ((p[5] & greenHighBit) >> 13) |
+                       ((p[6] & greenHighBit) >> 14) | ((p[7] & greenHighBit) >> 15);
+    return static_cast<uchar>(~white);
+}
+
+// The last few pixels of a row that is not a whole number of bytes wide.
+uchar byteOf(const QRgb *pixels, int count) {
+    unsigned byte = 0;
+    for (int bit = 0; bit < count; ++bit)
+        byte |= static_cast<unsigned>(qGreen(pixels[bit]) < halfBlack) << (7 - bit);
+    return static_cast<uchar>(byte);
+}
+
+// Each byte of the mono picture takes eight grey pixels, the leftmost in its highest bit. Most rows
+// of a receipt are blank paper: those are told at once and stay white.
 void threshold(const QImage &grey, QImage &mono) {
     const int width = grey.width();
+    const std::vector<QRgb> white(static_cast<size_t>(width), qRgb(255, 255, 255));
+    const size_t rowSize = static_cast<size_t>(width) * sizeof(QRgb);
     for (int y = 0; y < grey.height(); ++y) {
         const auto *in = reinterpret_cast<const QRgb *>(grey.constScanLine(y));
+        if (std::memcmp(in, white.data(), rowSize) == 0)
+            continue;
         uchar *out = mono.scanLine(y);
-        for (int x0 = 0; x0 < width; x0 += 8) {
-            uchar byte = 0;
-            for (int bit = 0; bit < 8 && x0 + bit < width; ++bit) {
-                if (qGreen(in[x0 + bit]) < halfBlack)
-                    byte |= static_cast<uchar>(0x80u >> bit);
-            }
-            out[x0 / 8] = byte;
-        }
+        // Whole bytes first, then the few dots left over.
+        int x0 = 0;
+        for (; x0 + 8 <= width; x0 += 8)
+            out[x0 / 8] = byteOf(in + x0);
+        if (x0 < width)
+            out[x0 / 8] = byteOf(in + x0, width - x0);
     }
 }
 
