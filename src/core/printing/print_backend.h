@@ -43,6 +43,9 @@ public:
         Q_UNUSED(setting)
         return std::nullopt;
     }
+    /// Whether the printer says when it cannot print (no paper, cover open). False for a receipt
+    /// printer behind a plain device file: printed to all the same, its state is not known.
+    [[nodiscard]] virtual bool answersStatus() const { return true; }
     /// The fonts this backend paints what the PDF fonts lack with, for laying its receipts out;
     /// none (the default) where everything unencodable is a box.
     [[nodiscard]] virtual std::shared_ptr<FallbackGlyphs> fallbackGlyphs() const { return nullptr; }

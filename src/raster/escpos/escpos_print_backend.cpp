@@ -53,9 +53,7 @@ std::shared_ptr<FallbackGlyphs> EscPosPrintBackend::fallbackGlyphs() const {
 
 QImage EscPosPrintBackend::picture(const ReceiptDocument &receipt) {
     // The receipt was laid out on rollFormat(): its width gives the dots back exactly.
-    const double width = receipt.pages.front().format.width;
-    const int dots = static_cast<int>(std::lround(width * ReceiptRaster::dotsPerInch / 72.0));
-    return m_raster->paint(receipt, dots);
+    return m_raster->paint(receipt, ReceiptRaster::widthDotsOf(receipt.pages.front().format));
 }
 
 QByteArray EscPosPrintBackend::receiptBytes(const ReceiptDocument &receipt) {

@@ -1,5 +1,7 @@
 #include "escpos/printer_status.h"
 
+#include "printing/printer_condition.h"
+
 namespace tarvo {
 namespace {
 
@@ -36,13 +38,13 @@ std::optional<PrinterStatus> PrinterStatus::fromAnswers(const QByteArray &answer
 std::optional<QString> PrinterStatus::problem() const {
     // The most specific cause first: an open cover or no paper also put the printer offline.
     if (coverOpen)
-        return QStringLiteral("cover open");
+        return PrinterCondition::coverOpen();
     if (paperOut)
-        return QStringLiteral("paper out");
+        return PrinterCondition::paperOut();
     if (failed)
         return QStringLiteral("printer error (cutter jammed or head too hot): switch the printer off and on");
     if (offline)
-        return QStringLiteral("offline");
+        return PrinterCondition::offline();
     return std::nullopt;
 }
 

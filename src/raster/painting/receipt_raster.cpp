@@ -62,12 +62,21 @@ ReceiptRaster::ReceiptRaster()
     : m_fallback(std::make_shared<FontFallback>())
     , m_painter(m_fallback) {}
 
-QImage ReceiptRaster::paint(const OrderModel &order, PrinterSetting setting, const QString &serverLabel,
-                            int widthDots) {
+ReceiptDocument ReceiptRaster::layOut(const OrderModel &order, PrinterSetting setting,
+                                      const QString &serverLabel, int widthDots) {
     // As the printer's receipts are laid out when they print (generatePDF with a painting backend).
     setting.fitPageToReceipt = true;
     ReceiptLayout layout(setting, rollFormat(widthDots), m_fallback);
-    return paint(layout.layOut(order, serverLabel), widthDots);
+    return layout.layOut(order, serverLabel);
+}
+
+QImage ReceiptRaster::paint(const OrderModel &order, const PrinterSetting &setting,
+                            const QString &serverLabel, int widthDots) {
+    return paint(layOut(order, setting, serverLabel, widthDots), widthDots);
+}
+
+int ReceiptRaster::widthDotsOf(const PageFormat &format) {
+    return static_cast<int>(std::lround(format.width * dotsPerInch / pointsPerInch));
 }
 
 PageFormat ReceiptRaster::rollFormat(int widthDots) {

@@ -33,9 +33,14 @@ public:
     /// other: colour 1 is black, bits run from the most significant, as a printer's raster data does.
     [[nodiscard]] QImage paint(const ReceiptDocument &receipt, int widthDots);
     /// The receipt of `order` as a printer `widthDots` wide prints it: laid out for that width on one
-    /// page as long as the receipt, with the fallback fonts, and painted.
-    [[nodiscard]] QImage paint(const OrderModel &order, PrinterSetting setting, const QString &serverLabel,
-                               int widthDots);
+    /// page as long as the receipt, with the fallback fonts. Throws what ReceiptLayout::layOut throws.
+    [[nodiscard]] ReceiptDocument layOut(const OrderModel &order, PrinterSetting setting,
+                                         const QString &serverLabel, int widthDots);
+    /// That receipt painted.
+    [[nodiscard]] QImage paint(const OrderModel &order, const PrinterSetting &setting,
+                               const QString &serverLabel, int widthDots);
+    /// The dots across of a page laid out on rollFormat().
+    [[nodiscard]] static int widthDotsOf(const PageFormat &format);
     /// The fonts laid out and painted with, for what the PDF fonts lack.
     [[nodiscard]] std::shared_ptr<FontFallback> fallback() const { return m_fallback; }
 
