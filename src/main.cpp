@@ -15,6 +15,7 @@
 #include "config/station_config.h"
 #include "data/network_access.h"
 #include "errors.h"
+#include "escpos/escpos_support.h"
 #include "models/server_url.h"
 #include "platform/auto_launch.h"
 #include "platform/command_line.h"
@@ -102,6 +103,7 @@ void reportFatalStart(QtMsgType type, const QMessageLogContext &context, const Q
 int main(int argc, char *argv[]) {
     // Before anything can print: no console line shows the password of a URL.
     tarvo::LogService::installConsoleFilter();
+    tarvo::EscPosSupport::install();
     tarvo::CommandLine commandLine(argc, argv);
     if (const std::optional<int> exitCode = commandLine.answerWithoutWindow())
         return *exitCode;

@@ -50,8 +50,10 @@ QCoro::Task<void> renewAll(QList<RemoteSource> sources, HomeController::Progress
 QCoro::Task<void> probePrinter(std::shared_ptr<PrintBackend> backend, QPointer<HealthModel> health) {
     try {
         const PrinterInfo printer = co_await DefaultPrinter::of(backend);
-        if (health)
+        if (health) {
+            health->printerStatusKnown(backend->answersStatus());
             health->printerReady(printer.displayName);
+        }
     } catch (const std::exception &error) {
         const QString reason = QString::fromUtf8(error.what());
         const QString message = PrintFailure::printerMessage(reason);

@@ -4,7 +4,13 @@
 
 #include "controllers/order_controller.h"
 #include "errors.h"
+#include "intake/url_service.h"
 #include "models/decimal_text.h"
+#include "painting/receipt_raster.h"
+#include "printing/print_backend_factory.h"
+#include "printing/printer_device.h"
+#include "receipt/pdf_generator.h"
+#include "receipt/preview_sample.h"
 #include "services/dialog_service.h"
 #include "station.h"
 #include "storage/data_file.h"
@@ -12,20 +18,97 @@
 namespace tarvo {
 
 PrinterSettingsController::PrinterSettingsController(QObject *parent)
-    : PrinterSettingsController(SettingService(), Station::instance().dialogs(), parent, [] {
-        // Only an orders page that is already open has a selection; opening the settings must not
-        // start polling.
-        const OrderController *orders = Station::instance().existingOrderController();
-        return orders ? orders->selectedOrder() : std::nullopt;
-    }) {}
+    : PrinterSettingsController(
+          SettingService(), Station::instance().dialogs(), parent,
+          [] {
+              // Only an orders page that is already open has a selection; opening the settings must not
+              // start polling.
+              const OrderController *orders = Station::instance().existingOrderController();
+              return orders ? orders->selectedOrder() : std::nullopt;
+          },
+          printerOf(StationConfig::current())) {}
 
 PrinterSettingsController::PrinterSettingsController(SettingService settings, DialogService *dialogs,
-                                                     QObject *parent, const SelectedOrder &selectedOrder)
+                                                     QObject *parent, const SelectedOrder &selectedOrder,
+                                                     Printer printer)
     : QObject(parent)
     , m_settings(std::move(settings))
     , m_dialogs(dialogs)
-    , m_previewOrder(selectedOrder ? selectedOrder() : std::nullopt) {
+    , m_previewOrder(selectedOrder ? selectedOrder() : std::nullopt)
+    , m_printer(std::move(printer)) {
     showSavedData();
+}
+
+PrinterSettingsController::Printer PrinterSettingsController::printerOf(const StationConfig &config) {
+    Printer printer;
+    switch (config.printBackend) {
+    case StationConfig::PrintBackendKind::EscPos:
+        printer.device =
+            QStringLiteral("Receipt printer ") + PrinterDevice::parse(config.printDevice).shown();
+        break;
+    case StationConfig::PrintBackendKind::Folder:
+        printer.device = QStringLiteral("PDF files in a folder");
+        break;
+    case StationConfig::PrintBackendKind::Cups:
+        printer.device = QStringLiteral("The computer's default printer");
+        break;
+    }
+    try {
+        printer.backend = PrintBackendFactory::create(config);
+    } catch (const TarvoError &error) {
+        printer.device += QStringLiteral(" (cannot be used: %1)").arg(error.text());
+    }
+    return printer;
+}
+
+int PrinterSettingsController::printerDots() const {
+    if (!m_printer.backend)
+        return 0;
+    const std::optional<PageFormat> painted = m_printer.backend->paintedPageFormat(m_model.printerSetting);
+    return painted ? ReceiptRaster::widthDotsOf(*painted) : 0;
+}
+
+void PrinterSettingsController::printTestPage() {
+    if (m_testPagePrinting)
+        return;
+    if (!m_printer.backend) {
+        m_dialogs->showErrorDialog(QStringLiteral("Test page not printed: no printer can be used. ") +
+                                   m_printer.device);
+        return;
+    }
+    setTestPagePrinting(true);
+    PrinterSetting setting = m_model.printerSetting;
+    setting.copies = 1; // one page tells whether the printer prints
+    printTestPageTask(this, m_printer.backend, setting, m_printer.device);
+}
+
+QCoro::Task<> PrinterSettingsController::printTestPageTask(QPointer<PrinterSettingsController> self,
+                                                           std::shared_ptr<PrintBackend> backend,
+                                                           PrinterSetting setting, QString device) {
+    QString failure;
+    try {
+        const OrderModel sample = PreviewSample::order();
+        const QString label = UrlService().serverLabel(sample.url.value_or(QString()));
+        co_await generatePDF(sample, backend, setting, label);
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    // The panel may have been closed while the page printed.
+    if (!self)
+        co_return;
+    self->setTestPagePrinting(false);
+    if (failure.isEmpty())
+        self->m_dialogs->showSuccess(QStringLiteral("Test page printed"));
+    else
+        self->m_dialogs->showErrorDialog(
+            QStringLiteral("Test page not printed (%1): %2").arg(device, failure));
+}
+
+void PrinterSettingsController::setTestPagePrinting(bool on) {
+    if (on == m_testPagePrinting)
+        return;
+    m_testPagePrinting = on;
+    emit testPagePrintingChanged();
 }
 
 QVariant PrinterSettingsController::previewOrder() const {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
@@ -11,8 +13,10 @@
 
 #include <QCoroTask>
 
+#include "config/station_config.h"
 #include "models/order_model.h"
 #include "models/settings_model.h"
+#include "printing/print_backend.h"
 #include "storage/settings_service.h"
 
 namespace tarvo {
@@ -39,14 +43,28 @@ class PrinterSettingsController : public QObject {
     Q_PROPERTY(QVariant previewOrder READ previewOrder CONSTANT)
     /// Which order the preview shows, for its caption.
     Q_PROPERTY(QString previewTitle READ previewTitle CONSTANT)
+    /// Where receipts go, as the installation settings name it.
+    Q_PROPERTY(QString printerDevice READ printerDevice CONSTANT)
+    /// The dots across the receipt printer prints with the chosen page size; 0 for a PDF printer.
+    Q_PROPERTY(int printerDots READ printerDots NOTIFY changed)
+    /// A test page is on its way: the button waits for it.
+    Q_PROPERTY(bool testPagePrinting READ testPagePrinting NOTIFY testPagePrintingChanged)
 
 public:
     /// Gives the order selected on the orders page, if any.
     using SelectedOrder = std::function<std::optional<OrderModel>()>;
+    /// The printer receipts go to, and how the panel names it.
+    struct Printer {
+        std::shared_ptr<PrintBackend> backend;
+        QString device;
+    };
 
     explicit PrinterSettingsController(QObject *parent = nullptr);
     PrinterSettingsController(SettingService settings, DialogService *dialogs, QObject *parent = nullptr,
-                              const SelectedOrder &selectedOrder = {});
+                              const SelectedOrder &selectedOrder = {}, Printer printer = {});
+
+    /// The printer the installation settings choose.
+    [[nodiscard]] static Printer printerOf(const StationConfig &config);
 
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
     /// Why the stored settings could not be used, naming the file; empty when they could.
@@ -63,6 +81,9 @@ public:
     [[nodiscard]] QVariant previewOrder() const;
     [[nodiscard]] QString previewTitle() const;
     [[nodiscard]] const SettingsModel &model() const { return m_model; }
+    [[nodiscard]] QString printerDevice() const { return m_printer.device; }
+    [[nodiscard]] int printerDots() const;
+    [[nodiscard]] bool testPagePrinting() const { return m_testPagePrinting; }
 
     void setSelectedPageFormat(const QString &format);
     void setSelectedFontSize(double size);
@@ -76,12 +97,17 @@ public:
     /// Writes the settings; "Settings Saved" only once they are on disk, else the reason.
     Q_INVOKABLE void save();
 
+    /// Prints the sample receipt with the settings on screen, saved or not, on the printer receipts
+    /// go to; says when it printed, or why not. Nothing is journaled or registered.
+    Q_INVOKABLE void printTestPage();
+
     /// A number as the lists show it: shortest form with at least one decimal (10.0, 10.5).
     Q_INVOKABLE static QString numberText(double value);
 
 signals:
     void loaded();
     void changed();
+    void testPagePrintingChanged();
 
 private:
     SettingService m_settings;
@@ -91,6 +117,13 @@ private:
     bool m_fileUnreadable = false;
     QString m_loadError;
     std::optional<OrderModel> m_previewOrder;
+    Printer m_printer;
+    bool m_testPagePrinting = false;
+
+    static QCoro::Task<> printTestPageTask(QPointer<PrinterSettingsController> self,
+                                           std::shared_ptr<PrintBackend> backend, PrinterSetting setting,
+                                           QString device);
+    void setTestPagePrinting(bool on);
 };
 
 } // namespace tarvo

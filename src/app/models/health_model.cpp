@@ -5,6 +5,7 @@
 #include "intake/server_poller.h"
 #include "models/server_label.h"
 #include "printing/print_failure.h"
+#include "printing/printer_condition.h"
 #include "reporting/failure_reporter.h"
 #include "services/audio_service.h"
 
@@ -81,6 +82,8 @@ QString HealthModel::tone(const Entry &entry) const {
             return orange;
         }
     }
+    if (entry.kind == Kind::Printer && !entry.statusKnown && entry.state != State::Failing)
+        return grey;
     switch (entry.state) {
     case State::Ok:
         return green;
@@ -142,6 +145,10 @@ QString HealthModel::word(const Entry &entry) const {
             return QStringLiteral("login refused");
         }
     }
+    if (entry.kind == Kind::Printer && entry.state == State::Failing && PrinterCondition::names(entry.reason))
+        return entry.reason;
+    if (entry.kind == Kind::Printer && !entry.statusKnown && entry.state != State::Failing)
+        return QStringLiteral("status not known");
     switch (entry.state) {
     case State::Unknown:
         return entry.kind == Kind::Server ? QStringLiteral("checking") : QStringLiteral("ready");
@@ -189,6 +196,8 @@ QString HealthModel::detail(const Entry &entry) const {
     case State::Failing:
         if (entry.kind == Kind::Alert)
             return entry.reason;
+        if (entry.kind == Kind::Printer && PrinterCondition::names(entry.reason))
+            return QStringLiteral("since %1").arg(clock(entry.since));
         return QStringLiteral("since %1: %2").arg(clock(entry.since), entry.reason);
     case State::Refused:
         return QStringLiteral("log in again");
@@ -305,6 +314,10 @@ void HealthModel::printerFailed(const QString &reason) {
         entry.state = State::Failing;
         entry.reason = reason;
     });
+}
+
+void HealthModel::printerStatusKnown(bool known) {
+    change(kindRow(Kind::Printer), [&](Entry &entry) { entry.statusKnown = known; });
 }
 
 void HealthModel::alertReady() {

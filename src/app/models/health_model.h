@@ -54,6 +54,9 @@ public slots:
     /// The default printer, by name (empty when not known yet), prints.
     void printerReady(const QString &name);
     void printerFailed(const QString &reason);
+    /// Whether the printer says when it cannot print; a receipt printer behind a plain device file
+    /// does not, and its row says its status is not known while it prints.
+    void printerStatusKnown(bool known);
     void alertReady();
     /// The alert cannot be heard: no sound output, or the clip is missing or unplayable.
     void alertMuted(const QString &reason);
@@ -78,6 +81,7 @@ private:
         QDateTime since;    ///< first failure of the present run
         QDateTime lastGood; ///< last good poll
         QString name;       ///< the printer's
+        bool statusKnown = true;
     };
 
     void onFailureStarted(const QString &key, const QString &reason);

@@ -1,5 +1,7 @@
 #include "views/receipt_preview.h"
 
+#include <algorithm>
+
 #include <QPainter>
 
 #include "errors.h"
@@ -80,6 +82,15 @@ void ReceiptPreview::setOrder(const QVariant &order) {
     layOut();
 }
 
+void ReceiptPreview::setPrinterDots(int dots) {
+    dots = std::max(dots, 0);
+    if (dots == m_printerDots)
+        return;
+    m_printerDots = dots;
+    emit settingChanged();
+    layOut();
+}
+
 void ReceiptPreview::setPixelsPerPoint(double pixels) {
     if (pixels == m_pixelsPerPoint || pixels <= 0)
         return;
@@ -100,12 +111,19 @@ void ReceiptPreview::changeSetting(const PrinterSetting &setting) {
 void ReceiptPreview::layOut() {
     const OrderModel order = shownOrder();
     try {
-        ReceiptLayout layout(m_setting);
-        m_document = layout.layOut(order, m_serverLabel);
+        m_picture = QImage();
+        if (m_printerDots > 0) {
+            m_document = m_raster.layOut(order, m_setting, m_serverLabel, m_printerDots);
+            m_picture = m_raster.paint(*m_document, m_printerDots);
+        } else {
+            ReceiptLayout layout(m_setting);
+            m_document = layout.layOut(order, m_serverLabel);
+        }
         m_error.clear();
     } catch (const TarvoError &error) {
         // The same order would fail to print: say why instead of showing a receipt that never comes.
         m_document.reset();
+        m_picture = QImage();
         m_error = QStringLiteral("This order's receipt cannot be built: ") + error.text();
     }
     resize();
@@ -121,6 +139,8 @@ void ReceiptPreview::resize() {
 double ReceiptPreview::totalHeight() const {
     if (!m_document)
         return 0;
+    if (!m_picture.isNull()) // a roll: the pages follow each other without a gap
+        return m_picture.height() * m_document->pages.front().format.width / m_picture.width();
     double height = pageGap * static_cast<double>(m_document->pages.size() - 1);
     for (const ReceiptPage &page : m_document->pages)
         height += page.format.height;
@@ -133,6 +153,11 @@ void ReceiptPreview::paint(QPainter *painter) {
     // The item may be stretched by its parent; the paper keeps its proportions and fills the width.
     const double pageWidth = m_document->pages.front().format.width;
     const double scale = width() > 0 ? width() / pageWidth : m_pixelsPerPoint;
+    if (!m_picture.isNull()) {
+        // The printer's own dots, each a square of screen, not smoothed: what comes out of it.
+        painter->drawImage(QRectF(0, 0, pageWidth * scale, totalHeight() * scale), m_picture);
+        return;
+    }
     double top = 0;
     for (const ReceiptPage &page : m_document->pages) {
         if (top > 0)

@@ -2,14 +2,16 @@
 
 #include <optional>
 
+#include <QImage>
 #include <QQuickPaintedItem>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include "models/order_model.h"
 #include "models/printer_setting.h"
+#include "painting/receipt_painter.h"
+#include "painting/receipt_raster.h"
 #include "receipt/receipt_document.h"
-#include "views/receipt_painter.h"
 
 namespace tarvo {
 
@@ -26,6 +28,10 @@ class ReceiptPreview : public QQuickPaintedItem {
     Q_PROPERTY(bool fitPageToReceipt READ fitPageToReceipt WRITE setFitPageToReceipt NOTIFY settingChanged)
     /// The order to show (an OrderModel); the built-in sample when it holds none.
     Q_PROPERTY(QVariant order READ order WRITE setOrder NOTIFY orderChanged)
+    /// The dots across of a receipt printer that prints pictures (ESC/POS); 0 for a PDF printer. With
+    /// dots the preview is the very picture that printer prints, laid out for its width on one long
+    /// page.
+    Q_PROPERTY(int printerDots READ printerDots WRITE setPrinterDots NOTIFY settingChanged)
     /// Screen pixels for one point of paper.
     Q_PROPERTY(double pixelsPerPoint READ pixelsPerPoint WRITE setPixelsPerPoint NOTIFY pixelsPerPointChanged)
     Q_PROPERTY(double pageWidthMm READ pageWidthMm NOTIFY laidOut)
@@ -45,6 +51,7 @@ public:
     [[nodiscard]] bool showUnderLine() const { return m_setting.showUnderLine; }
     [[nodiscard]] bool fitPageToReceipt() const { return m_setting.fitPageToReceipt; }
     [[nodiscard]] QVariant order() const { return m_order; }
+    [[nodiscard]] int printerDots() const { return m_printerDots; }
     [[nodiscard]] double pixelsPerPoint() const { return m_pixelsPerPoint; }
     [[nodiscard]] double pageWidthMm() const;
     [[nodiscard]] double pageHeightMm() const;
@@ -57,6 +64,7 @@ public:
     void setShowUnderLine(bool on);
     void setFitPageToReceipt(bool on);
     void setOrder(const QVariant &order);
+    void setPrinterDots(int dots);
     void setPixelsPerPoint(double pixels);
 
     /// Everything at once, as the print settings hold it.
@@ -89,6 +97,9 @@ private:
     std::optional<ReceiptDocument> m_document;
     QString m_error;
     ReceiptPainter m_painter;
+    int m_printerDots = 0;
+    ReceiptRaster m_raster;
+    QImage m_picture; ///< what the receipt printer prints; null for a PDF printer
 };
 
 } // namespace tarvo

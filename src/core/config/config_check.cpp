@@ -15,6 +15,7 @@
 #include "printing/folder_print_backend.h"
 #include "printing/print_backend_factory.h"
 #include "printing/print_journal.h"
+#include "printing/printer_device.h"
 #include "storage/data_file.h"
 #include "storage/local_data_service.h"
 #include "storage/settings_service.h"
@@ -126,6 +127,10 @@ QCoro::Task<> ConfigCheck::checkPrinter() {
     if (!m_config)
         co_return;
     const StationConfig &config = *m_config;
+    if (config.printBackend == StationConfig::PrintBackendKind::EscPos) {
+        checkEscPosPrinter(config);
+        co_return;
+    }
     const std::shared_ptr<PrintBackend> backend = PrintBackendFactory::create(config);
     if (const auto *folder = dynamic_cast<const FolderPrintBackend *>(backend.get()))
         add(QStringLiteral("print backend"), QStringLiteral("folder %1").arg(folder->folder()));
@@ -138,6 +143,19 @@ QCoro::Task<> ConfigCheck::checkPrinter() {
         add(QStringLiteral("default printer"), QStringLiteral("none"));
         m_problems.append(error.text() + QStringLiteral(": receipts cannot be printed"));
     }
+}
+
+void ConfigCheck::checkEscPosPrinter(const StationConfig &config) {
+    // The printer itself is not asked: a check must not print, and it may stand unplugged.
+    const PrinterDevice device = PrinterDevice::parse(config.printDevice);
+    add(QStringLiteral("print backend"), QStringLiteral("escpos"));
+    add(QStringLiteral("printer device"), device.shown());
+    add(QStringLiteral("print width"), config.printWidthDots > 0
+                                           ? QStringLiteral("%1 dots").arg(config.printWidthDots)
+                                           : QStringLiteral("576 dots for 80mm receipts, 384 for 52mm"));
+    if (!device.isNetwork() && !QFileInfo::exists(device.path))
+        m_problems.append(QStringLiteral("the printer device %1 does not exist: is the printer plugged in?")
+                              .arg(device.shown()));
 }
 
 void ConfigCheck::checkPrintRecords() {

@@ -31,6 +31,7 @@ private:
     void checkDataFiles();
     void checkPrintRecords();
     QCoro::Task<> checkPrinter();
+    void checkEscPosPrinter(const StationConfig &config);
     void checkAlertClip();
 
     QStringList m_report;

@@ -1,6 +1,7 @@
 #include "config/station_config.h"
 
 #include <optional>
+#include <tuple>
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 
 #include "config/config_file_location.h"
 #include "errors.h"
+#include "printing/printer_device.h"
 
 namespace tarvo {
 namespace {
@@ -31,6 +33,8 @@ const QStringList knownKeys = {
     QStringLiteral("maxReplyBytes"),
     QStringLiteral("backend"),
     QStringLiteral("folder"),
+    QStringLiteral("device"),
+    QStringLiteral("widthDots"),
     QStringLiteral("pollIntervalMs"),
 };
 
@@ -82,6 +86,24 @@ qint64 positiveNumber(const IniValues &values, const QString &key, qint64 fallba
         throw FormatError(
             QStringLiteral("installation settings: %1 must be a positive whole number").arg(key));
     return number;
+}
+
+// The device is read whatever the backend, so a typing error shows before anyone switches to it.
+void readEscPos(const IniValues &values, StationConfig &config) {
+    config.printDevice = values.value(QStringLiteral("printing/device")).trimmed();
+    if (!config.printDevice.isEmpty())
+        std::ignore = PrinterDevice::parse(config.printDevice);
+    else if (config.printBackend == StationConfig::PrintBackendKind::EscPos)
+        throw FormatError(QStringLiteral("installation settings: printing/device must be set for the "
+                                         "escpos backend (tcp://HOST:9100 or a device file)"));
+    // Left empty, as the example file has it: the page format decides.
+    const QString widthKey = QStringLiteral("printing/widthDots");
+    const qint64 dots = values.value(widthKey).isEmpty() ? 0 : positiveNumber(values, widthKey, 0);
+    if (dots % 8 != 0 || dots > PrinterDevice::maxWidthDots)
+        throw FormatError(QStringLiteral("installation settings: printing/widthDots must be a multiple of 8 "
+                                         "from 8 to %1")
+                              .arg(PrinterDevice::maxWidthDots));
+    config.printWidthDots = static_cast<int>(dots);
 }
 
 std::optional<StationConfig> &processConfig() {
@@ -155,9 +177,13 @@ StationConfig StationConfig::fromIniText(const QString &text) {
         config.printBackend = PrintBackendKind::Cups;
     else if (backend == QLatin1String("folder"))
         config.printBackend = PrintBackendKind::Folder;
+    else if (backend == QLatin1String("escpos"))
+        config.printBackend = PrintBackendKind::EscPos;
     else
-        throw FormatError(QStringLiteral("installation settings: printing/backend must be cups or folder"));
+        throw FormatError(
+            QStringLiteral("installation settings: printing/backend must be cups, folder or escpos"));
     config.printFolder = values.value(QStringLiteral("printing/folder"), config.printFolder);
+    readEscPos(values, config);
     return config;
 }
 

@@ -13,7 +13,7 @@ namespace tarvo {
 /// The login secret is held here only to be sent to the order servers: it is never logged or shown.
 class StationConfig {
 public:
-    enum class PrintBackendKind { Cups, Folder };
+    enum class PrintBackendKind { Cups, Folder, EscPos };
 
     QString loginName;
     QString loginSecret;
@@ -23,7 +23,9 @@ public:
     std::chrono::milliseconds requestDeadline{20000};
     qint64 maxReplyBytes = 8 * 1024 * 1024;
     PrintBackendKind printBackend = PrintBackendKind::Cups;
-    QString printFolder; ///< where the folder printer writes its PDF files
+    QString printFolder;    ///< where the folder printer writes its PDF files
+    QString printDevice;    ///< the ESC/POS printer: "tcp://HOST:PORT" or a device file (PrinterDevice)
+    int printWidthDots = 0; ///< what the ESC/POS printer prints across; 0: from the receipt's page format
     std::chrono::milliseconds pollInterval{30000};
 
     /// The file that load() reads; empty when there is none.

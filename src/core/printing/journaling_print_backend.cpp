@@ -40,6 +40,32 @@ QCoro::Task<> JournalingPrintBackend::printPdf(QString printerId, QByteArray pdf
         std::rethrow_exception(refused);
 }
 
+std::optional<PageFormat> JournalingPrintBackend::paintedPageFormat(const PrinterSetting &setting) const {
+    return m_printer->paintedPageFormat(setting);
+}
+
+std::shared_ptr<FallbackGlyphs> JournalingPrintBackend::fallbackGlyphs() const {
+    return m_printer->fallbackGlyphs();
+}
+
+QCoro::Task<> JournalingPrintBackend::printLayout(QString printerId,
+                                                  std::shared_ptr<const ReceiptDocument> receipt,
+                                                  QString jobName) {
+    const std::shared_ptr<PrintBackend> printer = m_printer;
+    ++m_copy;
+    std::optional<QString> failure;
+    std::exception_ptr refused;
+    try {
+        co_await printer->printLayout(printerId, std::move(receipt), std::move(jobName));
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+        refused = std::current_exception();
+    }
+    record(printerId, failure);
+    if (refused)
+        std::rethrow_exception(refused);
+}
+
 void JournalingPrintBackend::record(const QString &printerId, std::optional<QString> failure) {
     PrintedCopy copy{m_order,
                      m_copy,

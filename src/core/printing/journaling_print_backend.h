@@ -25,6 +25,10 @@ public:
     [[nodiscard]] QCoro::Task<QList<PrinterInfo>> listPrinters() override;
     [[nodiscard]] QCoro::Task<> printPdf(QString printerId, QByteArray pdf, QString jobName,
                                          QSizeF pageSize) override;
+    [[nodiscard]] std::optional<PageFormat> paintedPageFormat(const PrinterSetting &setting) const override;
+    [[nodiscard]] std::shared_ptr<FallbackGlyphs> fallbackGlyphs() const override;
+    [[nodiscard]] QCoro::Task<> printLayout(QString printerId, std::shared_ptr<const ReceiptDocument> receipt,
+                                            QString jobName) override;
 
     [[nodiscard]] bool journalFailed() const { return m_journalFailed; }
 

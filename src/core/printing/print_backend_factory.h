@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "config/station_config.h"
@@ -10,9 +11,16 @@ namespace tarvo {
 /// Makes the print backend that the installation settings ask for.
 class PrintBackendFactory {
 public:
-    /// CUPS, or the folder printer writing into `printFolder` (the data directory's "receipts" folder
-    /// when none is set).
+    using Maker = std::function<std::shared_ptr<PrintBackend>(const StationConfig &)>;
+
+    /// CUPS, the folder printer writing into `printFolder` (the data directory's "receipts" folder
+    /// when none is set), or the receipt printer driven directly. Throws TarvoError for a receipt
+    /// printer when no maker for it was installed.
     [[nodiscard]] static std::shared_ptr<PrintBackend> create(const StationConfig &config);
+
+    /// The maker of the receipt printer backend: it paints, so it lives outside the core, and the
+    /// program installs it at its start.
+    static void installEscPosMaker(Maker maker);
 };
 
 } // namespace tarvo

@@ -14,18 +14,27 @@ QByteArray receiptPdf(const OrderModel &order, const PrinterSetting &setting, co
 
 QCoro::Task<> generatePDF(OrderModel order, std::shared_ptr<PrintBackend> backend, PrinterSetting setting,
                           QString serverLabel) {
-    ReceiptLayout layout(setting);
-    const ReceiptDocument document = layout.layOut(order, serverLabel);
-    const QByteArray pdf = PdfWriter::write(document);
+    // A printer that paints receipts itself gets them laid out again for its own width, as one
+    // page as long as the receipt: a roll has no pages, and it is cut where the receipt ends.
+    const std::optional<PageFormat> painted = backend->paintedPageFormat(setting);
+    if (painted)
+        setting.fitPageToReceipt = true;
+    ReceiptLayout layout =
+        painted ? ReceiptLayout(setting, *painted, backend->fallbackGlyphs()) : ReceiptLayout(setting);
+    const auto document = std::make_shared<const ReceiptDocument>(layout.layOut(order, serverLabel));
+    const QByteArray pdf = painted ? QByteArray() : PdfWriter::write(*document);
     // The spooler is asked for paper of the page's own size, so nothing is scaled or moved. Pages
     // after the first have the same width, and the same height unless the page fits the receipt.
-    const PageFormat &first = document.pages.front().format;
+    const PageFormat &first = document->pages.front().format;
     const QSizeF pageSize(first.width, first.height);
     const PrinterInfo printer = co_await DefaultPrinter::of(backend);
     // Copies are separate jobs of the same document, strictly one after another; a fractional
     // count rounds up (1.5 prints twice).
     for (double copy = 0; copy < setting.copies; copy += 1) {
-        co_await backend->printPdf(printer.id, pdf, QStringLiteral("Document"), pageSize);
+        if (painted)
+            co_await backend->printLayout(printer.id, document, QStringLiteral("Document"));
+        else
+            co_await backend->printPdf(printer.id, pdf, QStringLiteral("Document"), pageSize);
         LogService::save(QStringLiteral("Order printed to ") + printer.displayName);
     }
 }

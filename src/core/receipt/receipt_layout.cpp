@@ -33,6 +33,13 @@ ReceiptLayout::ReceiptLayout(const PrinterSetting &setting)
     , m_format(PageFormat::fromSetting(setting.pageFormat))
     , m_style(TextStyle::receipt(setting)) {}
 
+ReceiptLayout::ReceiptLayout(const PrinterSetting &setting, const PageFormat &format,
+                             std::shared_ptr<FallbackGlyphs> fallback)
+    : m_setting(setting)
+    , m_format(format)
+    , m_style(TextStyle::receipt(setting))
+    , m_shaper(std::move(fallback)) {}
+
 ReceiptDocument ReceiptLayout::layOut(const OrderModel &order, const QString &serverLabel) {
     const QList<Piece> all = pieces(order, serverLabel);
     // A page that goes on from another says which order it belongs to, in case the two part.
@@ -163,7 +170,7 @@ QList<ReceiptBlock> ReceiptLayout::hanging(const QString &lead, const QString &t
     const auto blanks = static_cast<int>(lead.size() - QStringView(lead).trimmed().size());
     if (blanks > 0) {
         if (leadBlock.runs.isEmpty())
-            leadBlock.runs.append(TextRun{{}, m_style, 0, 0, metrics.ascent(m_style), 0});
+            leadBlock.runs.append(TextRun{{}, m_style, 0, 0, metrics.ascent(m_style), 0, {}});
         TextRun &last = leadBlock.runs.back();
         last.bytes += QByteArray(blanks, ' ');
         last.width += blanks * metrics.charWidth(' ', m_style);
@@ -180,7 +187,9 @@ QList<ReceiptBlock> ReceiptLayout::hanging(const QString &lead, const QString &t
     }
     ReceiptBlock &first = lines.front();
     // The lead and the first line stay one run, as they read ("2 x  Burger").
-    const bool joins = !first.runs.isEmpty() && !leadBlock.runs.isEmpty() && first.runs.front().x == indent;
+    // A word in a fallback font stays a run of its own.
+    const bool joins = !first.runs.isEmpty() && !leadBlock.runs.isEmpty() && first.runs.front().x == indent &&
+                       first.runs.front().fallback.isEmpty() && leadBlock.runs.front().fallback.isEmpty();
     if (joins) {
         TextRun joined = leadBlock.runs.front();
         joined.bytes += first.runs.front().bytes;

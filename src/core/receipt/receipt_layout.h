@@ -29,6 +29,10 @@ public:
     static constexpr double underlineSpace = 1.5;  ///< above and below an item's underline
 
     explicit ReceiptLayout(const PrinterSetting &setting);
+    /// Lays out on `format` rather than the page the setting names: a printer's own width and roll.
+    /// `fallback`: fonts that draw what the PDF fonts cannot, for receipts that are painted.
+    ReceiptLayout(const PrinterSetting &setting, const PageFormat &format,
+                  std::shared_ptr<FallbackGlyphs> fallback = nullptr);
 
     /// `serverLabel` names the order's server at the top (ServerLabel); none when empty.
     /// Throws TypeError for a value the receipt needs that is absent, FormatError for a time that is

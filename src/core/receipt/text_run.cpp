@@ -5,7 +5,7 @@
 namespace tarvo {
 
 QString TextRun::text() const {
-    return Windows1252::decode(bytes);
+    return fallback.isEmpty() ? Windows1252::decode(bytes) : fallback;
 }
 
 } // namespace tarvo

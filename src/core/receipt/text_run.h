@@ -15,8 +15,10 @@ struct TextRun {
     double top = 0;      ///< top of the line the run stands on
     double baseline = 0; ///< where the glyphs sit
     double width = 0;
+    /// Text the PDF fonts lack, drawn in a fallback font (FallbackGlyphs); `bytes` is then empty.
+    QString fallback;
 
-    /// The run's text read back from its bytes.
+    /// The run's text: read back from its bytes, or the fallback text.
     [[nodiscard]] QString text() const;
 };
 

@@ -49,7 +49,28 @@ template <typename It> It withoutTrailingBlanks(It begin, It end) {
 constexpr double boxWidth = 500;
 constexpr double boxBearing = 50;
 
+bool isRightToLeft(char32_t c) {
+    const QChar::Direction direction = QChar::direction(c);
+    return direction == QChar::DirR || direction == QChar::DirAL;
+}
+
+// Scripts whose letters change shape with their neighbours: a word of them is measured and drawn
+// whole. Marks that ride on a letter stay with it.
+bool joins(char32_t c) {
+    const QChar::Script script = QChar::script(c);
+    return script == QChar::Script_Arabic || script == QChar::Script_Syriac || script == QChar::Script_Nko;
+}
+
+bool isMark(char32_t c) {
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+           category == QChar::Mark_Enclosing;
+}
+
 } // namespace
+
+TextShaper::TextShaper(std::shared_ptr<FallbackGlyphs> fallback)
+    : m_fallback(std::move(fallback)) {}
 
 ReceiptBlock TextShaper::shape(QStringView text, const TextStyle &style, double maxWidth) {
     ReceiptBlock block;
@@ -86,7 +107,10 @@ std::vector<TextShaper::Line> TextShaper::paragraphs(QStringView typed, const Te
                 ++i;
             result.emplace_back();
         } else if (isBlankLike(c) || (QChar::category(c) != QChar::Other_Control && !isInvisible(c))) {
-            result.back().push_back(glyphFor(c, style));
+            if (m_fallback && !isBlankLike(c) && !m_encoding.encode(c))
+                appendForeign(text, i, style, result.back());
+            else
+                result.back().push_back(glyphFor(c, style));
         }
     }
     return result;
@@ -95,8 +119,61 @@ std::vector<TextShaper::Line> TextShaper::paragraphs(QStringView typed, const Te
 TextShaper::Glyph TextShaper::glyphFor(char32_t codePoint, const TextStyle &style) {
     const std::optional<char> byte = isBlankLike(codePoint) ? ' ' : m_encoding.encode(codePoint);
     if (!byte)
-        return {' ', true, (boxWidth + 2 * boxBearing) * style.size / 1000.0};
-    return {*byte, false, HelveticaMetrics::instance().charWidth(*byte, style)};
+        return {' ', true, (boxWidth + 2 * boxBearing) * style.size / 1000.0, {}, false};
+    return {*byte, false, HelveticaMetrics::instance().charWidth(*byte, style), {}, false};
+}
+
+void TextShaper::appendForeign(QStringView text, qsizetype &i, const TextStyle &style, Line &line) {
+    qsizetype end = i;
+    char32_t c = codePointAt(text, end);
+    const bool word = joins(c);
+    // The marks riding on the character, and for a joining script the rest of the word.
+    while (end + 1 < text.size()) {
+        qsizetype next = end + 1;
+        const char32_t following = codePointAt(text, next);
+        if (!isMark(following) && !(word && joins(following)))
+            break;
+        end = next;
+    }
+    const QStringView piece = text.mid(i, end - i + 1);
+    if (const std::optional<double> width = m_fallback->width(piece, style)) {
+        line.push_back({' ', false, *width, piece.toString(), isRightToLeft(c)});
+        i = end;
+        return;
+    }
+    // No font has it: one box, and the marks on it go with it.
+    line.push_back(glyphFor(c, style));
+    if (!word) {
+        i = end;
+        return;
+    }
+    while (i < end) {
+        ++i;
+        c = codePointAt(text, i);
+        if (!isMark(c))
+            line.push_back(glyphFor(c, style));
+    }
+}
+
+TextShaper::Line TextShaper::inReadingOrder(const Line &line) {
+    // Only right-to-left words among left-to-right text: each run of such words, with the blanks
+    // between them, is read from the right.
+    Line ordered = line;
+    auto it = ordered.begin();
+    while (it != ordered.end()) {
+        if (!it->rightToLeft) {
+            ++it;
+            continue;
+        }
+        auto last = it;
+        for (auto scan = it; scan != ordered.end() && (scan->rightToLeft || scan->isBlank()); ++scan) {
+            if (scan->rightToLeft)
+                last = scan;
+        }
+        std::reverse(it, std::next(last));
+        it = std::next(last);
+    }
+    return ordered;
 }
 
 std::vector<TextShaper::Line> TextShaper::wrap(const Line &paragraph, double maxWidth, const Glyph &hyphen) {
@@ -156,14 +233,25 @@ void TextShaper::draw(const Line &line, const TextStyle &style, double top, Rece
     const HelveticaMetrics &metrics = HelveticaMetrics::instance();
     const double baseline = top + metrics.ascent(style);
     const auto runAt = [&](double x) {
-        return TextRun{{}, style, x, top, baseline, 0};
+        return TextRun{{}, style, x, top, baseline, 0, {}};
     };
     // The box's strokes stay inside the letter's room; thinner at small sizes, so it stays a box.
     const double stroke = std::clamp(style.size / 12.0, 0.5, 1.0);
     const double cap = metrics.capHeight(style);
     double x = 0;
     TextRun run = runAt(x);
-    for (const Glyph &glyph : line) {
+    for (const Glyph &glyph : inReadingOrder(line)) {
+        if (!glyph.fallback.isEmpty()) {
+            if (!run.bytes.isEmpty())
+                block.runs.append(run);
+            TextRun foreign = runAt(x);
+            foreign.fallback = glyph.fallback;
+            foreign.width = glyph.width;
+            block.runs.append(foreign);
+            x += glyph.width;
+            run = runAt(x);
+            continue;
+        }
         if (glyph.box) {
             if (!run.bytes.isEmpty())
                 block.runs.append(run);

@@ -4,7 +4,9 @@
 #include "config/data_directory.h"
 #include "data/api_client.h"
 #include "errors.h"
+#include "escpos/escpos_print_backend.h"
 #include "fake_alert_player.h"
+#include "fake_escpos_printer.h"
 #include "fake_order_server.h"
 #include "intake/server_poller.h"
 #include "models/health_model.h"
@@ -24,6 +26,7 @@ using test::FakeOrderServer;
 using test::FakeReply;
 
 Q_DECLARE_METATYPE(tarvo::test::FakeReply)
+Q_DECLARE_METATYPE(tarvo::test::FakeEscPosPrinter::Status)
 
 namespace {
 
@@ -233,6 +236,64 @@ private slots:
         QVERIFY(m_model->allOk());
         QCOMPARE(logLines().size(), 3); // started, one receipt printed, fine again
         QCOMPARE(logLines().last(), QStringLiteral("Printing fine again after 2 tries"));
+    }
+
+    // A receipt printer that says why it cannot print is shown by that cause, told once, and ready
+    // again once a receipt went out.
+    void receiptPrinterShowsItsCause_data() {
+        QTest::addColumn<test::FakeEscPosPrinter::Status>("status");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("paper out") << test::FakeEscPosPrinter::paperOut << "paper out";
+        QTest::newRow("cover open") << test::FakeEscPosPrinter::coverOpen << "cover open";
+        QTest::newRow("offline") << test::FakeEscPosPrinter::offline << "offline";
+    }
+    void receiptPrinterShowsItsCause() {
+        QFETCH(test::FakeEscPosPrinter::Status, status);
+        QFETCH(QString, cause);
+        test::FakeEscPosPrinter device;
+        device.setStatus(status);
+        const auto backend = std::make_shared<EscPosPrintBackend>(PrinterDevice::parse(device.device()), 0,
+                                                                  EscPosPrintBackend::Timing{2s, 1s});
+        m_model->printerStatusKnown(backend->answersStatus());
+        PrinterService printer(backend);
+        DialogService dialogs(nullptr);
+        QSignalSpy told(&dialogs, &DialogService::messageRequested);
+
+        QVERIFY_THROWS_EXCEPTION(IoError, test::runTask(printer.printOrders({printableOrder("1")})));
+        QVERIFY_THROWS_EXCEPTION(IoError, test::runTask(printer.printOrders({printableOrder("1")})));
+        QCOMPARE(word("Printer"), cause);
+        QCOMPARE(detail("Printer"), QStringLiteral("since 18:05"));
+        QCOMPARE(told.size(), 1);
+        QVERIFY(device.cuts().isEmpty());
+
+        device.setStatus(test::FakeEscPosPrinter::ready);
+        QVERIFY(test::runTask(printer.printOrders({printableOrder("1")})));
+        QCOMPARE(device.cuts().size(), 1);
+        QCOMPARE(word("Printer"), QStringLiteral("ready"));
+        QVERIFY(m_model->allOk());
+    }
+
+    // A receipt printer behind a device file gives no status: it is printed to, and its row says
+    // that its status is not known rather than that it is ready; a failure still shows as one.
+    void deviceFileStatusNotKnown() {
+        QTemporaryDir scratch;
+        const QString file = scratch.filePath(QStringLiteral("lp0"));
+        test::writeRaw(file, "");
+        const auto backend = std::make_shared<EscPosPrintBackend>(PrinterDevice::parse(file), 0,
+                                                                  EscPosPrintBackend::Timing{2s, 1s});
+        m_model->printerStatusKnown(backend->answersStatus());
+        m_model->printerReady(QStringLiteral("receipt printer ") + file);
+        QCOMPARE(word("Printer"), QStringLiteral("status not known"));
+        PrinterService printer(backend);
+        QVERIFY(test::runTask(printer.printOrders({printableOrder("1")})));
+        QVERIFY(QFileInfo(file).size() > 0);
+        QCOMPARE(word("Printer"), QStringLiteral("status not known"));
+        QVERIFY(m_model->allOk());
+
+        QFile::remove(file);
+        QVERIFY(QDir().mkdir(file)); // a folder where the device was: nothing can be written
+        QVERIFY_THROWS_EXCEPTION(IoError, test::runTask(printer.printOrders({printableOrder("2")})));
+        QCOMPARE(word("Printer"), QStringLiteral("failing"));
     }
 
     void alertWithoutSoundOutputIsMutedAndLoggedOnce() {

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QtTest>
 #include <unistd.h>
 
@@ -7,13 +8,18 @@
 #include "controllers/add_url_controller.h"
 #include "controllers/printer_settings_controller.h"
 #include "controllers/settings_controller.h"
+#include "escpos/escpos_support.h"
+#include "fake_escpos_printer.h"
 #include "fake_order_server.h"
+#include "painting/receipt_raster.h"
+#include "printing/folder_print_backend.h"
 #include "printing/print_journal.h"
 #include "reporting/failure_reporter.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
 #include "services/dialog_service.h"
 #include "test_network.h"
+#include "views/receipt_preview.h"
 
 using namespace tarvo;
 using test::FakeOrderServer;
@@ -419,11 +425,78 @@ private slots:
         QVERIFY(!withoutOrder.previewOrder().isValid());
     }
 
+    // "Print test page" prints the sample receipt with the choices on screen on the printer receipts
+    // go to; for a receipt printer the preview is the very picture it prints, dot for dot.
+    void testPagePrintsWhatThePreviewShows_data() {
+        QTest::addColumn<QString>("pageFormat");
+        QTest::addColumn<int>("dots");
+        QTest::newRow("80 mm") << "Page size 80mm" << 576;
+        QTest::newRow("52 mm") << "Page size 52mm" << 384;
+    }
+    void testPagePrintsWhatThePreviewShows() {
+        QFETCH(QString, pageFormat);
+        QFETCH(int, dots);
+        test::FakeEscPosPrinter device;
+        StationConfig config;
+        config.printBackend = StationConfig::PrintBackendKind::EscPos;
+        config.printDevice = device.device();
+        EscPosSupport::install(); // as the station does at its start
+        PrinterSettingsController panel(SettingService(), m_dialogs.get(), nullptr, {},
+                                        PrinterSettingsController::printerOf(config));
+        QCOMPARE(panel.printerDevice(), QStringLiteral("Receipt printer ") + device.device());
+        panel.setSelectedPageFormat(pageFormat);
+        panel.setFontBold(true);
+        QCOMPARE(panel.printerDots(), dots);
+        QSignalSpy messages(m_dialogs.get(), &DialogService::messageRequested);
+
+        panel.printTestPage();
+        QVERIFY(panel.testPagePrinting());
+        QTRY_VERIFY(!panel.testPagePrinting());
+        QCOMPARE(messages.last(), (QVariantList{"Success", "Test page printed"}));
+        QCOMPARE(device.cuts().size(), 1);
+
+        ReceiptPreview preview;
+        preview.setSetting(panel.model().printerSetting);
+        preview.setPrinterDots(panel.printerDots());
+        // One screen pixel a printer's dot.
+        preview.setPixelsPerPoint(ReceiptRaster::dotsPerInch / 72.0);
+        preview.setWidth(dots);
+        const test::DotPicture printed = device.cuts().front().picture;
+        QCOMPARE(qRound(preview.implicitHeight()), printed.rows);
+        QImage shown(dots, printed.rows, QImage::Format_RGB32);
+        shown.fill(Qt::red);
+        QPainter painter(&shown);
+        preview.paint(&painter);
+        painter.end();
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < dots; ++x) {
+                const bool ink =
+                    (static_cast<uchar>(printed.bits.at(y * printed.rowBytes + x / 8)) >> (7 - x % 8)) & 1;
+                if (shown.pixel(x, y) != (ink ? qRgb(0, 0, 0) : qRgb(255, 255, 255)))
+                    QFAIL(qPrintable(QStringLiteral("dot %1,%2 differs").arg(x).arg(y)));
+            }
+        }
+    }
+
+    // On a PDF printer the test page is the same sample, as a PDF.
+    void testPageOnAPdfPrinter() {
+        QTemporaryDir folder;
+        PrinterSettingsController panel(
+            SettingService(), m_dialogs.get(), nullptr, {},
+            {std::make_shared<FolderPrintBackend>(folder.path()), QStringLiteral("PDF files")});
+        QCOMPARE(panel.printerDots(), 0);
+        QSignalSpy messages(m_dialogs.get(), &DialogService::messageRequested);
+        panel.printTestPage();
+        QTRY_VERIFY(!panel.testPagePrinting());
+        QCOMPARE(messages.last(), (QVariantList{"Success", "Test page printed"}));
+        QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 1);
+    }
+
     void listNumbersKeepOneDecimal() {
         QCOMPARE(PrinterSettingsController::numberText(10.0), QStringLiteral("10.0"));
         QCOMPARE(PrinterSettingsController::numberText(2.0), QStringLiteral("2.0"));
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettingsControllers)
+QTEST_MAIN(TestSettingsControllers)
 #include "tst_settings_controllers.moc"

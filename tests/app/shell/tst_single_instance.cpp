@@ -203,7 +203,7 @@ void SingleInstanceTest::failingStartExitsWithAnError() {
     QVERIFY(station.waitForFinished(30000));
     QCOMPARE(station.exitStatus(), QProcess::NormalExit);
     QCOMPARE(station.exitCode(), 1);
-    QVERIFY(test::readRaw(DataDirectory::logFile()).contains("backend must be cups or folder"));
+    QVERIFY(test::readRaw(DataDirectory::logFile()).contains("backend must be cups, folder or escpos"));
 }
 
 QTEST_GUILESS_MAIN(SingleInstanceTest)

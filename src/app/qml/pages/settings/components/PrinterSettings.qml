@@ -46,6 +46,14 @@ Item {
             font.pixelSize: 14
         }
 
+        Label {
+            objectName: "printerDevice"
+            Layout.fillWidth: true
+            text: "Prints on: " + controller.printerDevice
+            wrapMode: Text.Wrap
+            font.pixelSize: 14
+        }
+
         SettingsComboBox {
             objectName: "pageFormatList"
             Accessible.name: "Page size"
@@ -119,12 +127,26 @@ Item {
             onToggled: controller.fitPageToReceipt = checked
         }
 
-        FilledButton {
-            objectName: "saveButton"
-            Layout.preferredWidth: 100
-            Layout.preferredHeight: 40
-            text: "Save"
-            onClicked: controller.save()
+        RowLayout {
+            spacing: 16
+
+            FilledButton {
+                objectName: "saveButton"
+                Layout.preferredWidth: 100
+                Layout.preferredHeight: 40
+                text: "Save"
+                onClicked: controller.save()
+            }
+
+            // The sample receipt with the choices on screen, on the printer receipts go to.
+            BusyButton {
+                objectName: "testPageButton"
+                Layout.preferredWidth: 160
+                Layout.preferredHeight: 40
+                text: "Print test page"
+                busy: controller.testPagePrinting
+                onClicked: controller.printTestPage()
+            }
         }
 
         Item {
@@ -198,6 +220,7 @@ Item {
                     fontBold: controller.fontBold
                     showUnderLine: controller.showUnderLine
                     fitPageToReceipt: controller.fitPageToReceipt
+                    printerDots: controller.printerDots
                 }
             }
         }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <utility>
 
 #include <QRawFont>
 
+#include "painting/font_fallback.h"
 #include "receipt/receipt_page.h"
 
 class QPainter;
@@ -15,10 +17,11 @@ namespace tarvo {
 /// box, rules, placeholder boxes, then the text in Helvetica (or the system's metric twin of it).
 ///
 /// Every glyph stands where the layout's Helvetica widths put it, so a substitute font with other
-/// widths still lines up with the PDF.
+/// widths still lines up with the PDF. Text the PDF fonts lack, laid out with `fallback`'s fonts, is
+/// painted with them.
 class ReceiptPainter {
 public:
-    ReceiptPainter();
+    explicit ReceiptPainter(std::shared_ptr<FontFallback> fallback = std::make_shared<FontFallback>());
 
     /// Paints `page` with its top-left corner at the painter's origin, `pixelsPerPoint` pixels a point.
     void paint(QPainter &painter, const ReceiptPage &page, double pixelsPerPoint);
@@ -27,6 +30,7 @@ private:
     void paintRuns(QPainter &painter, const QList<TextRun> &runs, double scale);
     [[nodiscard]] QRawFont &fontFor(const TextStyle &style, double scale);
 
+    std::shared_ptr<FontFallback> m_fallback;
     QRawFont m_regular;
     QRawFont m_bold;
     /// Sized copies by face and pixel size: resizing a raw font rebuilds its glyph cache.

@@ -1,4 +1,4 @@
-#include "views/receipt_painter.h"
+#include "painting/receipt_painter.h"
 
 #include <QFont>
 #include <QGlyphRun>
@@ -20,8 +20,9 @@ QRawFont helvetica(QFont::Weight weight) {
 
 } // namespace
 
-ReceiptPainter::ReceiptPainter()
-    : m_regular(helvetica(QFont::Normal))
+ReceiptPainter::ReceiptPainter(std::shared_ptr<FontFallback> fallback)
+    : m_fallback(std::move(fallback))
+    , m_regular(helvetica(QFont::Normal))
     , m_bold(helvetica(QFont::Bold)) {}
 
 void ReceiptPainter::paint(QPainter &painter, const ReceiptPage &page, double pixelsPerPoint) {
@@ -30,12 +31,9 @@ void ReceiptPainter::paint(QPainter &painter, const ReceiptPage &page, double pi
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(QRectF(0, 0, page.format.width * s, page.format.height * s), Qt::white);
 
-    const RoundedBox &box = page.contentBox;
+    // The content box is white on white paper: nothing to paint. On a long receipt filling it
+    // would cost a pass over every pixel.
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(QRectF(box.x * s, box.top * s, box.width * s, box.height * s), box.radius * s,
-                            box.radius * s);
-
     painter.setBrush(Qt::black);
     for (const Rule &rule : page.content.rules)
         painter.drawRect(QRectF(rule.x * s, rule.top * s, rule.width * s, rule.height * s));
@@ -59,6 +57,10 @@ void ReceiptPainter::paintRuns(QPainter &painter, const QList<TextRun> &runs, do
     QGlyphRun glyphs;
     QList<QPointF> positions;
     for (const TextRun &run : runs) {
+        if (!run.fallback.isEmpty()) {
+            m_fallback->paint(painter, run.fallback, run.style, run.x, run.baseline, scale);
+            continue;
+        }
         QRawFont &font = fontFor(run.style, scale);
         const QString text = run.text();
         const QList<quint32> indexes = font.glyphIndexesForString(text);

@@ -1,0 +1,90 @@
+// Budget: laying out, painting and encoding a 40-item receipt for an ESC/POS printer costs at most
+// 2x laying out and writing the PDF of the same order, measured in the same run. Run with
+// QT_QPA_PLATFORM=offscreen where there is no display. Also tells the bytes one copy sends.
+
+#include <cstdio>
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QStringList>
+
+#include "escpos/escpos_print_backend.h"
+#include "receipt/pdf_generator.h"
+#include "receipt/receipt_layout.h"
+
+namespace {
+
+using namespace tarvo;
+
+constexpr int itemCount = 40;
+
+OrderModel fortyItemOrder() {
+    QStringList items;
+    for (int n = 1; n <= itemCount; ++n)
+        items << QStringLiteral("%1x Chicken Burger No. %2 - %3.50").arg(n % 3 + 1).arg(n).arg(n % 9 + 1);
+    OrderModel order;
+    order.order_id = QStringLiteral("4040");
+    order.customer_name = QStringLiteral("Ann Lee");
+    order.customer_tel = QStringLiteral("07700 900123");
+    order.items = items.join(QStringLiteral("<br>"));
+    order.delivery_collection = QStringLiteral("Delivery");
+    order.order_total = QStringLiteral("182.50");
+    order.payment_method = QStringLiteral("cash");
+    order.discount_value = QStringLiteral("2.00");
+    order.order_time = QStringLiteral("2024-03-01 14:05:00");
+    order.order_for_time = QStringLiteral("2024-03-01 14:45:00");
+    order.order_note = QStringLiteral("Ring the bell – it’s the blue door");
+    order.delAdd = QStringLiteral("10 High St<br>AB1 2CD");
+    return order;
+}
+
+PrinterSetting benchSetting() {
+    PrinterSetting setting;
+    setting.showUnderLine = true;
+    setting.fitPageToReceipt = true;
+    return setting;
+}
+
+EscPosPrintBackend &printer() {
+    static EscPosPrintBackend backend(PrinterDevice::parse(QStringLiteral("tcp://127.0.0.1")), 0, {});
+    return backend;
+}
+
+QByteArray escPosReceipt(const OrderModel &order, const PrinterSetting &setting) {
+    const std::optional<PageFormat> format = printer().paintedPageFormat(setting);
+    return printer().receiptBytes(
+        ReceiptLayout(setting, *format).layOut(order, QStringLiteral("orders.example")));
+}
+
+void pdfReceiptOf40Items(benchmark::State &state) {
+    const OrderModel order = fortyItemOrder();
+    const PrinterSetting setting = benchSetting();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(receiptPdf(order, setting, QStringLiteral("orders.example")));
+}
+
+void escPosReceiptOf40Items(benchmark::State &state) {
+    const OrderModel order = fortyItemOrder();
+    const PrinterSetting setting = benchSetting();
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const QByteArray receipt = escPosReceipt(order, setting);
+        bytes = receipt.size();
+        benchmark::DoNotOptimize(receipt);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+} // namespace
+
+BENCHMARK(pdfReceiptOf40Items);
+BENCHMARK(escPosReceiptOf40Items);
+
+int main(int argc, char **argv) {
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+
+#include <QStringView>
+
+#include "receipt/text_style.h"
+
+namespace tarvo {
+
+/// Fonts beside the PDF fonts, for receipts that are painted rather than written as PDF: with them a
+/// Greek name, an Arabic street or a Chinese dish prints as itself instead of as boxes.
+///
+/// The layout measures such text here so that its rules (wrapping left of the price column, amounts
+/// at the right edge) hold with these fonts' widths; whoever paints the receipt draws it with the
+/// same fonts.
+class FallbackGlyphs {
+public:
+    virtual ~FallbackGlyphs() = default;
+
+    /// How wide `text` is in `style`, in points: one character, or one word of a script whose
+    /// letters join. None when no font at hand draws all of it.
+    [[nodiscard]] virtual std::optional<double> width(QStringView text, const TextStyle &style) = 0;
+};
+
+} // namespace tarvo

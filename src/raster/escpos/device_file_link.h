@@ -1,0 +1,39 @@
+#pragma once
+
+#include <chrono>
+
+#include <QObject>
+#include <QString>
+
+#include "escpos/escpos_link.h"
+
+namespace tarvo {
+
+/// A receipt printer reached through a device file (/dev/usb/lp0, a serial port, a pipe): written
+/// without blocking, and carrying no answers, so the printer's status stays unknown.
+class DeviceFileLink : public QObject, public EscPosLink {
+    Q_OBJECT
+
+public:
+    DeviceFileLink(QString path, std::chrono::milliseconds stallTime);
+    ~DeviceFileLink() override;
+    DeviceFileLink(const DeviceFileLink &) = delete;
+    DeviceFileLink &operator=(const DeviceFileLink &) = delete;
+
+    [[nodiscard]] QCoro::Task<> open(QDeadlineTimer deadline) override;
+    [[nodiscard]] QCoro::Task<> write(QByteArray bytes, QDeadlineTimer deadline) override;
+    [[nodiscard]] QCoro::Task<std::optional<QByteArray>> ask(QByteArray request, qsizetype size,
+                                                             QDeadlineTimer deadline) override;
+    [[nodiscard]] bool carriesAnswers() const override { return false; }
+
+signals:
+    /// The device takes bytes again.
+    void writable();
+
+private:
+    QString m_path;
+    std::chrono::milliseconds m_stallTime;
+    int m_fd = -1;
+};
+
+} // namespace tarvo

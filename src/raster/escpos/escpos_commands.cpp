@@ -1,0 +1,58 @@
+#include "escpos/escpos_commands.h"
+
+#include <algorithm>
+
+#include <initializer_list>
+
+namespace tarvo {
+namespace {
+
+constexpr char esc = 0x1B;
+constexpr char gs = 0x1D;
+constexpr char dle = 0x10;
+constexpr char eot = 0x04;
+
+QByteArray bytesOf(std::initializer_list<char> list) {
+    return QByteArray(list.begin(), static_cast<qsizetype>(list.size()));
+}
+
+void appendWord(QByteArray &bytes, int value) {
+    bytes.append(static_cast<char>(value & 0xFF));
+    bytes.append(static_cast<char>((value >> 8) & 0xFF));
+}
+
+} // namespace
+
+QByteArray EscPosCommands::initialize() {
+    return bytesOf({esc, '@'});
+}
+
+QByteArray EscPosCommands::raster(const QImage &picture) {
+    Q_ASSERT(picture.format() == QImage::Format_Mono);
+    const int rowBytes = (picture.width() + 7) / 8;
+    QByteArray bytes;
+    bytes.reserve(picture.height() * rowBytes + (picture.height() / bandRows + 1) * 8);
+    for (int top = 0; top < picture.height(); top += bandRows) {
+        const int rows = std::min(bandRows, picture.height() - top);
+        bytes.append(gs).append('v').append('0').append('\0');
+        appendWord(bytes, rowBytes);
+        appendWord(bytes, rows);
+        for (int y = top; y < top + rows; ++y)
+            bytes.append(reinterpret_cast<const char *>(picture.constScanLine(y)), rowBytes);
+    }
+    return bytes;
+}
+
+QByteArray EscPosCommands::feedAndCut() {
+    return bytesOf({gs, 'V', 66, static_cast<char>(cutFeed)});
+}
+
+QByteArray EscPosCommands::statusRequest(Status which) {
+    return bytesOf({dle, eot, static_cast<char>(which)});
+}
+
+QByteArray EscPosCommands::receipt(const QImage &picture) {
+    return initialize() + raster(picture) + feedAndCut();
+}
+
+} // namespace tarvo
