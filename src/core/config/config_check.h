@@ -31,6 +31,7 @@ private:
     void checkDataFiles();
     void checkPrintRecords();
     QCoro::Task<> checkPrinter();
+    QCoro::Task<> checkShop();
     void checkAlertClip();
 
     QStringList m_report;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
+#include <QSysInfo>
 
 #include "config/config_file_location.h"
 #include "errors.h"
@@ -32,6 +33,8 @@ const QStringList knownKeys = {
     QStringLiteral("backend"),
     QStringLiteral("folder"),
     QStringLiteral("pollIntervalMs"),
+    QStringLiteral("database"),
+    QStringLiteral("station"),
 };
 
 // A line without "=" is named by its number, and by its key only when it starts with one of ours
@@ -158,6 +161,10 @@ StationConfig StationConfig::fromIniText(const QString &text) {
     else
         throw FormatError(QStringLiteral("installation settings: printing/backend must be cups or folder"));
     config.printFolder = values.value(QStringLiteral("printing/folder"), config.printFolder);
+    config.shopDatabase = values.value(QStringLiteral("shop/database"));
+    config.shopStation = values.value(QStringLiteral("shop/station")).trimmed();
+    if (config.shopStation.isEmpty())
+        config.shopStation = QSysInfo::machineHostName();
     return config;
 }
 

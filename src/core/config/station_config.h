@@ -25,6 +25,11 @@ public:
     PrintBackendKind printBackend = PrintBackendKind::Cups;
     QString printFolder; ///< where the folder printer writes its PDF files
     std::chrono::milliseconds pollInterval{30000};
+    /// [shop] database: a PostgreSQL connection string shared by the shop's stations; empty when this
+    /// station keeps its register to itself. It may hold a password: never log or show it as it is.
+    QString shopDatabase;
+    /// [shop] station: this station's name in the shop; the host name when not set.
+    QString shopStation;
 
     /// The file that load() reads; empty when there is none.
     [[nodiscard]] static QString configFilePath();
