@@ -34,6 +34,12 @@ public:
     [[nodiscard]] bool isOpen() const;
     void close();
 
+    /// A statement's parameters. Coroutines pass these rather than a braced list: GCC 12 mishandles
+    /// a braced list built inside a co_await's arguments.
+    template <typename... Values> [[nodiscard]] static QList<QByteArray> parameters(Values... values) {
+        return QList<QByteArray>{QByteArray(values)...};
+    }
+
     /// `conninfo` for a person: its password and any other secret left out.
     [[nodiscard]] static QString shown(const QString &conninfo);
 

@@ -81,7 +81,7 @@ ShopRegister::ShopRegister(Settings settings, QObject *parent)
     if (m_settings.station.isEmpty())
         m_settings.station = QSysInfo::machineHostName();
     m_heartbeat.setInterval(m_settings.heartbeat);
-    QObject::connect(&m_heartbeat, &QTimer::timeout, this, [this] { beat(); });
+    QObject::connect(&m_heartbeat, &QTimer::timeout, this, [this] { std::ignore = beat(); });
 }
 
 ShopRegister::~ShopRegister() {
@@ -116,7 +116,7 @@ void ShopRegister::start() {
     if (m_heartbeat.isActive())
         return;
     m_heartbeat.start();
-    beat();
+    std::ignore = beat();
 }
 
 bool ShopRegister::hasLivePeer() const {
@@ -142,7 +142,9 @@ QCoro::Task<> ShopRegister::connect() {
 
 QCoro::Task<> ShopRegister::registerStation() {
     const PgConnection::Rows registered = co_await m_connection.exec(
-        stationStatement, {m_settings.station.toUtf8(), m_instance.toUtf8(), leaseMs()}, m_settings.deadline);
+        stationStatement,
+        PgConnection::parameters(m_settings.station.toUtf8(), m_instance.toUtf8(), leaseMs()),
+        m_settings.deadline);
     if (registered.isEmpty()) {
         m_connection.close();
         throw IoError(QStringLiteral("shop register: another station named \"%1\" is live in the shop; give "
@@ -202,10 +204,11 @@ QCoro::Task<> ShopRegister::writePending() {
     while (!m_pending.isEmpty() && m_connection.isOpen()) {
         const Pending pending = m_pending.first();
         try {
-            co_await m_connection.exec(printedAloneStatement,
-                                       {serverOf(pending.order), pending.order.orderId->toUtf8(),
-                                        m_settings.station.toUtf8(), QByteArray::number(pending.copies)},
-                                       m_settings.deadline);
+            co_await m_connection.exec(
+                printedAloneStatement,
+                PgConnection::parameters(serverOf(pending.order), pending.order.orderId->toUtf8(),
+                                         m_settings.station.toUtf8(), QByteArray::number(pending.copies)),
+                m_settings.deadline);
             m_pending.removeFirst();
         } catch (const TarvoError &error) {
             wentDown(error.text());
@@ -222,13 +225,14 @@ QCoro::Task<ShopRegister::Claim> ShopRegister::claim(OrderKey order) {
     const QByteArray id = order.orderId.value_or(QString()).toUtf8();
     try {
         const PgConnection::Rows won = co_await m_connection.exec(
-            claimStatement, {server, id, m_settings.station.toUtf8(), leaseMs()}, m_settings.deadline);
+            claimStatement, PgConnection::parameters(server, id, m_settings.station.toUtf8(), leaseMs()),
+            m_settings.deadline);
         if (!won.isEmpty()) {
             QString previous = won.first().value(0);
             co_return Claim{Outcome::Won, previous == m_settings.station ? QString() : previous};
         }
-        const PgConnection::Rows holder =
-            co_await m_connection.exec(holderStatement, {server, id}, m_settings.deadline);
+        const PgConnection::Rows holder = co_await m_connection.exec(
+            holderStatement, PgConnection::parameters(server, id), m_settings.deadline);
         const QString sentAt = holder.value(0).value(1);
         if (!holder.isEmpty() && sentAt != QLatin1String("0"))
             m_printedElsewhere.insert(order.text(), {holder.first().value(0), fromEpochMs(sentAt)});
@@ -247,11 +251,11 @@ QCoro::Task<> ShopRegister::markSent(OrderKey order, int copies) {
         co_return;
     }
     try {
-        const PgConnection::Rows marked =
-            co_await m_connection.exec(sentStatement,
-                                       {serverOf(order), order.orderId.value_or(QString()).toUtf8(),
-                                        m_settings.station.toUtf8(), QByteArray::number(copies)},
-                                       m_settings.deadline);
+        const PgConnection::Rows marked = co_await m_connection.exec(
+            sentStatement,
+            PgConnection::parameters(serverOf(order), order.orderId.value_or(QString()).toUtf8(),
+                                     m_settings.station.toUtf8(), QByteArray::number(copies)),
+            m_settings.deadline);
         if (marked.isEmpty())
             LogService::save(QStringLiteral("Order %1 from %2 printed here after its claim ran out: another "
                                             "station may have printed it too")
@@ -268,10 +272,11 @@ QCoro::Task<> ShopRegister::giveBack(OrderKey order) {
     if (!co_await connected())
         co_return; // the claim runs out by itself
     try {
-        co_await m_connection.exec(
-            giveBackStatement,
-            {serverOf(order), order.orderId.value_or(QString()).toUtf8(), m_settings.station.toUtf8()},
-            m_settings.deadline);
+        co_await m_connection.exec(giveBackStatement,
+                                   PgConnection::parameters(serverOf(order),
+                                                            order.orderId.value_or(QString()).toUtf8(),
+                                                            m_settings.station.toUtf8()),
+                                   m_settings.deadline);
     } catch (const TarvoError &error) {
         wentDown(error.text());
     }
@@ -360,12 +365,13 @@ QCoro::Task<> ShopRegister::beat() {
             if (wasOpen)
                 co_await registerStation();
             const QStringList servers = ownServers();
-            co_await m_connection.exec(
-                serversStatement,
-                {m_settings.station.toUtf8(), m_instance.toUtf8(), servers.join(QLatin1Char('\n')).toUtf8()},
-                m_settings.deadline);
+            co_await m_connection.exec(serversStatement,
+                                       PgConnection::parameters(m_settings.station.toUtf8(),
+                                                                m_instance.toUtf8(),
+                                                                servers.join(QLatin1Char('\n')).toUtf8()),
+                                       m_settings.deadline);
             const PgConnection::Rows rows = co_await m_connection.exec(
-                peersStatement, {m_settings.station.toUtf8()}, m_settings.deadline);
+                peersStatement, PgConnection::parameters(m_settings.station.toUtf8()), m_settings.deadline);
             if (!*alive)
                 co_return;
             QList<Peer> peers;

@@ -33,7 +33,8 @@ QCoro::Task<int> ShopSchema::version(PgConnection connection, std::chrono::milli
 
 QCoro::Task<int> ShopSchema::upgrade(PgConnection connection, std::chrono::milliseconds deadline) {
     co_await connection.exec("BEGIN", {}, deadline);
-    co_await connection.exec("SELECT pg_advisory_xact_lock($1::bigint)", {lockKey}, deadline);
+    co_await connection.exec("SELECT pg_advisory_xact_lock($1::bigint)", PgConnection::parameters(lockKey),
+                             deadline);
     co_await connection.exec("CREATE TABLE IF NOT EXISTS tarvo_schema (version integer NOT NULL)", {},
                              deadline);
     const PgConnection::Rows found =
@@ -53,7 +54,7 @@ QCoro::Task<int> ShopSchema::upgrade(PgConnection connection, std::chrono::milli
     if (before < latest) {
         co_await connection.exec("DELETE FROM tarvo_schema", {}, deadline);
         co_await connection.exec("INSERT INTO tarvo_schema (version) VALUES ($1::integer)",
-                                 {QByteArray::number(latest)}, deadline);
+                                 PgConnection::parameters(QByteArray::number(latest)), deadline);
     }
     co_await connection.exec("COMMIT", {}, deadline);
     co_return before;

@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <QDir>
 #include <QSignalSpy>
 #include <QtTest>
@@ -93,7 +95,7 @@ QString superuserDatabase(const QString &name) {
     return QStringLiteral("host=%1 user=postgres dbname=%2").arg(qEnvironmentVariable("TARVO_PG_DIR"), name);
 }
 
-void runAll(QList<QCoro::Task<bool>> &tasks) {
+void runAll(std::vector<QCoro::Task<bool>> &tasks) {
     for (QCoro::Task<bool> &task : tasks) {
         try {
             std::ignore = runTask(std::move(task), 30s);
@@ -128,9 +130,10 @@ private slots:
     void twoStationsPrintEachOrderOnce() {
         TestStation counter(QStringLiteral("Counter"), fixtureDatabase(), 1h);
         TestStation kitchen(QStringLiteral("Kitchen"), fixtureDatabase(), 1h);
-        QList<QCoro::Task<bool>> tasks;
-        tasks.append(counter.printer->printOrders(ordersOf(QStringLiteral("https://orders.example/"), 12)));
-        tasks.append(
+        std::vector<QCoro::Task<bool>> tasks;
+        tasks.push_back(
+            counter.printer->printOrders(ordersOf(QStringLiteral("https://orders.example/"), 12)));
+        tasks.push_back(
             kitchen.printer->printOrders(ordersOf(QStringLiteral("HTTPS://Orders.Example:443"), 12)));
         runAll(tasks);
         QCOMPARE(counter.receipts() + kitchen.receipts(), 12);
@@ -138,8 +141,8 @@ private slots:
 
         // The next poll prints nothing anywhere, and the order printed elsewhere says where.
         tasks.clear();
-        tasks.append(counter.printer->printOrders(ordersOf(QStringLiteral("https://orders.example"), 12)));
-        tasks.append(kitchen.printer->printOrders(ordersOf(QStringLiteral("https://orders.example"), 12)));
+        tasks.push_back(counter.printer->printOrders(ordersOf(QStringLiteral("https://orders.example"), 12)));
+        tasks.push_back(kitchen.printer->printOrders(ordersOf(QStringLiteral("https://orders.example"), 12)));
         runAll(tasks);
         QCOMPARE(counter.receipts() + kitchen.receipts(), 12);
         int namedElsewhere = 0;
@@ -229,14 +232,14 @@ private slots:
         std::ignore = runTask(admin.exec("CREATE DATABASE " + name.toUtf8(), {}, 5s));
         const OrderKey order = OrderKey::of(ordersOf(QStringLiteral("https://orders.example"), 1).first());
         QList<std::shared_ptr<ShopRegister>> stations;
-        QList<QCoro::Task<ShopRegister::Claim>> claims;
+        std::vector<QCoro::Task<ShopRegister::Claim>> claims;
         for (int n = 0; n < 4; ++n) {
             stations.append(std::make_shared<ShopRegister>(
                 ShopRegister::Settings{superuserDatabase(name), QStringLiteral("S%1").arg(n), 10s, 1h, 1h}));
             QCOMPARE(runTask(stations.last()->check()), 0);
         }
         for (const std::shared_ptr<ShopRegister> &station : stations)
-            claims.append(station->claim(order));
+            claims.push_back(station->claim(order));
         int won = 0;
         for (QCoro::Task<ShopRegister::Claim> &claim : claims) {
             const ShopRegister::Claim outcome = runTask(std::move(claim), 20s);
