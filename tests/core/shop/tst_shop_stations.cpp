@@ -133,11 +133,14 @@ private slots:
     // Orders arriving over time, two stations polling: each order has exactly one receipt between them.
     void twoStationsPrintEachOrderOnce() {
         const QString database = freshDatabase(QStringLiteral("together"));
-        SimulatorProcess simulator(TARVO_ORDER_SERVER_SIM,
-                                   {"--initial-orders", "4", "--seed", "5", "--interval", "1"});
-        StationProcess counter(home(), QStringLiteral("Counter"), database, simulator.baseUrl());
-        StationProcess kitchen(home(), QStringLiteral("Kitchen"), database, simulator.baseUrl());
+        auto simulator = std::make_unique<SimulatorProcess>(
+            TARVO_ORDER_SERVER_SIM, QStringList{"--initial-orders", "4", "--seed", "5", "--interval", "1"});
+        StationProcess counter(home(), QStringLiteral("Counter"), database, simulator->baseUrl());
+        StationProcess kitchen(home(), QStringLiteral("Kitchen"), database, simulator->baseUrl());
         QTest::qWait(7000);
+        // No new orders, and time for the last receipts to go out, before the stations stop.
+        simulator.reset();
+        QTest::qWait(2 * pollMs + 500);
         counter.stop();
         kitchen.stop();
         const QStringList printed = counter.printedOrders() + kitchen.printedOrders();
