@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <QPointer>
+#include <QCoreApplication>
 #include <QScopeGuard>
 #include <QSysInfo>
 #include <QUuid>
@@ -116,6 +116,9 @@ void ShopRegister::start() {
     if (m_heartbeat.isActive())
         return;
     m_heartbeat.start();
+    // The process-wide register outlives the application object: its timer stops while there is one.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, this, [this] { m_heartbeat.stop(); });
     std::ignore = beat();
 }
 

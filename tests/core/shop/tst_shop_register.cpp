@@ -56,10 +56,11 @@ private:
 
 // One station in this process: its own receipt folder, register files and shop register.
 struct TestStation {
-    TestStation(const QString &name, const QString &database, std::chrono::milliseconds lease) {
+    TestStation(const QString &name, const QString &database, std::chrono::milliseconds lease,
+                std::chrono::milliseconds retry = 1h) {
         const QString home = QDir(qEnvironmentVariable("TARVO_DATA_DIR")).filePath(name);
         folder = home + QStringLiteral("/receipts");
-        ShopRegister::Settings settings{database, name, 5s, lease, 1h};
+        ShopRegister::Settings settings{database, name, 5s, lease, retry};
         shop = std::make_shared<ShopRegister>(settings);
         backend = std::make_shared<HeldPrintBackend>(folder);
         backend->released = true;
@@ -193,19 +194,39 @@ private slots:
         QCOMPARE(kitchen.receipts(), 1);
     }
 
-    // Without an answer the station prints on its own and says so once; nothing is lost.
-    void unreachableDatabasePrintsAloneAndTellsOnce() {
+    // Without an answer the station prints on its own and says so once; once the register answers
+    // again it writes what it printed meanwhile, so another station prints none of it again.
+    void printedWhileAwayIsWrittenOnceBack() {
+        // The register is reached through a link that first leads nowhere.
+        QTemporaryDir links;
+        const QString link = links.filePath(QStringLiteral("db"));
+        QVERIFY(QFile::link(links.filePath(QStringLiteral("nowhere")), link));
         TestStation counter(QStringLiteral("Counter"),
-                            QStringLiteral("host=/nonexistent user=tarvo dbname=tarvo"), 1h);
+                            QStringLiteral("host=%1 user=tarvo dbname=tarvo").arg(link), 1h, 100ms);
+        TestStation kitchen(QStringLiteral("Kitchen"), fixtureDatabase(), 1h);
         QSignalSpy started(&FailureReporter::instance(), &FailureReporter::failureStarted);
+        QSignalSpy cleared(&FailureReporter::instance(), &FailureReporter::failureCleared);
+
+        std::ignore =
+            runTask(counter.printer->printOrders(ordersOf(QStringLiteral("https://orders.example"), 2)));
         std::ignore =
             runTask(counter.printer->printOrders(ordersOf(QStringLiteral("https://orders.example"), 3)));
-        std::ignore =
-            runTask(counter.printer->printOrders(ordersOf(QStringLiteral("https://orders.example"), 4)));
-        QCOMPARE(counter.receipts(), 4);
+        QCOMPARE(counter.receipts(), 3);
         QCOMPARE(started.count(), 1);
         QCOMPARE(started.first().at(0).toString(), ShopRegister::failureKey());
         QVERIFY(!counter.shop->isAnswering());
+
+        QVERIFY(QFile::remove(link));
+        QVERIFY(QFile::link(qEnvironmentVariable("TARVO_PG_DIR"), link));
+        QTest::qWait(150);
+        std::ignore =
+            runTask(counter.printer->printOrders(ordersOf(QStringLiteral("https://orders.example"), 4)));
+        QCOMPARE(counter.receipts(), 4);
+        QVERIFY(counter.shop->isAnswering());
+        QCOMPARE(cleared.count(), 1);
+        std::ignore =
+            runTask(kitchen.printer->printOrders(ordersOf(QStringLiteral("https://orders.example"), 4)));
+        QCOMPARE(kitchen.receipts(), 0);
     }
 
     // A second run under a live station's name is refused, with the name in the reason.
