@@ -90,6 +90,9 @@ QCoro::Task<> PgConnection::open(QString conninfo, std::chrono::milliseconds lim
     }
     if (PQsetnonblocking(handle->conn, 1) != 0)
         failAndClose(*handle, lastError(handle->conn));
+    // The server's notices ("relation already exists, skipping") are for people at a console.
+    PQsetNoticeProcessor(
+        handle->conn, [](void *, const char *) {}, nullptr);
 }
 
 QCoro::Task<PgConnection::Rows> PgConnection::exec(QByteArray statement, QList<QByteArray> parameters,

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include <QDir>
@@ -134,8 +135,10 @@ private slots:
         std::vector<QCoro::Task<bool>> tasks;
         tasks.push_back(
             counter.printer->printOrders(ordersOf(QStringLiteral("https://orders.example/"), 12)));
-        tasks.push_back(
-            kitchen.printer->printOrders(ordersOf(QStringLiteral("HTTPS://Orders.Example:443"), 12)));
+        // From the other end: the two meet in the middle and ask for the same orders at once.
+        QList<OrderModel> fromTheEnd = ordersOf(QStringLiteral("HTTPS://Orders.Example:443"), 12);
+        std::reverse(fromTheEnd.begin(), fromTheEnd.end());
+        tasks.push_back(kitchen.printer->printOrders(fromTheEnd));
         runAll(tasks);
         QCOMPARE(counter.receipts() + kitchen.receipts(), 12);
         QVERIFY2(counter.receipts() > 0 && kitchen.receipts() > 0, "both stations took part");
