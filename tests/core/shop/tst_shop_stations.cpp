@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -79,8 +80,7 @@ public:
             return ids;
         for (const QByteArray &line : file.readAll().split('\n')) {
             const QJsonObject object = QJsonDocument::fromJson(line).object();
-            if (object.value("kind").toString() == "automatic" &&
-                object.value("outcome").toString() == "sent")
+            if (object.value("kind").toString() == "auto" && object.value("outcome").toString() == "sent")
                 ids.append(object.value("orderId").toString());
         }
         return ids;
@@ -167,6 +167,12 @@ private slots:
             kitchen.log().contains("Counter claimed it and did not print it within the lease"),
             leaseMs + pollMs + 5000);
         QVERIFY(sinceKill.elapsed() >= leaseMs - 200);
+        // The order the killed station held is printed here, once.
+        static const QRegularExpression takenOver(
+            QStringLiteral("Order (\\S+) from \\S+: Counter claimed it"));
+        const QString orderId = takenOver.match(QString::fromUtf8(kitchen.log())).captured(1);
+        QVERIFY(!orderId.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(kitchen.printedOrders().contains(orderId), 5000);
         QCOMPARE(counter.receipts(), 0);
         QVERIFY2(duplicates(kitchen.printedOrders()).isEmpty(),
                  qPrintable(kitchen.printedOrders().join(',')));
