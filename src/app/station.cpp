@@ -23,6 +23,7 @@
 #include "services/audio_service.h"
 #include "services/dialog_service.h"
 #include "services/media_alert_player.h"
+#include "shop/shop_register.h"
 
 namespace tarvo {
 namespace {
@@ -93,6 +94,8 @@ OrderController *Station::orderController() {
         m_orderController = new OrderController(
             {m_poller, m_incoming, OrderService(), PrinterService(printer), m_dialogs}, this);
         m_health->followServers(m_poller);
+        if (const std::shared_ptr<ShopRegister> shop = ShopRegister::shared())
+            m_health->followShop(shop.get());
         followSettings();
         m_poller->start();
         audio->checkOutput();

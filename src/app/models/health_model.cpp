@@ -8,6 +8,7 @@
 #include "printing/printer_condition.h"
 #include "reporting/failure_reporter.h"
 #include "services/audio_service.h"
+#include "shop/shop_register.h"
 
 namespace tarvo {
 namespace {
@@ -68,6 +69,10 @@ const QString grey = QStringLiteral("#757575");
 } // namespace
 
 QString HealthModel::tone(const Entry &entry) const {
+    if (entry.kind == Kind::Shop)
+        return m_shop && !m_shop->isAnswering() ? red : green;
+    if (entry.kind == Kind::Peer)
+        return grey;
     if (entry.kind == Kind::Server) {
         const OrderServer *server = serverOf(entry);
         switch (server ? server->state() : OrderServer::State::Checking) {
@@ -103,6 +108,10 @@ bool HealthModel::allOk() const {
 }
 
 bool HealthModel::healthy(const Entry &entry) const {
+    if (entry.kind == Kind::Shop)
+        return !m_shop || m_shop->isAnswering();
+    if (entry.kind == Kind::Peer)
+        return true;
     if (entry.kind == Kind::Server) {
         const OrderServer *server = serverOf(entry);
         return !server || server->state() == OrderServer::State::Checking ||
@@ -125,11 +134,19 @@ QString HealthModel::label(const Entry &entry) const {
         return QStringLiteral("Printer");
     case Kind::Alert:
         return QStringLiteral("Alert");
+    case Kind::Shop:
+        return QStringLiteral("Shop register");
+    case Kind::Peer:
+        return entry.name;
     }
     return {};
 }
 
 QString HealthModel::word(const Entry &entry) const {
+    if (entry.kind == Kind::Shop)
+        return shopWord();
+    if (entry.kind == Kind::Peer)
+        return QStringLiteral("station");
     if (entry.kind == Kind::Server) {
         const OrderServer *server = serverOf(entry);
         switch (server ? server->state() : OrderServer::State::Checking) {
@@ -162,6 +179,9 @@ QString HealthModel::word(const Entry &entry) const {
             return QStringLiteral("failing");
         case Kind::Alert:
             return QStringLiteral("muted");
+        case Kind::Shop:
+        case Kind::Peer:
+            break;
         }
         break;
     case State::Refused:
@@ -171,6 +191,10 @@ QString HealthModel::word(const Entry &entry) const {
 }
 
 QString HealthModel::detail(const Entry &entry) const {
+    if (entry.kind == Kind::Shop)
+        return shopDetail();
+    if (entry.kind == Kind::Peer)
+        return QStringLiteral("last seen ") + clock(entry.lastGood.toLocalTime());
     if (entry.kind == Kind::Server) {
         const OrderServer *server = serverOf(entry);
         switch (server ? server->state() : OrderServer::State::Checking) {
@@ -288,6 +312,67 @@ void HealthModel::syncServers() {
         emit dataChanged(index(0), index(static_cast<int>(ids.size()) - 1));
     emit countChanged();
     updateAllOk();
+}
+
+QString HealthModel::shopWord() const {
+    return m_shop && !m_shop->isAnswering() ? QStringLiteral("no answer") : QStringLiteral("ok");
+}
+
+QString HealthModel::shopDetail() const {
+    if (!m_shop)
+        return {};
+    if (!m_shop->isAnswering())
+        return QStringLiteral("since ") + clock(m_shop->downSince());
+    return QStringLiteral("this station: ") + m_shop->station();
+}
+
+void HealthModel::followShop(const ShopRegister *shop) {
+    if (!shop || m_shop)
+        return;
+    m_shop = shop;
+    const int row = static_cast<int>(m_entries.size());
+    beginInsertRows({}, row, row);
+    m_entries.append(Entry{Kind::Shop});
+    endInsertRows();
+    connect(shop, &ShopRegister::answeringChanged, this,
+            [this] { change(kindRow(Kind::Shop), [](Entry &) {}); });
+    connect(shop, &ShopRegister::peersChanged, this, &HealthModel::syncPeers);
+    syncPeers();
+    emit countChanged();
+}
+
+// The other stations follow the shop register's row, by name; their rows change in place.
+void HealthModel::syncPeers() {
+    const QList<ShopRegister::Peer> peers = m_shop ? m_shop->peers() : QList<ShopRegister::Peer>();
+    const int first = kindRow(Kind::Shop) + 1;
+    if (first <= 0)
+        return;
+    const int shown = static_cast<int>(m_entries.size()) - first;
+    const int wanted = static_cast<int>(peers.size());
+    if (wanted < shown) {
+        beginRemoveRows({}, first + wanted, first + shown - 1);
+        m_entries.remove(first + wanted, shown - wanted);
+        endRemoveRows();
+    }
+    for (int n = 0; n < std::min(shown, wanted); ++n) {
+        Entry &entry = m_entries[first + n];
+        entry.name = peers.at(n).name;
+        entry.lastGood = peers.at(n).lastSeen;
+    }
+    if (std::min(shown, wanted) > 0)
+        emit dataChanged(index(first), index(first + std::min(shown, wanted) - 1));
+    if (wanted > shown) {
+        beginInsertRows({}, first + shown, first + wanted - 1);
+        for (int n = shown; n < wanted; ++n) {
+            Entry entry{Kind::Peer};
+            entry.name = peers.at(n).name;
+            entry.lastGood = peers.at(n).lastSeen;
+            m_entries.append(entry);
+        }
+        endInsertRows();
+    }
+    if (wanted != shown)
+        emit countChanged();
 }
 
 void HealthModel::serverChanged(int id) {

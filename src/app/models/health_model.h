@@ -13,6 +13,7 @@
 namespace tarvo {
 
 class ServerPoller;
+class ShopRegister;
 
 /// What works and what does not, for the health strip: one row per order server the poller
 /// follows, then the printer and the alert. Each row has a state word, a detail and a tone chosen
@@ -49,6 +50,9 @@ public:
     /// Shows the servers `poller` follows, and follows their changes; rows of servers it no longer
     /// follows go.
     void followServers(const ServerPoller *poller);
+    /// Adds the shop register's row and one row per other station of the shop, with the time each
+    /// was last seen, and follows their changes.
+    void followShop(const ShopRegister *shop);
 
 public slots:
     /// The default printer, by name (empty when not known yet), prints.
@@ -66,7 +70,7 @@ signals:
     void countChanged();
 
 private:
-    enum class Kind { Server, Printer, Alert };
+    enum class Kind { Server, Printer, Alert, Shop, Peer };
     enum class State { Unknown, Ok, Failing, Refused };
 
     struct Entry {
@@ -80,13 +84,16 @@ private:
         QString reason;
         QDateTime since;    ///< first failure of the present run
         QDateTime lastGood; ///< last good poll
-        QString name;       ///< the printer's
+        QString name;       ///< the printer's; another station's
         bool statusKnown = true;
     };
 
     void onFailureStarted(const QString &key, const QString &reason);
     void onFailureCleared(const QString &key);
     void syncServers();
+    void syncPeers();
+    [[nodiscard]] QString shopWord() const;
+    [[nodiscard]] QString shopDetail() const;
     void serverChanged(int id);
     /// The server of a server row; null once the poller no longer follows it.
     [[nodiscard]] const OrderServer *serverOf(const Entry &entry) const;
@@ -103,6 +110,7 @@ private:
 
     QList<Entry> m_entries;
     QPointer<const ServerPoller> m_poller;
+    QPointer<const ShopRegister> m_shop;
     std::function<QDateTime()> m_clock = [] {
         return QDateTime::currentDateTime();
     };

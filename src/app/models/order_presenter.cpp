@@ -8,6 +8,7 @@
 #include "models/decimal_text.h"
 #include "models/server_url.h"
 #include "receipt/date_time.h"
+#include "shop/shop_register.h"
 
 namespace tarvo {
 namespace {
@@ -114,7 +115,7 @@ QVariantMap OrderPresenter::details(const OrderModel &order, const QStringList &
     const std::optional<double> deliveryCharge = number(order.delivery_value);
     const std::optional<double> total = number(order.order_total);
     const bool cash = text(order.payment_method).trimmed().toLower() == QLatin1String("cash");
-    return {
+    QVariantMap map{
         {QStringLiteral("orderId"), text(order.order_id)},
         {QStringLiteral("serverLabel"), serverLabel(order, servers)},
         {QStringLiteral("stage"), static_cast<int>(stage(order))},
@@ -134,6 +135,18 @@ QVariantMap OrderPresenter::details(const OrderModel &order, const QStringList &
          cash ? QStringLiteral("Total to pay :") : QStringLiteral("Total Paid :")},
         {QStringLiteral("total"), total ? amount(*total) : QString()},
     };
+    map.insert(QStringLiteral("printedElsewhere"), printedElsewhere(order));
+    return map;
+}
+
+QString OrderPresenter::printedElsewhere(const OrderModel &order) {
+    const std::shared_ptr<ShopRegister> shop = ShopRegister::shared();
+    const std::optional<ShopRegister::PrintedAt> printed =
+        shop ? shop->printedElsewhere(OrderKey::of(order)) : std::nullopt;
+    if (!printed)
+        return {};
+    return QStringLiteral("Printed at %1, %2")
+        .arg(printed->station, printed->at.toLocalTime().toString(QStringLiteral("HH:mm")));
 }
 
 QString OrderPresenter::amount(double value) {

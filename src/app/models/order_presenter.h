@@ -25,6 +25,9 @@ public:
     /// The order's server named short: its host, and its port and path as well where another of
     /// the registered `servers` has the same host.
     [[nodiscard]] static QString serverLabel(const OrderModel &order, const QStringList &servers);
+    /// "Printed at Kitchen, 12:03" for an order another station of the shop printed, as far as this
+    /// station has seen; empty otherwise.
+    [[nodiscard]] static QString printedElsewhere(const OrderModel &order);
     /// Everything the details panel shows, as a map for QML; `servers` are the registered ones.
     [[nodiscard]] static QVariantMap details(const OrderModel &order, const QStringList &servers = {});
 

@@ -16,6 +16,8 @@
 #include "printing/print_backend_factory.h"
 #include "printing/print_journal.h"
 #include "printing/printer_device.h"
+#include "shop/shop_register.h"
+#include "shop/shop_schema.h"
 #include "storage/data_file.h"
 #include "storage/local_data_service.h"
 #include "storage/settings_service.h"
@@ -52,6 +54,7 @@ QCoro::Task<ConfigCheck> ConfigCheck::run() {
     check.checkDataFiles();
     check.checkPrintRecords();
     co_await check.checkPrinter();
+    co_await check.checkShop();
     check.checkAlertClip();
     co_return check;
 }
@@ -156,6 +159,40 @@ void ConfigCheck::checkEscPosPrinter(const StationConfig &config) {
     if (!device.isNetwork() && !QFileInfo::exists(device.path))
         m_problems.append(QStringLiteral("the printer device %1 does not exist: is the printer plugged in?")
                               .arg(device.shown()));
+}
+
+// The shop register, when the installation names one: reached, its tables read, nothing changed.
+QCoro::Task<> ConfigCheck::checkShop() {
+    if (!m_config || m_config->shopDatabase.isEmpty())
+        co_return;
+    ShopRegister shop(ShopRegister::settingsOf(*m_config));
+    add(QStringLiteral("shop database"), shop.shownDatabase());
+    add(QStringLiteral("station name"), shop.station());
+    try {
+        const int version = co_await shop.check();
+        if (version == 0)
+            add(QStringLiteral("shop register"),
+                QStringLiteral("answers; no tables yet (the first start makes them)"));
+        else
+            add(QStringLiteral("shop register"),
+                QStringLiteral("answers; tables of version %1").arg(version));
+        if (version > ShopSchema::latest)
+            m_problems.append(QStringLiteral("the shop register's tables are of version %1, newer than this "
+                                             "station knows (%2): update this station")
+                                  .arg(version)
+                                  .arg(ShopSchema::latest));
+    } catch (const TarvoError &error) {
+        add(QStringLiteral("shop register"), QStringLiteral("no answer"));
+        m_problems.append(error.text() + QStringLiteral("; the station would print on its own"));
+    }
+    // Every station of the shop must name each server alike for its orders to be one.
+    try {
+        for (const RemoteSource &source : UrlService().sources())
+            m_report.append(QStringLiteral("  shop name of %1: %2")
+                                .arg(ServerUrl::shown(source.baseUrl), ServerUrl::canonical(source.baseUrl)));
+    } catch (const TarvoError &) {
+        // told by the data files' check
+    }
 }
 
 void ConfigCheck::checkPrintRecords() {

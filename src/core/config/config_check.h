@@ -32,6 +32,7 @@ private:
     void checkPrintRecords();
     QCoro::Task<> checkPrinter();
     void checkEscPosPrinter(const StationConfig &config);
+    QCoro::Task<> checkShop();
     void checkAlertClip();
 
     QStringList m_report;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
+#include <QSysInfo>
 
 #include "config/config_file_location.h"
 #include "errors.h"
@@ -36,6 +37,8 @@ const QStringList knownKeys = {
     QStringLiteral("device"),
     QStringLiteral("widthDots"),
     QStringLiteral("pollIntervalMs"),
+    QStringLiteral("database"),
+    QStringLiteral("station"),
 };
 
 // A line without "=" is named by its number, and by its key only when it starts with one of ours
@@ -184,6 +187,10 @@ StationConfig StationConfig::fromIniText(const QString &text) {
             QStringLiteral("installation settings: printing/backend must be cups, folder or escpos"));
     config.printFolder = values.value(QStringLiteral("printing/folder"), config.printFolder);
     readEscPos(values, config);
+    config.shopDatabase = values.value(QStringLiteral("shop/database"));
+    config.shopStation = values.value(QStringLiteral("shop/station")).trimmed();
+    if (config.shopStation.isEmpty())
+        config.shopStation = QSysInfo::machineHostName();
     return config;
 }
 

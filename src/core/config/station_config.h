@@ -27,6 +27,11 @@ public:
     QString printDevice;    ///< the ESC/POS printer: "tcp://HOST:PORT" or a device file (PrinterDevice)
     int printWidthDots = 0; ///< what the ESC/POS printer prints across; 0: from the receipt's page format
     std::chrono::milliseconds pollInterval{30000};
+    /// [shop] database: a PostgreSQL connection string shared by the shop's stations; empty when this
+    /// station keeps its register to itself. It may hold a password: never log or show it as it is.
+    QString shopDatabase;
+    /// [shop] station: this station's name in the shop; the host name when not set.
+    QString shopStation;
 
     /// The file that load() reads; empty when there is none.
     [[nodiscard]] static QString configFilePath();

@@ -10,6 +10,7 @@
 #include "errors.h"
 #include "intake/url_service.h"
 #include "models/server_label.h"
+#include "models/server_url.h"
 #include "printing/default_printer.h"
 #include "printing/journaling_print_backend.h"
 #include "printing/print_backend_factory.h"
@@ -32,8 +33,11 @@ int copiesOf(const PrinterSetting &setting) {
 PrinterService::PrinterService()
     : PrinterService(PrintBackendFactory::create(StationConfig::current())) {}
 
-PrinterService::PrinterService(std::shared_ptr<PrintBackend> backend, PrintedOrders printed)
-    : m_shared(std::make_shared<Shared>(std::move(backend), std::move(printed))) {}
+PrinterService::PrinterService(std::shared_ptr<PrintBackend> backend, PrintedOrders printed,
+                               std::shared_ptr<ShopRegister> shop)
+    : m_shared(std::make_shared<Shared>(std::move(backend), std::move(printed))) {
+    m_shared->shop = std::move(shop);
+}
 
 QCoro::Task<bool> PrinterService::printOrders(QList<OrderModel> orders) {
     const std::shared_ptr<Shared> shared = m_shared;
@@ -92,10 +96,31 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
     const int copies = copiesOf(setting);
     if (copies == 0)
         co_return false; // no receipt is wanted; the order prints once copies are set
+    std::optional<ShopRegister::Outcome> shop;
+    if (shared->shop) {
+        shop = co_await claimInShop(shared, key);
+        if (shop == ShopRegister::Outcome::Lost)
+            co_return false;
+    }
     auto journaling = std::make_shared<JournalingPrintBackend>(shared->backend, shared->printed.journal(),
                                                                key, true, copies);
     const QString label = UrlService().serverLabel(order.url.value_or(QString()));
-    co_await generatePDF(std::move(order), journaling, setting, label);
+    std::exception_ptr failure;
+    try {
+        co_await generatePDF(std::move(order), journaling, setting, label);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (shop == ShopRegister::Outcome::Won) {
+        if (failure)
+            co_await shared->shop->giveBack(key);
+        else
+            co_await shared->shop->markSent(key, copies);
+    } else if (shop == ShopRegister::Outcome::Unreachable && !failure) {
+        shared->shop->printedAlone(key, copies);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
     if (journaling->journalFailed()) {
         // Registered without its journal lines, the id would stand for no server; held here, the
         // order prints once in this run.
@@ -104,6 +129,23 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
     }
     registerPrinted(*shared, key);
     co_return true;
+}
+
+QCoro::Task<ShopRegister::Outcome> PrinterService::claimInShop(std::shared_ptr<Shared> shared, OrderKey key) {
+    ShopRegister &shop = *shared->shop;
+    if (shop.printedElsewhere(key))
+        co_return ShopRegister::Outcome::Lost;
+    // A station whose printer fails leaves the order to the others while any is live; alone, it
+    // keeps trying, since its own receipt is the only one the order can get.
+    if (FailureReporter::instance().isFailing(PrintFailure::printerKey()) && shop.hasLivePeer())
+        co_return ShopRegister::Outcome::Lost;
+    const ShopRegister::Claim claim = co_await shop.claim(key);
+    if (!claim.takenFrom.isEmpty())
+        LogService::save(
+            QStringLiteral("Order %1 from %2: %3 claimed it and did not print it within the lease; "
+                           "printed here instead")
+                .arg(key.orderId.value_or(QString()), ServerUrl::shown(key.baseUrl), claim.takenFrom));
+    co_return claim.outcome;
 }
 
 void PrinterService::archiveOldLines(Shared &shared, const QList<OrderModel> &listed) {

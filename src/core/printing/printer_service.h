@@ -12,6 +12,7 @@
 #include "printing/printed_orders.h"
 #include "printing/printer_info.h"
 #include "printing/serial_gate.h"
+#include "shop/shop_register.h"
 
 namespace tarvo {
 
@@ -24,12 +25,16 @@ namespace tarvo {
 /// Automatic prints run one order at a time, also across overlapping `printOrders` runs, so a poll
 /// that arrives while earlier receipts are still printing cannot print an order twice.
 ///
+/// With a shop register, an automatic print is claimed there first, so that of the shop's stations
+/// only one prints each order; without one nothing else changes.
+///
 /// The service may be destroyed while its tasks are suspended: they keep what they use alive.
 class PrinterService {
 public:
     /// Prints on the backend the installation settings choose.
     PrinterService();
-    explicit PrinterService(std::shared_ptr<PrintBackend> backend, PrintedOrders printed = PrintedOrders());
+    explicit PrinterService(std::shared_ptr<PrintBackend> backend, PrintedOrders printed = PrintedOrders(),
+                            std::shared_ptr<ShopRegister> shop = ShopRegister::shared());
 
     /// Runs `autoPrint` for each order of a poll in turn. An order that fails does not keep the later
     /// ones from printing; once all were tried the first failure is rethrown. True otherwise. Each
@@ -51,12 +56,16 @@ private:
         std::shared_ptr<PrintBackend> backend;
         PrintedOrders printed;
         SerialGate gate;
-        QElapsedTimer sinceArchived; ///< steady, so a clock set back does not stop the passes
+        std::shared_ptr<ShopRegister> shop; ///< null without a shop database
+        QElapsedTimer sinceArchived;        ///< steady, so a clock set back does not stop the passes
     };
 
     [[nodiscard]] static QCoro::Task<bool> autoPrintIn(std::shared_ptr<Shared> shared, OrderModel order);
     static void archiveOldLines(Shared &shared, const QList<OrderModel> &listed);
     static void registerPrinted(const Shared &shared, const OrderKey &order);
+    /// Whether this station prints the order now, asking the shop register.
+    [[nodiscard]] static QCoro::Task<ShopRegister::Outcome> claimInShop(std::shared_ptr<Shared> shared,
+                                                                        OrderKey key);
 
     std::shared_ptr<Shared> m_shared;
 };

@@ -1,0 +1,168 @@
+#include "shop/pg_connection.h"
+
+#include <vector>
+
+#include <libpq-fe.h>
+
+#include <QDeadlineTimer>
+#include <QUrl>
+
+#include <QCoroSignal>
+
+#include "errors.h"
+#include "models/server_url.h"
+#include "shop/socket_wait.h"
+
+namespace tarvo {
+
+struct PgConnection::Handle {
+    PGconn *conn = nullptr;
+
+    ~Handle() { reset(); }
+    void reset() {
+        if (conn)
+            PQfinish(conn);
+        conn = nullptr;
+    }
+};
+
+namespace {
+
+using Handle = PgConnection::Handle;
+
+QString lastError(PGconn *conn) {
+    // libpq's messages name the host and the user, never the password.
+    return ServerUrl::withoutUserInfo(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+}
+
+[[noreturn]] void failAndClose(Handle &handle, const QString &reason) {
+    handle.reset();
+    throw IoError(QStringLiteral("shop register: ") + reason);
+}
+
+std::chrono::milliseconds remaining(const QDeadlineTimer &deadline) {
+    return std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime()));
+}
+
+// Waits until libpq's socket is ready; a deadline passed closes the connection.
+QCoro::Task<> waitFor(std::shared_ptr<Handle> handle, QSocketNotifier::Type type, QDeadlineTimer deadline) {
+    const int socket = PQsocket(handle->conn);
+    if (socket < 0)
+        failAndClose(*handle, QStringLiteral("the connection has no socket"));
+    SocketWait wait(socket, type, remaining(deadline));
+    const bool ready = co_await qCoro(&wait, &SocketWait::finished);
+    if (!ready)
+        failAndClose(*handle, QStringLiteral("no answer within the deadline"));
+    if (!handle->conn)
+        throw IoError(QStringLiteral("shop register: the connection was closed"));
+}
+
+} // namespace
+
+PgConnection::PgConnection()
+    : m_handle(std::make_shared<Handle>()) {}
+
+bool PgConnection::isOpen() const {
+    return m_handle->conn && PQstatus(m_handle->conn) == CONNECTION_OK;
+}
+
+void PgConnection::close() {
+    m_handle->reset();
+}
+
+QCoro::Task<> PgConnection::open(QString conninfo, std::chrono::milliseconds limit) {
+    const std::shared_ptr<Handle> handle = m_handle;
+    const QDeadlineTimer deadline(limit);
+    handle->reset();
+    handle->conn = PQconnectStart(conninfo.toUtf8().constData());
+    if (!handle->conn)
+        throw IoError(QStringLiteral("shop register: out of memory"));
+    if (PQstatus(handle->conn) == CONNECTION_BAD)
+        failAndClose(*handle, lastError(handle->conn));
+    PostgresPollingStatusType status = PGRES_POLLING_WRITING;
+    while (status != PGRES_POLLING_OK) {
+        if (status == PGRES_POLLING_FAILED)
+            failAndClose(*handle, lastError(handle->conn));
+        co_await waitFor(handle,
+                         status == PGRES_POLLING_READING ? QSocketNotifier::Read : QSocketNotifier::Write,
+                         deadline);
+        status = PQconnectPoll(handle->conn);
+    }
+    if (PQsetnonblocking(handle->conn, 1) != 0)
+        failAndClose(*handle, lastError(handle->conn));
+    // The server's notices ("relation already exists, skipping") are for people at a console.
+    PQsetNoticeProcessor(
+        handle->conn, [](void *, const char *) {}, nullptr);
+}
+
+QCoro::Task<PgConnection::Rows> PgConnection::exec(QByteArray statement, QList<QByteArray> parameters,
+                                                   std::chrono::milliseconds limit) {
+    const std::shared_ptr<Handle> handle = m_handle;
+    const QDeadlineTimer deadline(limit);
+    if (!handle->conn || PQstatus(handle->conn) != CONNECTION_OK)
+        failAndClose(*handle, QStringLiteral("not connected"));
+    std::vector<const char *> values;
+    values.reserve(parameters.size());
+    for (const QByteArray &parameter : parameters)
+        values.push_back(parameter.constData());
+    if (!PQsendQueryParams(handle->conn, statement.constData(), static_cast<int>(values.size()), nullptr,
+                           values.data(), nullptr, nullptr, 0))
+        failAndClose(*handle, lastError(handle->conn));
+    for (int flushed = PQflush(handle->conn); flushed != 0; flushed = PQflush(handle->conn)) {
+        if (flushed < 0)
+            failAndClose(*handle, lastError(handle->conn));
+        co_await waitFor(handle, QSocketNotifier::Write, deadline);
+    }
+    Rows rows;
+    QString error;
+    for (;;) {
+        while (PQisBusy(handle->conn)) {
+            co_await waitFor(handle, QSocketNotifier::Read, deadline);
+            if (!PQconsumeInput(handle->conn))
+                failAndClose(*handle, lastError(handle->conn));
+        }
+        PGresult *result = PQgetResult(handle->conn);
+        if (!result)
+            break;
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_TUPLES_OK) {
+            for (int row = 0; row < PQntuples(result); ++row) {
+                QStringList values;
+                for (int column = 0; column < PQnfields(result); ++column)
+                    values.append(QString::fromUtf8(PQgetvalue(result, row, column)));
+                rows.append(values);
+            }
+        } else if (status != PGRES_COMMAND_OK) {
+            error = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+        }
+        PQclear(result);
+    }
+    if (!error.isEmpty())
+        failAndClose(*handle, error);
+    co_return rows;
+}
+
+QString PgConnection::shown(const QString &conninfo) {
+    char *message = nullptr;
+    PQconninfoOption *options = PQconninfoParse(conninfo.toUtf8().constData(), &message);
+    if (!options) {
+        // libpq's message may quote the text, which may hold the password.
+        PQfreemem(message);
+        return QStringLiteral("(a connection string that cannot be read)");
+    }
+    QStringList pairs;
+    for (PQconninfoOption *option = options; option->keyword; ++option) {
+        if (!option->val || !*option->val)
+            continue;
+        const QString keyword = QString::fromUtf8(option->keyword);
+        // "*" marks a password field, "D" a debug option; sslpassword and the like are secrets too.
+        if ((option->dispchar && QByteArray(option->dispchar) == "*") ||
+            keyword.contains(QLatin1String("password")))
+            continue;
+        pairs.append(keyword + QLatin1Char('=') + QString::fromUtf8(option->val));
+    }
+    PQconninfoFree(options);
+    return pairs.join(QLatin1Char(' '));
+}
+
+} // namespace tarvo

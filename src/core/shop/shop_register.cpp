@@ -1,0 +1,399 @@
+#include "shop/shop_register.h"
+
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QScopeGuard>
+#include <QSysInfo>
+#include <QUuid>
+
+#include "config/station_config.h"
+#include "errors.h"
+#include "intake/url_service.h"
+#include "models/remote_source.h"
+#include "models/server_url.h"
+#include "reporting/failure_reporter.h"
+#include "reporting/log_service.h"
+#include "shop/shop_schema.h"
+
+namespace tarvo {
+namespace {
+
+QString clock(const QDateTime &at) {
+    return at.toLocalTime().toString(QStringLiteral("HH:mm"));
+}
+
+QDateTime fromEpochMs(const QString &text) {
+    return QDateTime::fromMSecsSinceEpoch(text.toLongLong());
+}
+
+// The claim wins when no station holds the order, when this station held it (a run that died
+// before marking it), or when the holder's lease ran out; never once it was sent. ON CONFLICT
+// waits for a concurrent claim of the same order to commit and then judges the row it left, so
+// of two stations asking at once exactly one gets a row back.
+const QByteArray claimStatement =
+    "WITH previous AS (SELECT station FROM tarvo_orders WHERE server = $1 AND order_id = $2) "
+    "INSERT INTO tarvo_orders AS o (server, order_id, station, claimed_at) VALUES ($1, $2, $3, now()) "
+    "ON CONFLICT (server, order_id) DO UPDATE SET station = EXCLUDED.station, claimed_at = now() "
+    "WHERE o.sent_at IS NULL AND (o.station = EXCLUDED.station "
+    "OR o.claimed_at < now() - $4::bigint * interval '1 millisecond') "
+    "RETURNING coalesce((SELECT station FROM previous), '')";
+
+const QByteArray holderStatement =
+    "SELECT station, coalesce((extract(epoch FROM sent_at) * 1000)::bigint, 0) "
+    "FROM tarvo_orders WHERE server = $1 AND order_id = $2";
+
+const QByteArray sentStatement =
+    "UPDATE tarvo_orders SET sent_at = now(), copies = $4::integer "
+    "WHERE server = $1 AND order_id = $2 AND station = $3 AND sent_at IS NULL RETURNING 1";
+
+const QByteArray giveBackStatement =
+    "DELETE FROM tarvo_orders WHERE server = $1 AND order_id = $2 AND station = $3 AND sent_at IS NULL";
+
+// An order printed while the database was away: recorded as sent unless another station's receipt
+// was recorded first.
+const QByteArray printedAloneStatement =
+    "INSERT INTO tarvo_orders AS o (server, order_id, station, claimed_at, sent_at, copies) "
+    "VALUES ($1, $2, $3, now(), now(), $4::integer) "
+    "ON CONFLICT (server, order_id) DO UPDATE SET station = EXCLUDED.station, claimed_at = now(), "
+    "sent_at = now(), copies = EXCLUDED.copies WHERE o.sent_at IS NULL";
+
+// A name is this station's when no other run of it was seen within the lease.
+const QByteArray stationStatement =
+    "INSERT INTO tarvo_stations AS s (name, instance, last_seen) VALUES ($1, $2, now()) "
+    "ON CONFLICT (name) DO UPDATE SET instance = EXCLUDED.instance, last_seen = now() "
+    "WHERE s.instance = EXCLUDED.instance OR s.last_seen < now() - $3::bigint * interval '1 millisecond' "
+    "RETURNING 1";
+
+const QByteArray peersStatement =
+    "SELECT name, (extract(epoch FROM last_seen) * 1000)::bigint, servers FROM tarvo_stations "
+    "WHERE name <> $1 ORDER BY name";
+
+const QByteArray serversStatement =
+    "UPDATE tarvo_stations SET servers = $3 WHERE name = $1 AND instance = $2";
+
+} // namespace
+
+ShopRegister::ShopRegister(Settings settings, QObject *parent)
+    : QObject(parent)
+    , m_settings(std::move(settings))
+    , m_instance(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    if (m_settings.station.isEmpty())
+        m_settings.station = QSysInfo::machineHostName();
+    m_heartbeat.setInterval(m_settings.heartbeat);
+    QObject::connect(&m_heartbeat, &QTimer::timeout, this, [this] { std::ignore = beat(); });
+}
+
+ShopRegister::~ShopRegister() {
+    *m_alive = false;
+}
+
+ShopRegister::Settings ShopRegister::settingsOf(const StationConfig &config) {
+    Settings settings;
+    settings.database = config.shopDatabase;
+    settings.station = config.shopStation;
+    settings.deadline = config.requestDeadline;
+    settings.lease = 2 * config.pollInterval + config.requestDeadline;
+    settings.heartbeat = config.pollInterval;
+    return settings;
+}
+
+std::shared_ptr<ShopRegister> ShopRegister::shared() {
+    static std::shared_ptr<ShopRegister> instance;
+    static bool made = false;
+    if (!made) {
+        made = true;
+        const StationConfig &config = StationConfig::current();
+        if (!config.shopDatabase.isEmpty()) {
+            instance = std::make_shared<ShopRegister>(settingsOf(config));
+            instance->start();
+        }
+    }
+    return instance;
+}
+
+void ShopRegister::start() {
+    if (m_heartbeat.isActive())
+        return;
+    m_heartbeat.start();
+    // The process-wide register outlives the application object: its timer stops while there is one.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, this, [this] { m_heartbeat.stop(); });
+    std::ignore = beat();
+}
+
+bool ShopRegister::hasLivePeer() const {
+    const QDateTime liveAfter = QDateTime::currentDateTimeUtc().addMSecs(-m_settings.lease.count());
+    return std::any_of(m_peers.begin(), m_peers.end(),
+                       [&liveAfter](const Peer &peer) { return peer.lastSeen > liveAfter; });
+}
+
+QByteArray ShopRegister::serverOf(const OrderKey &order) {
+    const QString canonical = ServerUrl::canonical(order.baseUrl);
+    return (canonical.isEmpty() ? order.baseUrl : canonical).toUtf8();
+}
+
+QByteArray ShopRegister::leaseMs() const {
+    return QByteArray::number(static_cast<qint64>(m_settings.lease.count()));
+}
+
+QCoro::Task<> ShopRegister::connect() {
+    co_await m_connection.open(m_settings.database, m_settings.deadline);
+    co_await ShopSchema::upgrade(m_connection, m_settings.deadline);
+    co_await registerStation();
+}
+
+QCoro::Task<> ShopRegister::registerStation() {
+    const PgConnection::Rows registered = co_await m_connection.exec(
+        stationStatement,
+        PgConnection::parameters(m_settings.station.toUtf8(), m_instance.toUtf8(), leaseMs()),
+        m_settings.deadline);
+    if (registered.isEmpty()) {
+        m_connection.close();
+        throw IoError(QStringLiteral("shop register: another station named \"%1\" is live in the shop; give "
+                                     "this one its own name ([shop] station in the installation settings)")
+                          .arg(m_settings.station));
+    }
+}
+
+QCoro::Task<bool> ShopRegister::connected() {
+    if (m_connection.isOpen())
+        co_return true;
+    // While the database is away, one try per heartbeat: a poll of many orders must not wait a
+    // deadline for each.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (m_lastTry.isValid() && m_lastTry.msecsTo(now) < m_settings.heartbeat.count() && !isAnswering())
+        co_return false;
+    m_lastTry = now;
+    try {
+        co_await connect();
+    } catch (const TarvoError &error) {
+        wentDown(error.text());
+        co_return false;
+    }
+    cameBack();
+    co_await writePending();
+    co_return m_connection.isOpen();
+}
+
+void ShopRegister::wentDown(const QString &reason) {
+    m_connection.close();
+    m_downReason = reason;
+    if (m_downSince.isValid())
+        return;
+    m_downSince = QDateTime::currentDateTime();
+    const QString shown = shownDatabase();
+    FailureReporter::instance().fail(
+        {failureKey(), reason,
+         QStringLiteral("Shop register %1: no answer (%2); this station prints on its own")
+             .arg(shown, reason),
+         QStringLiteral("The shop register (%1) does not answer since %2. This station prints every new "
+                        "order on its own until it answers again, so an order may also print at another "
+                        "station.")
+             .arg(shown, clock(m_downSince))});
+    emit answeringChanged();
+}
+
+void ShopRegister::cameBack() {
+    if (!m_downSince.isValid())
+        return;
+    m_downSince = QDateTime();
+    m_downReason.clear();
+    FailureReporter::instance().recover(failureKey(), QStringLiteral("Shop register"));
+    emit answeringChanged();
+}
+
+QCoro::Task<> ShopRegister::writePending() {
+    while (!m_pending.isEmpty() && m_connection.isOpen()) {
+        const Pending pending = m_pending.first();
+        try {
+            co_await m_connection.exec(
+                printedAloneStatement,
+                PgConnection::parameters(serverOf(pending.order), pending.order.orderId->toUtf8(),
+                                         m_settings.station.toUtf8(), QByteArray::number(pending.copies)),
+                m_settings.deadline);
+            m_pending.removeFirst();
+        } catch (const TarvoError &error) {
+            wentDown(error.text());
+        }
+    }
+}
+
+QCoro::Task<ShopRegister::Claim> ShopRegister::claim(OrderKey order) {
+    co_await m_gate.enter();
+    const auto leave = qScopeGuard([this] { m_gate.leave(); });
+    if (!co_await connected())
+        co_return Claim{Outcome::Unreachable, {}};
+    const QByteArray server = serverOf(order);
+    const QByteArray id = order.orderId.value_or(QString()).toUtf8();
+    try {
+        const PgConnection::Rows won = co_await m_connection.exec(
+            claimStatement, PgConnection::parameters(server, id, m_settings.station.toUtf8(), leaseMs()),
+            m_settings.deadline);
+        if (!won.isEmpty()) {
+            QString previous = won.first().value(0);
+            co_return Claim{Outcome::Won, previous == m_settings.station ? QString() : previous};
+        }
+        const PgConnection::Rows holder = co_await m_connection.exec(
+            holderStatement, PgConnection::parameters(server, id), m_settings.deadline);
+        const QString sentAt = holder.value(0).value(1);
+        if (!holder.isEmpty() && sentAt != QLatin1String("0"))
+            m_printedElsewhere.insert(order.text(), {holder.first().value(0), fromEpochMs(sentAt)});
+        co_return Claim{Outcome::Lost, {}};
+    } catch (const TarvoError &error) {
+        wentDown(error.text());
+        co_return Claim{Outcome::Unreachable, {}};
+    }
+}
+
+QCoro::Task<> ShopRegister::markSent(OrderKey order, int copies) {
+    co_await m_gate.enter();
+    const auto leave = qScopeGuard([this] { m_gate.leave(); });
+    if (!co_await connected()) {
+        m_pending.append({order, copies});
+        co_return;
+    }
+    try {
+        const PgConnection::Rows marked = co_await m_connection.exec(
+            sentStatement,
+            PgConnection::parameters(serverOf(order), order.orderId.value_or(QString()).toUtf8(),
+                                     m_settings.station.toUtf8(), QByteArray::number(copies)),
+            m_settings.deadline);
+        if (marked.isEmpty())
+            LogService::save(QStringLiteral("Order %1 from %2 printed here after its claim ran out: another "
+                                            "station may have printed it too")
+                                 .arg(order.orderId.value_or(QString()), ServerUrl::shown(order.baseUrl)));
+    } catch (const TarvoError &error) {
+        wentDown(error.text());
+        m_pending.append({order, copies});
+    }
+}
+
+QCoro::Task<> ShopRegister::giveBack(OrderKey order) {
+    co_await m_gate.enter();
+    const auto leave = qScopeGuard([this] { m_gate.leave(); });
+    if (!co_await connected())
+        co_return; // the claim runs out by itself
+    try {
+        co_await m_connection.exec(giveBackStatement,
+                                   PgConnection::parameters(serverOf(order),
+                                                            order.orderId.value_or(QString()).toUtf8(),
+                                                            m_settings.station.toUtf8()),
+                                   m_settings.deadline);
+    } catch (const TarvoError &error) {
+        wentDown(error.text());
+    }
+}
+
+void ShopRegister::printedAlone(const OrderKey &order, int copies) {
+    m_pending.append({order, copies});
+}
+
+std::optional<ShopRegister::PrintedAt> ShopRegister::printedElsewhere(const OrderKey &order) const {
+    const auto found = m_printedElsewhere.find(order.text());
+    if (found == m_printedElsewhere.end())
+        return std::nullopt;
+    return *found;
+}
+
+QStringList ShopRegister::ownServers() {
+    QStringList servers;
+    try {
+        for (const RemoteSource &source : UrlService().sources()) {
+            const QString server = source.server();
+            if (!server.isEmpty() && !servers.contains(server))
+                servers.append(server);
+        }
+    } catch (const TarvoError &) {
+        // the poller tells what is wrong with the register
+    }
+    return servers;
+}
+
+// Orders are one in the shop only when every station names their server alike: a server that no
+// other live station knows by this name is told once, and again only after it was fixed.
+void ShopRegister::tellUnknownServers(const QStringList &servers,
+                                      const QHash<QString, QStringList> &ofPeers) {
+    const QDateTime liveAfter = QDateTime::currentDateTimeUtc().addMSecs(-m_settings.lease.count());
+    QStringList livePeers;
+    QStringList known;
+    for (const Peer &peer : std::as_const(m_peers)) {
+        if (peer.lastSeen <= liveAfter)
+            continue;
+        livePeers.append(peer.name);
+        known += ofPeers.value(peer.name);
+    }
+    FailureReporter &reporter = FailureReporter::instance();
+    for (const QString &server : servers) {
+        const QString key = QStringLiteral("shop-server:") + server;
+        if (livePeers.isEmpty() || known.contains(server)) {
+            reporter.recover(key, QStringLiteral("The shop's name of %1").arg(server));
+            continue;
+        }
+        const QString message =
+            QStringLiteral("The order server %1 is not registered under this address at the "
+                           "other stations of the shop (%2): register it by the same address "
+                           "on every station, or its orders may print twice")
+                .arg(server, livePeers.join(QStringLiteral(", ")));
+        reporter.fail({key, QStringLiteral("unknown to the other stations"), message, message});
+    }
+}
+
+QCoro::Task<int> ShopRegister::check() {
+    co_await m_gate.enter();
+    const auto leave = qScopeGuard([this] { m_gate.leave(); });
+    PgConnection connection;
+    co_await connection.open(m_settings.database, m_settings.deadline);
+    const int version = co_await ShopSchema::version(connection, m_settings.deadline);
+    connection.close();
+    co_return version;
+}
+
+// Says the station is live, and learns which others are; a tick while the database is away tries
+// it again.
+QCoro::Task<> ShopRegister::beat() {
+    const std::shared_ptr<bool> alive = m_alive;
+    try {
+        co_await m_gate.enter();
+        if (!*alive)
+            co_return;
+        const auto leave = qScopeGuard([this, alive] {
+            if (*alive)
+                m_gate.leave();
+        });
+        const bool wasOpen = m_connection.isOpen();
+        if (!co_await connected() || !*alive)
+            co_return;
+        try {
+            if (wasOpen)
+                co_await registerStation();
+            const QStringList servers = ownServers();
+            co_await m_connection.exec(serversStatement,
+                                       PgConnection::parameters(m_settings.station.toUtf8(),
+                                                                m_instance.toUtf8(),
+                                                                servers.join(QLatin1Char('\n')).toUtf8()),
+                                       m_settings.deadline);
+            const PgConnection::Rows rows = co_await m_connection.exec(
+                peersStatement, PgConnection::parameters(m_settings.station.toUtf8()), m_settings.deadline);
+            if (!*alive)
+                co_return;
+            QList<Peer> peers;
+            QHash<QString, QStringList> serversOfPeers;
+            for (const QStringList &row : rows) {
+                peers.append({row.value(0), fromEpochMs(row.value(1))});
+                serversOfPeers.insert(row.value(0),
+                                      row.value(2).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+            }
+            m_peers = peers;
+            emit peersChanged();
+            tellUnknownServers(servers, serversOfPeers);
+        } catch (const TarvoError &error) {
+            if (*alive)
+                wentDown(error.text());
+        }
+    } catch (const std::exception &error) {
+        LogService::save(QStringLiteral("Shop register: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace tarvo

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <QCoroTask>
+
+#include "models/order_key.h"
+#include "printing/serial_gate.h"
+#include "shop/pg_connection.h"
+
+namespace tarvo {
+
+class StationConfig;
+
+/// The register that the stations of one shop share, in PostgreSQL: which station prints which
+/// order, and which stations are live.
+///
+/// A station claims an order right before printing it; one statement decides, so exactly one
+/// station wins. The winner marks the claim sent once the receipt is out, or gives it back when it
+/// could not print. A claim left unsent for longer than the lease (the winner died or hangs) goes
+/// to the next station that asks. While the database does not answer, a station prints on its own
+/// and writes what it printed once the database is back; the trouble is told once.
+///
+/// Orders are named by their server's canonical URL and their id. All times are the database's.
+class ShopRegister : public QObject {
+    Q_OBJECT
+
+public:
+    struct Settings {
+        QString database; ///< the connection string; may hold a password
+        QString station;
+        std::chrono::milliseconds deadline{20000}; ///< for each connection and statement
+        std::chrono::milliseconds lease{80000};
+        std::chrono::milliseconds heartbeat{30000}; ///< how often the station says it is live
+    };
+    enum class Outcome {
+        Won,         ///< print it, then markSent()
+        Lost,        ///< another station prints it or printed it
+        Unreachable, ///< print it alone, then printedAlone()
+    };
+    struct Claim {
+        Outcome outcome = Outcome::Unreachable;
+        QString takenFrom; ///< the station whose stale claim this one took over
+    };
+    struct Peer {
+        QString name;
+        QDateTime lastSeen;
+    };
+    struct PrintedAt {
+        QString station;
+        QDateTime at;
+    };
+
+    explicit ShopRegister(Settings settings, QObject *parent = nullptr);
+    ~ShopRegister() override;
+
+    /// The settings of `config`: its database and name, a lease of two poll intervals plus the
+    /// network deadline, a heartbeat each poll interval.
+    [[nodiscard]] static Settings settingsOf(const StationConfig &config);
+    /// The register of this process, made from StationConfig::current() on first use; null when the
+    /// installation names no shop database.
+    [[nodiscard]] static std::shared_ptr<ShopRegister> shared();
+
+    /// Connects if it may, then registers the station and starts its heartbeat.
+    void start();
+
+    [[nodiscard]] QCoro::Task<Claim> claim(OrderKey order);
+    /// The receipt of a won claim went out in `copies` copies.
+    [[nodiscard]] QCoro::Task<> markSent(OrderKey order, int copies);
+    /// The receipt of a won claim could not be printed: another station may print it.
+    [[nodiscard]] QCoro::Task<> giveBack(OrderKey order);
+    /// Printed while the database did not answer; written once it answers again.
+    void printedAlone(const OrderKey &order, int copies);
+
+    /// The station and time of an order another station printed, as far as this station has seen.
+    [[nodiscard]] std::optional<PrintedAt> printedElsewhere(const OrderKey &order) const;
+
+    /// Connects and reads the version of the tables (0: none yet), changing nothing: what
+    /// --check-config reports. Throws IoError.
+    [[nodiscard]] QCoro::Task<int> check();
+
+    [[nodiscard]] const QString &station() const { return m_settings.station; }
+    /// The connection string without its password.
+    [[nodiscard]] QString shownDatabase() const { return PgConnection::shown(m_settings.database); }
+    [[nodiscard]] bool isAnswering() const { return !m_downSince.isValid(); }
+    /// When the database last stopped answering; invalid while it answers.
+    [[nodiscard]] const QDateTime &downSince() const { return m_downSince; }
+    [[nodiscard]] const QString &downReason() const { return m_downReason; }
+    /// The other stations, by name, with the time each was last seen.
+    [[nodiscard]] const QList<Peer> &peers() const { return m_peers; }
+    /// Another station was seen within the lease.
+    [[nodiscard]] bool hasLivePeer() const;
+
+    /// The failure key under which the database's trouble is told.
+    [[nodiscard]] static QString failureKey() { return QStringLiteral("shop-register"); }
+
+signals:
+    void answeringChanged();
+    void peersChanged();
+
+private:
+    struct Pending {
+        OrderKey order;
+        int copies;
+    };
+
+    /// True when connected (connecting first if the last try is old enough).
+    [[nodiscard]] QCoro::Task<bool> connected();
+    [[nodiscard]] QCoro::Task<> connect();
+    [[nodiscard]] QCoro::Task<> registerStation();
+    [[nodiscard]] QCoro::Task<> writePending();
+    [[nodiscard]] QCoro::Task<> beat();
+    void wentDown(const QString &reason);
+    void cameBack();
+    [[nodiscard]] static QByteArray serverOf(const OrderKey &order);
+    [[nodiscard]] QByteArray leaseMs() const;
+    /// The canonical URLs of the registered order servers.
+    [[nodiscard]] static QStringList ownServers();
+    void tellUnknownServers(const QStringList &servers, const QHash<QString, QStringList> &ofPeers);
+
+    Settings m_settings;
+    QString m_instance; ///< this run of the station, told apart from an earlier one of the same name
+    PgConnection m_connection;
+    SerialGate m_gate;
+    QTimer m_heartbeat;
+    QDateTime m_lastTry;
+    QDateTime m_downSince;
+    QString m_downReason;
+    QList<Pending> m_pending;
+    QList<Peer> m_peers;
+    QHash<QString, PrintedAt> m_printedElsewhere; ///< by OrderKey::text()
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace tarvo

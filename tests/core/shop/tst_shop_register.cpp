@@ -1,0 +1,304 @@
+#include <algorithm>
+#include <vector>
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <QCoroSignal>
+
+#include "errors.h"
+
+#include "printing/folder_print_backend.h"
+#include "printing/print_journal.h"
+#include "printing/printed_orders.h"
+#include "printing/printer_service.h"
+#include "reporting/failure_reporter.h"
+#include "run_task.h"
+#include "sample_order.h"
+#include "scratch_data_dir.h"
+#include "shop/pg_connection.h"
+#include "shop/shop_register.h"
+#include "shop/shop_schema.h"
+
+using namespace tarvo;
+using namespace tarvo::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Holds every job until release(), or fails it: a printer the test controls.
+class HeldPrintBackend : public PrintBackend {
+public:
+    explicit HeldPrintBackend(QString folder)
+        : m_inner(std::move(folder)) {}
+
+    QCoro::Task<QList<PrinterInfo>> listPrinters() override { return m_inner.listPrinters(); }
+    QCoro::Task<> printPdf(QString printerId, QByteArray pdf, QString jobName, QSizeF pageSize) override {
+        ++started;
+        while (!released && !failing) {
+            QTimer timer;
+            timer.setSingleShot(true);
+            timer.start(20);
+            co_await qCoro(&timer, &QTimer::timeout);
+        }
+        if (failing)
+            throw IoError(QStringLiteral("the printer is out of paper"));
+        co_await m_inner.printPdf(std::move(printerId), std::move(pdf), std::move(jobName), pageSize);
+    }
+
+    int started = 0;
+    bool released = false;
+    bool failing = false;
+
+private:
+    FolderPrintBackend m_inner;
+};
+
+// One station in this process: its own receipt folder, register files and shop register.
+struct TestStation {
+    TestStation(const QString &name, const QString &database, std::chrono::milliseconds lease,
+                std::chrono::milliseconds retry = 1h) {
+        const QString home = QDir(qEnvironmentVariable("TARVO_DATA_DIR")).filePath(name);
+        folder = home + QStringLiteral("/receipts");
+        ShopRegister::Settings settings{database, name, 5s, lease, retry};
+        shop = std::make_shared<ShopRegister>(settings);
+        backend = std::make_shared<HeldPrintBackend>(folder);
+        backend->released = true;
+        printer = std::make_unique<PrinterService>(
+            backend,
+            PrintedOrders(PrintJournal(home + QStringLiteral("/print_journal.jsonl"),
+                                       home + QStringLiteral("/printed_ids.json"))),
+            shop);
+    }
+    [[nodiscard]] int receipts() const { return int(QDir(folder).entryList(QDir::Files).size()); }
+
+    QString folder;
+    std::shared_ptr<ShopRegister> shop;
+    std::shared_ptr<HeldPrintBackend> backend;
+    std::unique_ptr<PrinterService> printer;
+};
+
+QList<OrderModel> ordersOf(const QString &url, int count) {
+    QList<OrderModel> orders;
+    for (int n = 1; n <= count; ++n) {
+        OrderModel order = sampleOrder(QString::number(1000 + n));
+        order.url = url;
+        orders.append(order);
+    }
+    return orders;
+}
+
+QString fixtureDatabase() {
+    return QStringLiteral("host=%1 user=tarvo dbname=tarvo").arg(qEnvironmentVariable("TARVO_PG_DIR"));
+}
+
+QString superuserDatabase(const QString &name) {
+    return QStringLiteral("host=%1 user=postgres dbname=%2").arg(qEnvironmentVariable("TARVO_PG_DIR"), name);
+}
+
+void runAll(std::vector<QCoro::Task<bool>> &tasks) {
+    for (QCoro::Task<bool> &task : tasks) {
+        try {
+            std::ignore = runTask(std::move(task), 30s);
+        } catch (const TarvoError &) {
+        }
+    }
+}
+
+} // namespace
+
+// Stations sharing one shop register through the printer service, the way each poll prints.
+class ShopRegisterTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY2(!qEnvironmentVariable("TARVO_PG_DIR").isEmpty(), "run through ctest"); }
+
+    void init() {
+        resetDataDirectory();
+        FailureReporter::instance().forgetAll();
+        PrinterSetting setting;
+        writeSettings(setting);
+        // Every test starts with an empty register.
+        PgConnection connection;
+        runTask(connection.open(fixtureDatabase(), 5s));
+        std::ignore = runTask(ShopSchema::upgrade(connection, 5s));
+        std::ignore = runTask(connection.exec("DELETE FROM tarvo_orders", {}, 5s));
+        std::ignore = runTask(connection.exec("DELETE FROM tarvo_stations", {}, 5s));
+    }
+
+    // Two stations print the same poll at the same moment, each naming the server its own way.
+    void twoStationsPrintEachOrderOnce() {
+        TestStation counter(QStringLiteral("Counter"), fixtureDatabase(), 1h);
+        TestStation kitchen(QStringLiteral("Kitchen"), fixtureDatabase(), 1h);
+        std::vector<QCoro::Task<bool>> tasks;
+        tasks.push_back(
+            counter.printer->printOrders(ordersOf(QStringLiteral("https://orders.example/"), 12)));
+        // From the other end: the two meet in the middle and ask for the same orders at once.
+        QList<OrderModel> fromTheEnd = ordersOf(QStringLiteral("HTTPS://Orders.Example:443"), 12);
+        std::reverse(fromTheEnd.begin(), fromTheEnd.end());
+        tasks.push_back(kitchen.printer->printOrders(fromTheEnd));
+        runAll(tasks);
+        QCOMPARE(counter.receipts() + kitchen.receipts(), 12);
+        QVERIFY2(counter.receipts() > 0 && kitchen.receipts() > 0, "both stations took part");
+
+        // The next poll prints nothing anywhere, and the order printed elsewhere says where.
+        tasks.clear();
+        tasks.push_back(counter.printer->printOrders(ordersOf(QStringLiteral("https://orders.example"), 12)));
+        tasks.push_back(kitchen.printer->printOrders(ordersOf(QStringLiteral("https://orders.example"), 12)));
+        runAll(tasks);
+        QCOMPARE(counter.receipts() + kitchen.receipts(), 12);
+        int namedElsewhere = 0;
+        for (const OrderModel &order : ordersOf(QStringLiteral("https://orders.example"), 12)) {
+            const auto elsewhere = counter.shop->printedElsewhere(OrderKey::of(order));
+            if (elsewhere) {
+                QCOMPARE(elsewhere->station, QStringLiteral("Kitchen"));
+                ++namedElsewhere;
+            }
+        }
+        QCOMPARE(namedElsewhere, kitchen.receipts());
+    }
+
+    // A claim given back (the print failed) goes to the next station at once; a claim never marked
+    // sent goes to the next station only once its lease ran out.
+    void unprintedClaimsGoToTheOtherStation_data() {
+        QTest::addColumn<bool>("printFails");
+        QTest::newRow("print fails") << true;
+        QTest::newRow("print hangs") << false;
+    }
+
+    void unprintedClaimsGoToTheOtherStation() {
+        QFETCH(bool, printFails);
+        const auto lease = 1500ms;
+        TestStation counter(QStringLiteral("Counter"), fixtureDatabase(), lease);
+        TestStation kitchen(QStringLiteral("Kitchen"), fixtureDatabase(), lease);
+        const QList<OrderModel> orders = ordersOf(QStringLiteral("https://orders.example"), 1);
+        counter.backend->released = false;
+        counter.backend->failing = printFails;
+        QCoro::Task<bool> counterRun = counter.printer->printOrders(orders);
+        QTRY_COMPARE(counter.backend->started, 1);
+        if (printFails) {
+            QVERIFY_THROWS_EXCEPTION(std::exception, runTask(std::move(counterRun)));
+            std::ignore = runTask(kitchen.printer->printOrders(orders));
+            QCOMPARE(kitchen.receipts(), 1);
+            return;
+        }
+        // Within the lease the claim holds; after it the other station prints.
+        std::ignore = runTask(kitchen.printer->printOrders(orders));
+        QCOMPARE(kitchen.receipts(), 0);
+        QTest::qWait(int(lease.count()) + 200);
+        std::ignore = runTask(kitchen.printer->printOrders(orders));
+        QCOMPARE(kitchen.receipts(), 1);
+        // The late station's receipt still goes out; the register keeps the one that took over.
+        counter.backend->released = true;
+        std::ignore = runTask(std::move(counterRun));
+        std::ignore = runTask(kitchen.printer->printOrders(orders));
+        QCOMPARE(kitchen.receipts(), 1);
+    }
+
+    // Without an answer the station prints on its own and says so once; once the register answers
+    // again it writes what it printed meanwhile, so another station prints none of it again.
+    void printedWhileAwayIsWrittenOnceBack() {
+        // The register is reached through a link that first leads nowhere.
+        QTemporaryDir links;
+        const QString link = links.filePath(QStringLiteral("db"));
+        QVERIFY(QFile::link(links.filePath(QStringLiteral("nowhere")), link));
+        TestStation counter(QStringLiteral("Counter"),
+                            QStringLiteral("host=%1 user=tarvo dbname=tarvo").arg(link), 1h, 100ms);
+        TestStation kitchen(QStringLiteral("Kitchen"), fixtureDatabase(), 1h);
+        QSignalSpy started(&FailureReporter::instance(), &FailureReporter::failureStarted);
+        QSignalSpy cleared(&FailureReporter::instance(), &FailureReporter::failureCleared);
+
+        std::ignore =
+            runTask(counter.printer->printOrders(ordersOf(QStringLiteral("https://orders.example"), 2)));
+        std::ignore =
+            runTask(counter.printer->printOrders(ordersOf(QStringLiteral("https://orders.example"), 3)));
+        QCOMPARE(counter.receipts(), 3);
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(started.first().at(0).toString(), ShopRegister::failureKey());
+        QVERIFY(!counter.shop->isAnswering());
+
+        QVERIFY(QFile::remove(link));
+        QVERIFY(QFile::link(qEnvironmentVariable("TARVO_PG_DIR"), link));
+        QTest::qWait(150);
+        std::ignore =
+            runTask(counter.printer->printOrders(ordersOf(QStringLiteral("https://orders.example"), 4)));
+        QCOMPARE(counter.receipts(), 4);
+        QVERIFY(counter.shop->isAnswering());
+        QCOMPARE(cleared.count(), 1);
+        std::ignore =
+            runTask(kitchen.printer->printOrders(ordersOf(QStringLiteral("https://orders.example"), 4)));
+        QCOMPARE(kitchen.receipts(), 0);
+    }
+
+    // A second run under a live station's name is refused, with the name in the reason.
+    void liveNameIsRefused() {
+        TestStation first(QStringLiteral("Counter"), fixtureDatabase(), 1h);
+        TestStation second(QStringLiteral("Counter"), fixtureDatabase(), 1h);
+        std::ignore =
+            runTask(first.printer->printOrders(ordersOf(QStringLiteral("https://orders.example"), 1)));
+        QVERIFY(first.shop->isAnswering());
+        std::ignore =
+            runTask(second.printer->printOrders(ordersOf(QStringLiteral("https://orders.example"), 2)));
+        QVERIFY(!second.shop->isAnswering());
+        QVERIFY2(second.shop->downReason().contains(QStringLiteral("\"Counter\" is live")),
+                 qPrintable(second.shop->downReason()));
+    }
+
+    // Stations starting at once against an empty database make the tables once, without an error,
+    // and of their claims on one order exactly one wins.
+    void stationsStartingAtOnceMakeOneSchema() {
+        const QString name = QStringLiteral("fresh_%1").arg(QCoreApplication::applicationPid());
+        PgConnection admin;
+        runTask(admin.open(superuserDatabase(QStringLiteral("postgres")), 5s));
+        std::ignore = runTask(admin.exec("DROP DATABASE IF EXISTS " + name.toUtf8(), {}, 5s));
+        std::ignore = runTask(admin.exec("CREATE DATABASE " + name.toUtf8(), {}, 5s));
+        const OrderKey order = OrderKey::of(ordersOf(QStringLiteral("https://orders.example"), 1).first());
+        QList<std::shared_ptr<ShopRegister>> stations;
+        std::vector<QCoro::Task<ShopRegister::Claim>> claims;
+        for (int n = 0; n < 4; ++n) {
+            stations.append(std::make_shared<ShopRegister>(
+                ShopRegister::Settings{superuserDatabase(name), QStringLiteral("S%1").arg(n), 10s, 1h, 1h}));
+            QCOMPARE(runTask(stations.last()->check()), 0);
+        }
+        for (const std::shared_ptr<ShopRegister> &station : stations)
+            claims.push_back(station->claim(order));
+        int won = 0;
+        for (QCoro::Task<ShopRegister::Claim> &claim : claims) {
+            const ShopRegister::Claim outcome = runTask(std::move(claim), 20s);
+            QVERIFY(outcome.outcome != ShopRegister::Outcome::Unreachable);
+            won += outcome.outcome == ShopRegister::Outcome::Won ? 1 : 0;
+        }
+        QCOMPARE(won, 1);
+        QCOMPARE(runTask(stations.first()->check()), ShopSchema::latest);
+        PgConnection fresh;
+        runTask(fresh.open(superuserDatabase(name), 5s));
+        const PgConnection::Rows versions = runTask(fresh.exec("SELECT version FROM tarvo_schema", {}, 5s));
+        QCOMPARE(versions, PgConnection::Rows({{QString::number(ShopSchema::latest)}}));
+        fresh.close();
+        stations.clear();
+        std::ignore = runTask(admin.exec("DROP DATABASE " + name.toUtf8(), {}, 5s));
+    }
+
+    // The connection string as a person sees it: no password, whichever way it was written.
+    void shownDatabaseHasNoPassword_data() {
+        QTest::addColumn<QString>("conninfo");
+        QTest::newRow("url") << "postgresql://tarvo:hunter2@shop-db/tarvo";
+        QTest::newRow("pairs") << "host=shop-db user=tarvo password=hunter2 dbname=tarvo";
+        QTest::newRow("url parameter")
+            << "postgresql://tarvo@shop-db/tarvo?password=hunter2&sslpassword=hunter2";
+        QTest::newRow("unreadable") << "postgresql://tarvo:hunter2@[shop-db/tarvo";
+    }
+
+    void shownDatabaseHasNoPassword() {
+        QFETCH(QString, conninfo);
+        const QString shown = PgConnection::shown(conninfo);
+        QVERIFY2(!shown.contains(QStringLiteral("hunter2")), qPrintable(shown));
+        if (!conninfo.contains(QLatin1Char('[')))
+            QVERIFY2(shown.contains(QStringLiteral("shop-db")), qPrintable(shown));
+    }
+};
+
+QTEST_GUILESS_MAIN(ShopRegisterTest)
+#include "tst_shop_register.moc"
