@@ -1,5 +1,6 @@
 #include "config/station_config.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <QFile>
@@ -32,6 +33,8 @@ const QStringList knownKeys = {
     QStringLiteral("backend"),
     QStringLiteral("folder"),
     QStringLiteral("pollIntervalMs"),
+    QStringLiteral("keepDays"),
+    QStringLiteral("reprintMark"),
 };
 
 // A line without "=" is named by its number, and by its key only when it starts with one of ours
@@ -158,6 +161,16 @@ StationConfig StationConfig::fromIniText(const QString &text) {
     else
         throw FormatError(QStringLiteral("installation settings: printing/backend must be cups or folder"));
     config.printFolder = values.value(QStringLiteral("printing/folder"), config.printFolder);
+    config.historyDays = static_cast<int>(std::min<qint64>(
+        positiveNumber(values, QStringLiteral("history/keepDays"), config.historyDays), 36500));
+    const QString mark =
+        values.value(QStringLiteral("printing/reprintMark"), QStringLiteral("yes")).toLower();
+    if (mark == QLatin1String("yes") || mark == QLatin1String("true") || mark == QLatin1String("on"))
+        config.reprintMark = true;
+    else if (mark == QLatin1String("no") || mark == QLatin1String("false") || mark == QLatin1String("off"))
+        config.reprintMark = false;
+    else
+        throw FormatError(QStringLiteral("installation settings: printing/reprintMark must be yes or no"));
     return config;
 }
 

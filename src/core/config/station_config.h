@@ -25,6 +25,8 @@ public:
     PrintBackendKind printBackend = PrintBackendKind::Cups;
     QString printFolder; ///< where the folder printer writes its PDF files
     std::chrono::milliseconds pollInterval{30000};
+    int historyDays = 90;    ///< how long the order history keeps an order after it was last seen
+    bool reprintMark = true; ///< receipts printed again open with "REPRINT" and the time
 
     /// The file that load() reads; empty when there is none.
     [[nodiscard]] static QString configFilePath();

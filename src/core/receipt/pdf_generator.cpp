@@ -7,15 +7,24 @@
 
 namespace tarvo {
 
-QByteArray receiptPdf(const OrderModel &order, const PrinterSetting &setting, const QString &serverLabel) {
+QByteArray receiptPdf(const OrderModel &order, const PrinterSetting &setting, const QString &serverLabel,
+                      const QString &reprintMark) {
     ReceiptLayout layout(setting);
+    layout.setReprintMark(reprintMark);
     return PdfWriter::write(layout.layOut(order, serverLabel));
 }
 
 QCoro::Task<> generatePDF(OrderModel order, std::shared_ptr<PrintBackend> backend, PrinterSetting setting,
-                          QString serverLabel) {
+                          QString serverLabel, QString reprintMark) {
     ReceiptLayout layout(setting);
-    const ReceiptDocument document = layout.layOut(order, serverLabel);
+    layout.setReprintMark(reprintMark);
+    ReceiptDocument document = layout.layOut(order, serverLabel);
+    co_await printDocument(std::move(document), std::move(backend), setting.copies,
+                           QStringLiteral("Order printed to "));
+}
+
+QCoro::Task<> printDocument(ReceiptDocument document, std::shared_ptr<PrintBackend> backend, double copies,
+                            QString logged) {
     const QByteArray pdf = PdfWriter::write(document);
     // The spooler is asked for paper of the page's own size, so nothing is scaled or moved. Pages
     // after the first have the same width, and the same height unless the page fits the receipt.
@@ -24,9 +33,9 @@ QCoro::Task<> generatePDF(OrderModel order, std::shared_ptr<PrintBackend> backen
     const PrinterInfo printer = co_await DefaultPrinter::of(backend);
     // Copies are separate jobs of the same document, strictly one after another; a fractional
     // count rounds up (1.5 prints twice).
-    for (double copy = 0; copy < setting.copies; copy += 1) {
+    for (double copy = 0; copy < copies; copy += 1) {
         co_await backend->printPdf(printer.id, pdf, QStringLiteral("Document"), pageSize);
-        LogService::save(QStringLiteral("Order printed to ") + printer.displayName);
+        LogService::save(logged + printer.displayName);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -29,6 +30,11 @@ public:
     static constexpr double underlineSpace = 1.5;  ///< above and below an item's underline
 
     explicit ReceiptLayout(const PrinterSetting &setting);
+
+    /// A line in bold above everything else ("REPRINT Fri 1st Mar 2:05 PM"); none when empty.
+    void setReprintMark(const QString &line) { m_reprintMark = line; }
+    /// "REPRINT" and the moment it is printed, in the receipt's day and clock forms.
+    [[nodiscard]] static QString reprintLine(const QDateTime &at);
 
     /// `serverLabel` names the order's server at the top (ServerLabel); none when empty.
     /// Throws TypeError for a value the receipt needs that is absent, FormatError for a time that is
@@ -77,6 +83,7 @@ private:
     PageFormat m_format;
     TextStyle m_style;
     TextShaper m_shaper;
+    QString m_reprintMark;
 };
 
 } // namespace tarvo
