@@ -33,9 +33,9 @@ QList<DayTotals::Group> sorted(const Groups &groups) {
     return list;
 }
 
-QString orderName(const HistoryEntry &entry) {
+QString orderName(const HistoryEntry &entry, const QStringList &servers) {
     return entry.order.order_id.value_or(QString()) + QStringLiteral(" \u00B7 ") +
-           ServerUrl::shown(entry.server());
+           ServerLabel::of(entry.server(), servers);
 }
 
 // An amount that may be absent or blank (then 0); anything else that is no number is listed.
@@ -82,8 +82,8 @@ DayTotals DayTotals::of(QDate day, const QList<HistoryEntry> &entries) {
                 order.payment_method.value_or(QString()).trimmed().toLower() == QLatin1String("cash");
             (cash ? totals.toPay : totals.paid) += *total;
         } else {
-            totals.unreadable.append(
-                {orderName(entry), QStringLiteral("order_total"), order.order_total.value_or(QString())});
+            totals.unreadable.append({orderName(entry, urls), QStringLiteral("order_total"),
+                                      order.order_total.value_or(QString())});
         }
         add(payments, nameOf(order.payment_method), total);
         add(fulfilments, nameOf(order.delivery_collection), total);

@@ -12,6 +12,7 @@
 #include "history/sqlite_database.h"
 #include "history/sqlite_error.h"
 #include "history/sqlite_statement.h"
+
 #include "intake/server_poller.h"
 #include "models/order_key.h"
 #include "models/server_url.h"
@@ -19,6 +20,7 @@
 #include "reporting/failure_reporter.h"
 #include "reporting/log_service.h"
 #include "storage/data_file.h"
+#include <sqlite3.h>
 
 namespace tarvo {
 namespace {
@@ -121,7 +123,15 @@ OrderHistory::OrderHistory(Options options, QObject *parent)
     });
 }
 
-OrderHistory::~OrderHistory() = default;
+OrderHistory::~OrderHistory() {
+    close();
+}
+
+void OrderHistory::close() {
+    // The statements belong to the connection and go first.
+    m_statements.reset();
+    m_db.reset();
+}
 
 QString OrderHistory::defaultPath() {
     return DataDirectory::filePath(QStringLiteral("history.sqlite"));
@@ -146,11 +156,13 @@ void OrderHistory::open() {
 }
 
 void OrderHistory::openOrThrow() {
-    m_db.reset();
+    close();
     QDir().mkpath(QFileInfo(m_options.path).absolutePath());
     auto db = std::make_unique<SqliteDatabase>(m_options.path, m_options.busyWaitMs);
     db->exec(schema);
+    auto statements = std::make_unique<Statements>(db->handle());
     m_db = std::move(db);
+    m_statements = std::move(statements);
     prune();
 }
 
@@ -216,33 +228,49 @@ bool OrderHistory::flush() {
     return true;
 }
 
+struct OrderHistory::Statements {
+    explicit Statements(sqlite3 *db)
+        : find(db, "SELECT id, fields FROM orders WHERE server = ?1 AND order_id = ?2")
+        , touch(db, "UPDATE orders SET last_seen = max(last_seen, ?1) WHERE id = ?2")
+        , update(db,
+                 "UPDATE orders SET fields = ?1, placed_at = ?2, day = ?3, last_seen = max(last_seen, ?4), "
+                 "last_status = ?5, search = ?6 WHERE id = ?7")
+        , insert(db, "INSERT INTO orders(server, order_id, fields, placed_at, day, first_seen, last_seen, "
+                     "last_status, search) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7, ?8)")
+        , receipt(db, "INSERT INTO receipts(order_row, automatic, printed_at, station) "
+                      "SELECT id, ?3, ?4, ?5 FROM orders WHERE server = ?1 AND order_id = ?2") {}
+
+    SqliteStatement find;
+    SqliteStatement touch;
+    SqliteStatement update;
+    SqliteStatement insert;
+    SqliteStatement receipt;
+};
+
 void OrderHistory::upsert(const OrderModel &sent, const QDateTime &seen, bool onlyWhenMissing) {
+    Statements &statements = *m_statements;
     OrderModel order = sent;
     const QString server = serverOf(order);
     order.url = server; // the canonical URL carries no user-info, so no password is kept
     const QString id = *OrderKey::idOf(order);
     const QString fields = dumpJson(order.toJson());
-    const QDateTime placed = placedAt(order, seen);
-    const QString placedText = placed.toString(placedFormat);
 
-    SqliteStatement find(m_db->handle(), "SELECT id, fields FROM orders WHERE server = ?1 AND order_id = ?2");
+    SqliteStatement &find = statements.find;
     find.bind(1, server).bind(2, id);
-    if (find.step()) {
-        if (onlyWhenMissing)
-            return;
-        const qint64 row = find.integer(0);
-        if (find.text(1) == fields) {
-            SqliteStatement touch(m_db->handle(),
-                                  "UPDATE orders SET last_seen = max(last_seen, ?1) WHERE id = ?2");
-            touch.bind(1, seen.toMSecsSinceEpoch()).bind(2, row).run();
-            return;
-        }
-        SqliteStatement update(m_db->handle(),
-                               "UPDATE orders SET fields = ?1, placed_at = ?2, day = ?3, "
-                               "last_seen = max(last_seen, ?4), last_status = ?5, search = ?6 WHERE id = ?7");
-        update.bind(1, fields)
-            .bind(2, placedText)
-            .bind(3, placedText.left(10))
+    const bool known = find.step();
+    const qint64 row = known ? find.integer(0) : 0;
+    const bool same = known && find.text(1) == fields;
+    find.reset();
+    if (known && (onlyWhenMissing || same)) {
+        if (!onlyWhenMissing)
+            statements.touch.bind(1, seen.toMSecsSinceEpoch()).bind(2, row).run();
+        return;
+    }
+    const QString placed = placedAt(order, seen).toString(placedFormat);
+    if (known) {
+        statements.update.bind(1, fields)
+            .bind(2, placed)
+            .bind(3, placed.left(10))
             .bind(4, seen.toMSecsSinceEpoch())
             .bind(5, order.order_status)
             .bind(6, HistorySearchText::of(order))
@@ -250,14 +278,11 @@ void OrderHistory::upsert(const OrderModel &sent, const QDateTime &seen, bool on
             .run();
         return;
     }
-    SqliteStatement insert(
-        m_db->handle(), "INSERT INTO orders(server, order_id, fields, placed_at, day, first_seen, last_seen, "
-                        "last_status, search) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7, ?8)");
-    insert.bind(1, server)
+    statements.insert.bind(1, server)
         .bind(2, id)
         .bind(3, fields)
-        .bind(4, placedText)
-        .bind(5, placedText.left(10))
+        .bind(4, placed)
+        .bind(5, placed.left(10))
         .bind(6, seen.toMSecsSinceEpoch())
         .bind(7, order.order_status)
         .bind(8, HistorySearchText::of(order))
@@ -266,10 +291,7 @@ void OrderHistory::upsert(const OrderModel &sent, const QDateTime &seen, bool on
 
 void OrderHistory::insertReceipt(const PendingReceipt &receipt) {
     upsert(receipt.order, receipt.printedAt, true);
-    SqliteStatement insert(m_db->handle(),
-                           "INSERT INTO receipts(order_row, automatic, printed_at, station) "
-                           "SELECT id, ?3, ?4, ?5 FROM orders WHERE server = ?1 AND order_id = ?2");
-    insert.bind(1, serverOf(receipt.order))
+    m_statements->receipt.bind(1, serverOf(receipt.order))
         .bind(2, *OrderKey::idOf(receipt.order))
         .bind(3, qint64(receipt.automatic ? 1 : 0))
         .bind(4, receipt.printedAt.toMSecsSinceEpoch())
@@ -369,7 +391,7 @@ template <typename Work> bool OrderHistory::attempt(Work &&work) {
 }
 
 void OrderHistory::failed(const std::exception &error, bool damaged) {
-    m_db.reset();
+    close();
     const QString reason = QString::fromUtf8(error.what());
     if (damaged) {
         try {
@@ -385,7 +407,7 @@ void OrderHistory::failed(const std::exception &error, bool damaged) {
             updateAvailability();
             return;
         } catch (const std::exception &) {
-            m_db.reset(); // told below as a failure that lasts until the file can be used
+            close(); // told below as a failure that lasts until the file can be used
         }
     }
     const QString told = QStringLiteral("The order history %1 cannot be used now (%2); the station goes on "

@@ -90,7 +90,10 @@ private:
         QDateTime printedAt;
     };
 
+    struct Statements;
+
     void openOrThrow();
+    void close();
     void prune();
     /// Writes what waits in memory; true when it all went in.
     bool flush();
@@ -106,7 +109,8 @@ private:
 
     Options m_options;
     std::unique_ptr<SqliteDatabase> m_db;
-    QHash<QString, Pending> m_pending; ///< "server\nid" -> the order as last seen
+    std::unique_ptr<Statements> m_statements; ///< prepared once for each connection
+    QHash<QString, Pending> m_pending;        ///< "server\nid" -> the order as last seen
     QList<PendingReceipt> m_pendingReceipts;
     qsizetype m_pendingCount = 0;
     QTimer m_retry;

@@ -227,7 +227,7 @@ private slots:
         m_controller->selectOrder(key);
         QVERIFY(m_controller->hasSelectedOrder());
         QCOMPARE(m_controller->selectedOrderView().value("customerLine").toString(),
-                 "JOSÉ Ortega - +44 20 7946 0958");
+                 QString::fromUtf8("JOSÉ Ortega - +44 20 7946 0958"));
         QCOMPARE(m_controller->selectedOrderView().value("status").toString(), "processing");
         // Server B no longer lists it: it prints from the history alone, marked as a reprint.
         const QDir folder(m_receipts->path());
@@ -312,7 +312,7 @@ private slots:
         history.open();
         const QList<HistoryEntry> kept = history.search("");
         QCOMPARE(kept.size(), 1);
-        QCOMPARE(kept.first().order.order_id, "2");
+        QCOMPARE(kept.first().order.order_id.value_or(QString()), QString("2"));
         QVERIFY(history.search("ann smith").isEmpty());
         QCOMPARE(StationConfig::fromIniText("[history]\nkeepDays = 10\n").historyDays, 10);
         QCOMPARE(StationConfig().historyDays, 90);
