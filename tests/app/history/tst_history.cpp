@@ -60,14 +60,15 @@ OrderModel order(const QString &id, const QString &time, const QString &status, 
     return o;
 }
 
-QByteArray list(const QList<OrderModel> &orders) {
+// An order server's reply, its charset named as real servers name it.
+FakeReply reply(const QList<OrderModel> &orders) {
     Json array = Json::array();
     for (const OrderModel &o : orders) {
         Json element = o.toJson();
         element.erase("url");
         array.push_back(element);
     }
-    return QByteArray::fromStdString(array.dump());
+    return FakeReply::typed("application/json; charset=utf-8", QByteArray::fromStdString(array.dump()));
 }
 
 QString pdfText(const QString &path) {
@@ -162,12 +163,12 @@ private:
     // Two polls of two servers: A lists 1017 (Ann) and later 1018 (Zoë) while 1017 is accepted;
     // B lists its own 1017 (José) once and then nothing.
     void pollTwice() {
-        m_a->script(ordersPath, FakeReply::json(list({order("1017", "12:00:00", "processing", ann)})));
-        m_b->script(ordersPath, FakeReply::json(list({order("1017", "12:30:00", "processing", jose)})));
+        m_a->script(ordersPath, reply({order("1017", "12:00:00", "processing", ann)}));
+        m_b->script(ordersPath, reply({order("1017", "12:30:00", "processing", jose)}));
         poll();
         waitForReceipts(2);
-        m_a->script(ordersPath, FakeReply::json(list({order("1018", "13:00:00", "processing", zoe),
-                                                      order("1017", "12:00:00", "accepted", ann)})));
+        m_a->script(ordersPath, reply({order("1018", "13:00:00", "processing", zoe),
+                                       order("1017", "12:00:00", "accepted", ann)}));
         m_b->script(ordersPath, FakeReply::json("[]"));
         poll();
         waitForReceipts(3);
@@ -260,7 +261,7 @@ private slots:
                  qPrintable(told.first().first().toString()));
         QCOMPARE(test::readRaw(OrderHistory::defaultPath() + ".bad"), garbage);
         pollTwice();
-        QCOMPARE(m_poller->listedOrders().size(), 3);
+        QCOMPARE(m_poller->listedOrders().size(), 2); // B no longer lists its order
         QVERIFY(m_controller->available());
         m_controller->setQuery("ann");
         QCOMPARE(shown(), QStringList{"A:1017:accepted"});
@@ -280,9 +281,9 @@ private slots:
         QSignalSpy started(&FailureReporter::instance(), &FailureReporter::failureStarted);
         build();
         QVERIFY(!m_controller->available());
-        pollTwice(); // every receipt printed
-        QCOMPARE(m_poller->listedOrders().size(), 3);
-        QTest::qWait(350); // several retries
+        pollTwice();                                  // every receipt printed
+        QCOMPARE(m_poller->listedOrders().size(), 2); // B no longer lists its order
+        QTest::qWait(350);                            // several retries
         QVERIFY(!m_controller->available());
         QCOMPARE(started.size(), 1);
         sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
