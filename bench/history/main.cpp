@@ -114,8 +114,11 @@ int main(int argc, char *argv[]) {
         return measureResident(args.at(2));
     const int total = args.size() > 1 ? args.at(1).toInt() : 100000;
 
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
+    // A second argument keeps the files in that folder, to look into them afterwards.
+    const QDir dir(args.size() > 2 ? args.at(2) : temporary.path());
     const QString full = dir.filePath(QStringLiteral("full.sqlite"));
+    QFile::remove(full);
     const QString server = QStringLiteral("https://orders.example");
     QTextStream out(stdout);
     bool ok = true;
@@ -148,8 +151,16 @@ int main(int argc, char *argv[]) {
             }
         }
     }
+    if (qEnvironmentVariableIsSet("TARVO_BENCH_VERBOSE")) {
+        for (const QString &typed : typing()) {
+            const auto start = Clock::now();
+            const qsizetype rows = history.search(typed).size();
+            out << "  \"" << typed << "\": " << QString::number(msSince(start), 'f', 2) << " ms, " << rows
+                << " rows" << Qt::endl;
+        }
+    }
     std::sort(times.begin(), times.end());
-    out << "search as typed (" << times.size() << " searches, 300 rows at most): median "
+    out << "search as typed (" << times.size() << " searches, 200 rows at most): median "
         << QString::number(times.at(times.size() / 2), 'f', 2) << " ms, slowest "
         << QString::number(slowest, 'f', 2) << " ms (\"" << slowestText << "\"), budget 50 ms" << Qt::endl;
     ok = ok && slowest < 50;
@@ -200,6 +211,7 @@ int main(int argc, char *argv[]) {
     ok = ok && unchanged <= 2 * handling;
 
     const QString empty = dir.filePath(QStringLiteral("empty.sqlite"));
+    QFile::remove(empty);
     {
         OrderHistory none(optionsAt(empty));
         none.open();

@@ -44,7 +44,7 @@ const char *const schema =
     "    last_status TEXT,\n"
     "    search TEXT NOT NULL,\n"
     "    UNIQUE(server, order_id));\n"
-    "CREATE INDEX IF NOT EXISTS orders_by_placed ON orders(placed_at);\n"
+    "CREATE INDEX IF NOT EXISTS orders_by_placed ON orders(placed_at, id, search);\n"
     "CREATE INDEX IF NOT EXISTS orders_by_day ON orders(day, placed_at);\n"
     "CREATE INDEX IF NOT EXISTS orders_by_last_seen ON orders(last_seen);\n"
     "CREATE TABLE IF NOT EXISTS receipts(\n"
@@ -300,26 +300,53 @@ void OrderHistory::insertReceipt(const PendingReceipt &receipt) {
 }
 
 QList<HistoryEntry> OrderHistory::search(const QString &typed, int limit) {
+    // More matches than this and a word is common: walking the newest orders finds a page of them
+    // sooner than sorting every match the trigram index gives.
+    constexpr qint64 rareMatches = 2000;
     const QStringList words = HistorySearchText::words(typed);
     QStringList conditions;
     QStringList parameters;
     QStringList phrases;
     for (const QString &word : words) {
-        // Words of three letters and more narrow the rows through the trigram index; every word is
-        // then looked for in the candidates' folded text.
+        // Only words of three letters and more are in the trigram index; every word is looked for
+        // in the folded text, which the index orders_by_placed holds beside the time.
         if (word.size() >= 3)
             phrases.append(phrase(word));
         parameters.append(likePattern(word));
         conditions.append(QStringLiteral("search LIKE ?%1 ESCAPE '\\'").arg(parameters.size()));
     }
-    if (!phrases.isEmpty()) {
-        parameters.append(phrases.join(QLatin1Char(' ')));
-        conditions.append(
-            QStringLiteral("id IN (SELECT rowid FROM order_search WHERE order_search MATCH ?%1)")
-                .arg(parameters.size()));
-    }
-    return select(conditions.isEmpty() ? QStringLiteral("1") : conditions.join(QStringLiteral(" AND ")),
-                  parameters, limit);
+    QList<qint64> ids;
+    attempt([&] {
+        if (!phrases.isEmpty()) {
+            const QString match = phrases.join(QLatin1Char(' '));
+            SqliteStatement probe(m_db->handle(), "SELECT count(*) FROM (SELECT rowid FROM order_search "
+                                                  "WHERE order_search MATCH ?1 LIMIT ?2)");
+            probe.bind(1, match).bind(2, rareMatches);
+            if (probe.step() && probe.integer(0) < rareMatches) {
+                parameters.append(match);
+                conditions.append(
+                    QStringLiteral("id IN (SELECT rowid FROM order_search WHERE order_search MATCH ?%1)")
+                        .arg(parameters.size()));
+            }
+        }
+        const QByteArray sql =
+            QStringLiteral("SELECT id FROM orders WHERE %1 ORDER BY placed_at DESC, id DESC "
+                           "LIMIT %2")
+                .arg(conditions.isEmpty() ? QStringLiteral("1") : conditions.join(QStringLiteral(" AND ")))
+                .arg(limit)
+                .toUtf8();
+        SqliteStatement found(m_db->handle(), sql.constData());
+        for (int i = 0; i < parameters.size(); ++i)
+            found.bind(i + 1, parameters.at(i));
+        while (found.step())
+            ids.append(found.integer(0));
+    });
+    if (ids.isEmpty())
+        return {};
+    QStringList list;
+    for (const qint64 id : ids)
+        list.append(QString::number(id));
+    return select(QStringLiteral("id IN (%1)").arg(list.join(QLatin1Char(','))), {}, -1);
 }
 
 QList<HistoryEntry> OrderHistory::day(QDate day) {

@@ -63,7 +63,7 @@ public:
 
     /// Orders newest first whose name, telephone, address or id hold every typed word; all orders
     /// for no words. At most `limit`.
-    [[nodiscard]] QList<HistoryEntry> search(const QString &typed, int limit = 300);
+    [[nodiscard]] QList<HistoryEntry> search(const QString &typed, int limit = 200);
     /// Every kept order placed on the local date `day`, in the order they were placed.
     [[nodiscard]] QList<HistoryEntry> day(QDate day);
     /// The kept order `orderId` of the server (any spelling of its URL).
