@@ -56,6 +56,8 @@ Item {
             tryVerify(() => details.visible);
             mouseClick(findChild(details, "printButton"));
             compare(fake.calls[1], ["printOrder", key]);
+            fake.selectedReceipts = ["Printed Fri 1st Mar 2024 6:05 PM, till-1"];
+            compare(findChild(page, "historyReceipts").text, "Printed Fri 1st Mar 2024 6:05 PM, till-1");
         }
 
         function test_dayTotalsShowAndAct() {

@@ -118,11 +118,24 @@ Item {
                     color: "#5F5F5F"
                 }
 
+                // When and where its receipts were printed, above the order itself.
+                Label {
+                    id: receipts
+                    objectName: "historyReceipts"
+                    visible: root.controller.hasSelectedOrder
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    color: "#3F3F3F"
+                    text: root.controller.selectedReceipts.length === 0 ? "No receipt printed."
+                        : root.controller.selectedReceipts.join("\n")
+                }
+
                 OrderDetails {
                     objectName: "historyDetails"
                     visible: root.controller.hasSelectedOrder
+                    y: receipts.height + 8
                     width: parent.width
-                    height: parent.height
+                    height: parent.height - y
                     controller: root.controller
                 }
             }
