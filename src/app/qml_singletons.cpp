@@ -35,6 +35,10 @@ OrderController *OrderControllerSingleton::create(QQmlEngine *, QJSEngine *) {
     return shared(Station::instance().orderController());
 }
 
+HistoryController *HistoryControllerSingleton::create(QQmlEngine *, QJSEngine *) {
+    return shared(Station::instance().historyController());
+}
+
 SettingsController *SettingsControllerSingleton::create(QQmlEngine *, QJSEngine *) {
     return shared(Station::instance().settingsController());
 }

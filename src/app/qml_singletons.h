@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QtQml/qqml.h>
 
+#include "controllers/history_controller.h"
 #include "controllers/home_controller.h"
 #include "controllers/layout_controller.h"
 #include "controllers/order_controller.h"
@@ -68,6 +69,17 @@ struct OrderControllerSingleton {
 
 public:
     static OrderController *create(QQmlEngine *, QJSEngine *);
+};
+
+/// Made by the first History page.
+struct HistoryControllerSingleton {
+    Q_GADGET
+    QML_FOREIGN(tarvo::HistoryController)
+    QML_NAMED_ELEMENT(HistoryController)
+    QML_SINGLETON
+
+public:
+    static HistoryController *create(QQmlEngine *, QJSEngine *);
 };
 
 struct SettingsControllerSingleton {

@@ -6,10 +6,12 @@
 #include <QCoroQml>
 
 #include "config/station_config.h"
+#include "controllers/history_controller.h"
 #include "controllers/layout_controller.h"
 #include "controllers/order_controller.h"
 #include "controllers/settings_controller.h"
 #include "errors.h"
+#include "history/order_history.h"
 #include "intake/incoming_orders.h"
 #include "intake/server_poller.h"
 #include "models/health_model.h"
@@ -87,21 +89,52 @@ Station &Station::instance() {
 OrderController *Station::orderController() {
     if (!m_orderController) {
         const StationConfig &config = StationConfig::current();
-        const std::shared_ptr<PrintBackend> printer = PrintBackendFactory::create(config);
+        const PrinterService printer = printing();
         auto *audio = new AudioService(new MediaAlertPlayer(MediaAlertPlayer::defaultClip()));
         m_poller = new ServerPoller(UrlService(), OrderService(), AuthService(), config.pollInterval, this);
-        m_incoming = new IncomingOrders(m_poller, PrinterService(printer), audio, this);
-        m_orderController = new OrderController(
-            {m_poller, m_incoming, OrderService(), PrinterService(printer), m_dialogs}, this);
+        // Recorded before the views see the answer, so a page that reads the history finds it.
+        history()->follow(m_poller);
+        m_incoming = new IncomingOrders(m_poller, printer, audio, this);
+        m_orderController =
+            new OrderController({m_poller, m_incoming, OrderService(), printer, m_dialogs}, this);
         m_health->followServers(m_poller);
         if (const std::shared_ptr<ShopRegister> shop = ShopRegister::shared())
             m_health->followShop(shop.get());
         followSettings();
         m_poller->start();
         audio->checkOutput();
-        probePrinter(printer, m_health);
+        probePrinter(m_printer, m_health);
     }
     return m_orderController;
+}
+
+PrinterService &Station::printing() {
+    if (!m_printing) {
+        m_printer = PrintBackendFactory::create(StationConfig::current());
+        m_printing.emplace(m_printer);
+        QPointer<Station> self(this);
+        m_printing->setPrintedListener([self](const OrderModel &order, bool automatic) {
+            if (self)
+                self->history()->recordReceipt(order, automatic);
+        });
+    }
+    return *m_printing;
+}
+
+OrderHistory *Station::history() {
+    if (!m_history) {
+        OrderHistory::Options options;
+        options.keepDays = StationConfig::current().historyDays;
+        m_history = new OrderHistory(options, this);
+        m_history->open();
+    }
+    return m_history;
+}
+
+HistoryController *Station::historyController() {
+    if (!m_historyController)
+        m_historyController = new HistoryController({history(), printing(), m_dialogs}, this);
+    return m_historyController;
 }
 
 SettingsController *Station::settingsController() {

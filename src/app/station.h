@@ -7,11 +7,14 @@
 
 #include "controllers/home_controller.h"
 #include "platform/auto_launch.h"
+#include "printing/printer_service.h"
 
 namespace tarvo {
 
 class DialogService;
 class HealthModel;
+class HistoryController;
+class OrderHistory;
 class IncomingOrders;
 class OrderController;
 class ServerPoller;
@@ -43,6 +46,10 @@ public:
     [[nodiscard]] ServerPoller *poller() const { return m_poller; }
     /// The alert and the automatic receipts, made with the order controller; null before.
     [[nodiscard]] IncomingOrders *incomingOrders() const { return m_incoming; }
+    /// The order history in the data folder, opened (and pruned) on first use.
+    [[nodiscard]] OrderHistory *history();
+    /// The History page's state; made on first use.
+    [[nodiscard]] HistoryController *historyController();
     /// Shared by every URL settings panel of the run.
     [[nodiscard]] SettingsController *settingsController();
     [[nodiscard]] WindowControl *windowControl() const { return m_windowControl; }
@@ -61,6 +68,9 @@ public:
 
 private:
     void followSettings();
+    /// The one printer service of the run, on the installation's printer, recording every
+    /// receipt in the history.
+    PrinterService &printing();
 
     DialogService *m_dialogs;
     HealthModel *m_health;
@@ -73,6 +83,10 @@ private:
     ServerPoller *m_poller = nullptr;
     IncomingOrders *m_incoming = nullptr;
     OrderController *m_orderController = nullptr;
+    OrderHistory *m_history = nullptr;
+    HistoryController *m_historyController = nullptr;
+    std::optional<PrinterService> m_printing;
+    std::shared_ptr<PrintBackend> m_printer;
 };
 
 } // namespace tarvo

@@ -1,5 +1,6 @@
 #include "config/station_config.h"
 
+#include <algorithm>
 #include <optional>
 #include <tuple>
 
@@ -39,6 +40,8 @@ const QStringList knownKeys = {
     QStringLiteral("pollIntervalMs"),
     QStringLiteral("database"),
     QStringLiteral("station"),
+    QStringLiteral("keepDays"),
+    QStringLiteral("reprintMark"),
 };
 
 // A line without "=" is named by its number, and by its key only when it starts with one of ours
@@ -191,6 +194,16 @@ StationConfig StationConfig::fromIniText(const QString &text) {
     config.shopStation = values.value(QStringLiteral("shop/station")).trimmed();
     if (config.shopStation.isEmpty())
         config.shopStation = QSysInfo::machineHostName();
+    config.historyDays = static_cast<int>(std::min<qint64>(
+        positiveNumber(values, QStringLiteral("history/keepDays"), config.historyDays), 36500));
+    const QString mark =
+        values.value(QStringLiteral("printing/reprintMark"), QStringLiteral("yes")).toLower();
+    if (mark == QLatin1String("yes") || mark == QLatin1String("true") || mark == QLatin1String("on"))
+        config.reprintMark = true;
+    else if (mark == QLatin1String("no") || mark == QLatin1String("false") || mark == QLatin1String("off"))
+        config.reprintMark = false;
+    else
+        throw FormatError(QStringLiteral("installation settings: printing/reprintMark must be yes or no"));
     return config;
 }
 

@@ -32,6 +32,8 @@ public:
     QString shopDatabase;
     /// [shop] station: this station's name in the shop; the host name when not set.
     QString shopStation;
+    int historyDays = 90;    ///< how long the order history keeps an order after it was last seen
+    bool reprintMark = true; ///< receipts printed again open with "REPRINT" and the time
 
     /// The file that load() reads; empty when there is none.
     [[nodiscard]] static QString configFilePath();

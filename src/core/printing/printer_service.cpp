@@ -15,7 +15,9 @@
 #include "printing/journaling_print_backend.h"
 #include "printing/print_backend_factory.h"
 #include "printing/print_failure.h"
+#include "receipt/day_summary_layout.h"
 #include "receipt/pdf_generator.h"
+#include "receipt/receipt_layout.h"
 #include "reporting/failure_reporter.h"
 #include "reporting/log_service.h"
 #include "storage/settings_service.h"
@@ -70,10 +72,37 @@ QCoro::Task<bool> PrinterService::printOrder(OrderModel order) {
     auto journaling = std::make_shared<JournalingPrintBackend>(shared->backend, shared->printed.journal(),
                                                                OrderKey::of(order), false, copiesOf(setting));
     const QString label = UrlService().serverLabel(order.url.value_or(QString()));
-    co_await generatePDF(std::move(order), journaling, setting, label);
-    if (copiesOf(setting) > 0)
+    const QString mark = StationConfig::current().reprintMark
+                             ? ReceiptLayout::reprintLine(QDateTime::currentDateTime())
+                             : QString();
+    const OrderModel printed = order;
+    co_await generatePDF(std::move(order), journaling, setting, label, mark);
+    if (copiesOf(setting) > 0) {
         PrintFailure::printerWorked();
+        tellPrinted(*shared, printed, false);
+    }
     co_return true;
+}
+
+QCoro::Task<bool> PrinterService::printDaySummary(DayTotals totals) {
+    const std::shared_ptr<Shared> shared = m_shared;
+    const PrinterSetting setting = SettingService().getForPrinting().printerSetting;
+    ReceiptDocument document = DaySummaryLayout(setting).layOut(totals, QDateTime::currentDateTime());
+    co_await printDocument(std::move(document), shared->backend, setting.copies,
+                           QStringLiteral("Day summary printed to "));
+    co_return copiesOf(setting) > 0;
+}
+
+void PrinterService::tellPrinted(const Shared &shared, const OrderModel &order, bool automatic) {
+    if (!shared.printedListener)
+        return;
+    try {
+        shared.printedListener(order, automatic);
+    } catch (const std::exception &error) {
+        // Whoever listens must never undo a receipt that went out.
+        LogService::save(QStringLiteral("A printed receipt could not be recorded: ") +
+                         QString::fromUtf8(error.what()));
+    }
 }
 
 QCoro::Task<PrinterInfo> PrinterService::defaultPrinter() const {
@@ -105,6 +134,7 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
     auto journaling = std::make_shared<JournalingPrintBackend>(shared->backend, shared->printed.journal(),
                                                                key, true, copies);
     const QString label = UrlService().serverLabel(order.url.value_or(QString()));
+    const OrderModel printed = order;
     std::exception_ptr failure;
     try {
         co_await generatePDF(std::move(order), journaling, setting, label);
@@ -121,6 +151,7 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
     }
     if (failure)
         std::rethrow_exception(failure);
+    tellPrinted(*shared, printed, true);
     if (journaling->journalFailed()) {
         // Registered without its journal lines, the id would stand for no server; held here, the
         // order prints once in this run.

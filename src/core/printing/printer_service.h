@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QElapsedTimer>
@@ -7,6 +8,7 @@
 
 #include <QCoroTask>
 
+#include "history/day_totals.h"
 #include "models/order_model.h"
 #include "printing/print_backend.h"
 #include "printing/printed_orders.h"
@@ -46,8 +48,16 @@ public:
     /// Throws TypeError for an order without `order_id` (an empty one counts as none), and whatever
     /// printing throws.
     [[nodiscard]] QCoro::Task<bool> autoPrint(OrderModel order);
-    /// Prints the order whatever the register says, and leaves the register alone.
+    /// Prints the order whatever the register says, and leaves the register alone. The receipt
+    /// opens with a "REPRINT" line and the time unless the installation settings turn it off.
     [[nodiscard]] QCoro::Task<bool> printOrder(OrderModel order);
+    /// Prints a day's totals as a receipt with the print settings, once per copy.
+    [[nodiscard]] QCoro::Task<bool> printDaySummary(DayTotals totals);
+
+    /// Told of every receipt that went out (`automatic` false for printOrder), after its last copy.
+    using PrintedListener = std::function<void(const OrderModel &order, bool automatic)>;
+    /// Shared by the copies of this service.
+    void setPrintedListener(PrintedListener listener) { m_shared->printedListener = std::move(listener); }
     /// The printer that receipts go to now, looked up as each receipt looks it up. Throws IoError.
     [[nodiscard]] QCoro::Task<PrinterInfo> defaultPrinter() const;
 
@@ -58,6 +68,7 @@ private:
         SerialGate gate;
         std::shared_ptr<ShopRegister> shop; ///< null without a shop database
         QElapsedTimer sinceArchived;        ///< steady, so a clock set back does not stop the passes
+        PrintedListener printedListener;
     };
 
     [[nodiscard]] static QCoro::Task<bool> autoPrintIn(std::shared_ptr<Shared> shared, OrderModel order);
@@ -66,6 +77,7 @@ private:
     /// Whether this station prints the order now, asking the shop register.
     [[nodiscard]] static QCoro::Task<ShopRegister::Outcome> claimInShop(std::shared_ptr<Shared> shared,
                                                                         OrderKey key);
+    static void tellPrinted(const Shared &shared, const OrderModel &order, bool automatic);
 
     std::shared_ptr<Shared> m_shared;
 };

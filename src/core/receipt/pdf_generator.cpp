@@ -7,13 +7,15 @@
 
 namespace tarvo {
 
-QByteArray receiptPdf(const OrderModel &order, const PrinterSetting &setting, const QString &serverLabel) {
+QByteArray receiptPdf(const OrderModel &order, const PrinterSetting &setting, const QString &serverLabel,
+                      const QString &reprintMark) {
     ReceiptLayout layout(setting);
+    layout.setReprintMark(reprintMark);
     return PdfWriter::write(layout.layOut(order, serverLabel));
 }
 
 QCoro::Task<> generatePDF(OrderModel order, std::shared_ptr<PrintBackend> backend, PrinterSetting setting,
-                          QString serverLabel) {
+                          QString serverLabel, QString reprintMark) {
     // A printer that paints receipts itself gets them laid out again for its own width, as one
     // page as long as the receipt: a roll has no pages, and it is cut where the receipt ends.
     const std::optional<PageFormat> painted = backend->paintedPageFormat(setting);
@@ -21,7 +23,16 @@ QCoro::Task<> generatePDF(OrderModel order, std::shared_ptr<PrintBackend> backen
         setting.fitPageToReceipt = true;
     ReceiptLayout layout =
         painted ? ReceiptLayout(setting, *painted, backend->fallbackGlyphs()) : ReceiptLayout(setting);
-    const auto document = std::make_shared<const ReceiptDocument>(layout.layOut(order, serverLabel));
+    layout.setReprintMark(reprintMark);
+    ReceiptDocument document = layout.layOut(order, serverLabel);
+    co_await printDocument(std::move(document), std::move(backend), setting.copies,
+                           QStringLiteral("Order printed to "));
+}
+
+QCoro::Task<> printDocument(ReceiptDocument laidOut, std::shared_ptr<PrintBackend> backend, double copies,
+                            QString logged) {
+    const bool painted = backend->paintedPageFormat(PrinterSetting()).has_value();
+    const auto document = std::make_shared<const ReceiptDocument>(std::move(laidOut));
     const QByteArray pdf = painted ? QByteArray() : PdfWriter::write(*document);
     // The spooler is asked for paper of the page's own size, so nothing is scaled or moved. Pages
     // after the first have the same width, and the same height unless the page fits the receipt.
@@ -30,12 +41,12 @@ QCoro::Task<> generatePDF(OrderModel order, std::shared_ptr<PrintBackend> backen
     const PrinterInfo printer = co_await DefaultPrinter::of(backend);
     // Copies are separate jobs of the same document, strictly one after another; a fractional
     // count rounds up (1.5 prints twice).
-    for (double copy = 0; copy < setting.copies; copy += 1) {
+    for (double copy = 0; copy < copies; copy += 1) {
         if (painted)
             co_await backend->printLayout(printer.id, document, QStringLiteral("Document"));
         else
             co_await backend->printPdf(printer.id, pdf, QStringLiteral("Document"), pageSize);
-        LogService::save(QStringLiteral("Order printed to ") + printer.displayName);
+        LogService::save(logged + printer.displayName);
     }
 }
 

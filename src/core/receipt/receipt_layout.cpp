@@ -6,6 +6,7 @@
 
 #include "errors.h"
 #include "models/decimal_text.h"
+#include "receipt/date_time.h"
 #include "receipt/helvetica_metrics.h"
 
 namespace tarvo {
@@ -54,7 +55,13 @@ ReceiptDocument ReceiptLayout::layOut(const OrderModel &order, const QString &se
 QList<ReceiptLayout::Piece> ReceiptLayout::pieces(const OrderModel &order, const QString &serverLabel) {
     const Piece gapPiece{space(gap)};
     const Piece rulePiece{rule()};
-    QList<Piece> result{{heading(order, serverLabel), true}, gapPiece, rulePiece, gapPiece};
+    QList<Piece> result;
+    if (!m_reprintMark.isEmpty()) {
+        // Above the order, so a kitchen sees at once that this one may already be cooking.
+        const TextStyle bold{TextStyle::Face::Bold, m_style.size};
+        result << Piece{text(m_reprintMark, bold), true} << gapPiece;
+    }
+    result << Piece{heading(order, serverLabel), true} << gapPiece << rulePiece << gapPiece;
     result << Piece{customerDetails(order, m_style)} << gapPiece << rulePiece << gapPiece;
     if (ReceiptBlock note = orderNote(order, m_style); note.height > 0)
         result << Piece{note};
@@ -64,6 +71,12 @@ QList<ReceiptLayout::Piece> ReceiptLayout::pieces(const OrderModel &order, const
         result << Piece{itemLine(item, priceColumn), true};
     result << gapPiece << rulePiece << gapPiece << Piece{orderSummary(order, m_style), true};
     return result;
+}
+
+QString ReceiptLayout::reprintLine(const QDateTime &at) {
+    const QString text = at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return QStringLiteral("REPRINT ") + convertToFormattedDate(text) + QLatin1Char(' ') +
+           convertToFormattedTime(text);
 }
 
 QString ReceiptLayout::orderLine(const OrderModel &order, const QString &serverLabel) {

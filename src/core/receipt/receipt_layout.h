@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -33,6 +34,11 @@ public:
     /// `fallback`: fonts that draw what the PDF fonts cannot, for receipts that are painted.
     ReceiptLayout(const PrinterSetting &setting, const PageFormat &format,
                   std::shared_ptr<FallbackGlyphs> fallback = nullptr);
+
+    /// A line in bold above everything else ("REPRINT Fri 1st Mar 2:05 PM"); none when empty.
+    void setReprintMark(const QString &line) { m_reprintMark = line; }
+    /// "REPRINT" and the moment it is printed, in the receipt's day and clock forms.
+    [[nodiscard]] static QString reprintLine(const QDateTime &at);
 
     /// `serverLabel` names the order's server at the top (ServerLabel); none when empty.
     /// Throws TypeError for a value the receipt needs that is absent, FormatError for a time that is
@@ -81,6 +87,7 @@ private:
     PageFormat m_format;
     TextStyle m_style;
     TextShaper m_shaper;
+    QString m_reprintMark;
 };
 
 } // namespace tarvo

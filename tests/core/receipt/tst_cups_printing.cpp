@@ -1,10 +1,12 @@
 #include <memory>
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cups/cups.h>
 
 #include "config/data_directory.h"
+#include "config/station_config.h"
 #include "errors.h"
 #include "printing/cups_print_backend.h"
 #include "printing/printer_service.h"
@@ -158,6 +160,12 @@ private slots:
         setting.fitPageToReceipt = fit;
         test::writeSettings(setting);
         const qsizetype before = jobsOf(receiptsQueue).size();
+        // Without the reprint mark, so the fitted page has the sample receipt's own length.
+        const StationConfig previous = StationConfig::current();
+        const auto restore = qScopeGuard([previous] { StationConfig::setCurrent(previous); });
+        StationConfig unmarked = previous;
+        unmarked.reprintMark = false;
+        StationConfig::setCurrent(unmarked);
         PrinterService service(std::make_shared<CupsPrintBackend>());
         QVERIFY(test::awaitTask(service.printOrder(test::sampleOrder("35"))));
         const QList<Job> jobs = finishedJobsAfter(receiptsQueue, before);

@@ -240,7 +240,12 @@ private slots:
         QVERIFY(test::awaitTask(automatic ? m_service->autoPrint(order) : m_service->printOrder(order)));
         const QStringList files = QDir(m_folder).entryList({"*.pdf"}, QDir::Files);
         QCOMPARE(files.size(), 1);
-        const QString text = pdfText(QDir(m_folder).filePath(files.first()));
+        QString text = pdfText(QDir(m_folder).filePath(files.first()));
+        // A reprint opens with its mark; the order line follows it.
+        if (!automatic) {
+            QVERIFY2(text.startsWith("REPRINT "), qPrintable(text));
+            text = text.section('\n', 1);
+        }
         QVERIFY2(text.startsWith(line + "\n"), qPrintable(text));
         QVERIFY(!text.contains("secret"));
     }

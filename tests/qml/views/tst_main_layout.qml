@@ -46,6 +46,9 @@ Item {
             // Asking for the page already shown redraws nothing.
             mouseClick(entry(layout, "Settings"));
             verify(loader.item === settings);
+            mouseClick(entry(layout, "History"));
+            compare(loader.item.objectName, "historyPage");
+            verify(findChild(loader.item, "historySearch"));
             mouseClick(entry(layout, "Home"));
             verify(findChild(loader.item, "waitingForOrder"));
         }
@@ -102,7 +105,7 @@ Item {
             const layout = createTemporaryObject(layoutComponent, root);
             tryCompare(findChild(layout, "orderList"), "count", 3);
             findChild(layout, "menuItemHome").forceActiveFocus();
-            const order = ["Settings", card("19"), action("Accept", "19"), card("18"), card("17"), action("Progress", "17"), "Print order #19 · a.example again", "Orders"];
+            const order = ["History", "Settings", card("19"), action("Accept", "19"), card("18"), card("17"), action("Progress", "17"), "Print order #19 · a.example again", "Orders"];
             compare(tabThrough(order.length), order);
             const back = order.slice(0, -1).reverse().concat(["Orders"]);
             compare(tabThrough(back.length, true), back);

@@ -32,7 +32,8 @@ Item {
             x: 24
             y: 24
             sourceComponent: LayoutController.currentPage === "Home" ? ordersPage
-                : LayoutController.currentPage === "Settings" ? settingsPage : null
+                : LayoutController.currentPage === "Settings" ? settingsPage
+                : LayoutController.currentPage === "History" ? historyPage : null
         }
     }
 
@@ -46,5 +47,10 @@ Item {
     Component {
         id: settingsPage
         SettingsPage {}
+    }
+
+    Component {
+        id: historyPage
+        HistoryPage {}
     }
 }

@@ -12,6 +12,10 @@ Rectangle {
             icon: "home"
         },
         {
+            title: "History",
+            icon: "history"
+        },
+        {
             title: "Settings",
             icon: "settings"
         }

@@ -50,6 +50,14 @@ Item {
             color: root.hovered ? "#FF9F0F" : "white"
         }
 
+        HistoryIcon {
+            anchors.centerIn: parent
+            width: 30
+            height: 30
+            visible: root.icon === "history"
+            color: root.hovered ? "#FF9F0F" : "white"
+        }
+
         SettingsIcon {
             anchors.centerIn: parent
             width: 30

@@ -1,0 +1,209 @@
+#include "controllers/history_controller.h"
+
+#include <QDebug>
+#include <QPointer>
+
+#include "config/data_directory.h"
+#include "errors.h"
+#include "history/day_totals_csv.h"
+#include "history/order_history.h"
+#include "history/penny_amount.h"
+#include "models/order_key.h"
+#include "models/order_presenter.h"
+#include "reporting/log_service.h"
+#include "services/dialog_service.h"
+#include "storage/data_file.h"
+
+namespace tarvo {
+namespace {
+
+QVariantList groupsView(const QList<DayTotals::Group> &groups) {
+    QVariantList list;
+    for (const DayTotals::Group &group : groups)
+        list.append(QVariantMap{{QStringLiteral("name"), group.name},
+                                {QStringLiteral("orders"), group.orders},
+                                {QStringLiteral("amount"), PennyAmount::shown(group.pennies)}});
+    return list;
+}
+
+void logError(const QString &what, const std::exception &error) {
+    const QString text = what + QString::fromUtf8(error.what());
+    LogService::save(text);
+    qWarning().noquote() << text;
+}
+
+} // namespace
+
+HistoryController::HistoryController(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_orders(new HistoryListModel(this)) {
+    connect(m_services.history, &OrderHistory::recorded, this, &HistoryController::refresh);
+    connect(m_services.history, &OrderHistory::availabilityChanged, this,
+            &HistoryController::availableChanged);
+    refresh();
+}
+
+void HistoryController::setQuery(const QString &query) {
+    if (query == m_query)
+        return;
+    m_query = query;
+    emit queryChanged();
+    m_orders->replaceAll(m_services.history->search(m_query));
+}
+
+bool HistoryController::available() const {
+    return m_services.history->isAvailable();
+}
+
+void HistoryController::refresh() {
+    m_orders->replaceAll(m_services.history->search(m_query));
+    if (m_selected) {
+        // The selected order shows its newest status and receipts.
+        m_selected =
+            m_services.history->find(m_selected->server(), m_selected->order.order_id.value_or(QString()))
+                .value_or(*m_selected);
+        emit selectedOrderChanged();
+    }
+    readTotals();
+}
+
+QString HistoryController::selectedOrderKey() const {
+    return m_selected ? OrderKey::of(m_selected->order).text() : QString();
+}
+
+QVariantMap HistoryController::selectedOrderView() const {
+    if (!m_selected)
+        return {};
+    QVariantMap view = OrderPresenter::details(m_selected->order);
+    view.insert(QStringLiteral("orderKey"), selectedOrderKey());
+    view.insert(QStringLiteral("status"), m_selected->order.order_status.value_or(QString()));
+    return view;
+}
+
+QStringList HistoryController::selectedReceipts() const {
+    QStringList lines;
+    if (!m_selected)
+        return lines;
+    for (const HistoryReceipt &receipt : m_selected->receipts) {
+        lines.append(QStringLiteral("%1 %2, %3")
+                         .arg(receipt.automatic ? QStringLiteral("Printed") : QStringLiteral("Reprinted"),
+                              HistoryListModel::dayLabel(receipt.printedAt.date()) + QLatin1Char(' ') +
+                                  receipt.printedAt.toString(QStringLiteral("h:mm AP")),
+                              receipt.station));
+    }
+    return lines;
+}
+
+QString HistoryController::dayLabel() const {
+    return HistoryListModel::dayLabel(m_day);
+}
+
+std::optional<HistoryEntry> HistoryController::entryOf(const QString &orderKey) const {
+    const std::optional<OrderKey> key = OrderKey::fromText(orderKey);
+    if (!key || !key->orderId)
+        return std::nullopt;
+    for (const HistoryEntry &entry : m_orders->entries()) {
+        if (key->names(entry.order))
+            return entry;
+    }
+    return m_services.history->find(key->baseUrl, *key->orderId);
+}
+
+void HistoryController::selectOrder(const QString &orderKey) {
+    m_selected = entryOf(orderKey);
+    emit selectedOrderChanged();
+}
+
+void HistoryController::printOrder(const QString &orderKey) {
+    if (const std::optional<HistoryEntry> entry = entryOf(orderKey))
+        reprint(entry->order);
+}
+
+QCoro::Task<> HistoryController::reprint(OrderModel order) {
+    QPointer<HistoryController> self(this);
+    PrinterService printer = m_services.printer;
+    DialogService *dialogs = m_services.dialogs;
+    try {
+        co_await printer.printOrder(std::move(order));
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Printing a kept order again failed: "), error);
+        if (self && dialogs)
+            dialogs->showErrorDialog(QStringLiteral("The receipt could not be printed: ") +
+                                     QString::fromUtf8(error.what()));
+    }
+}
+
+void HistoryController::showDay(const QString &isoDay) {
+    const QDate day = QDate::fromString(isoDay, Qt::ISODate);
+    if (day.isValid())
+        showDate(day);
+}
+
+void HistoryController::showDate(QDate day) {
+    if (day == m_day || !day.isValid())
+        return;
+    m_day = day;
+    emit dayChanged();
+    readTotals();
+}
+
+void HistoryController::readTotals() {
+    m_totals = DayTotals::of(m_day, m_services.history->day(m_day));
+    emit dayTotalsChanged();
+}
+
+QVariantMap HistoryController::dayTotalsView() const {
+    QStringList unreadable;
+    for (const DayTotals::Unreadable &entry : m_totals.unreadable)
+        unreadable.append(QStringLiteral("%1 %2 \"%3\"").arg(entry.order, entry.field, entry.text));
+    return {{QStringLiteral("orders"), m_totals.orders},
+            {QStringLiteral("total"), PennyAmount::shown(m_totals.total)},
+            {QStringLiteral("paid"), PennyAmount::shown(m_totals.paid)},
+            {QStringLiteral("toPay"), PennyAmount::shown(m_totals.toPay)},
+            {QStringLiteral("byPayment"), groupsView(m_totals.byPayment)},
+            {QStringLiteral("byFulfilment"), groupsView(m_totals.byFulfilment)},
+            {QStringLiteral("byServer"), groupsView(m_totals.byServer)},
+            {QStringLiteral("discounts"), PennyAmount::shown(m_totals.discounts)},
+            {QStringLiteral("deliveryCharges"), PennyAmount::shown(m_totals.deliveryCharges)},
+            {QStringLiteral("receipts"), m_totals.receipts},
+            {QStringLiteral("reprints"), m_totals.reprints},
+            {QStringLiteral("ended"), m_totals.ended},
+            {QStringLiteral("unreadable"), unreadable}};
+}
+
+void HistoryController::printDaySummary() {
+    printSummary(m_totals);
+}
+
+QCoro::Task<> HistoryController::printSummary(DayTotals totals) {
+    QPointer<HistoryController> self(this);
+    PrinterService printer = m_services.printer;
+    DialogService *dialogs = m_services.dialogs;
+    try {
+        co_await printer.printDaySummary(std::move(totals));
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Printing the day summary failed: "), error);
+        if (self && dialogs)
+            dialogs->showErrorDialog(QStringLiteral("The day summary could not be printed: ") +
+                                     QString::fromUtf8(error.what()));
+    }
+}
+
+QString HistoryController::exportDayCsv() {
+    const QString path = DataDirectory::filePath(QStringLiteral("exports/") + DayTotalsCsv::fileName(m_day));
+    try {
+        DataFile::replace(path, DayTotalsCsv::write(m_totals));
+    } catch (const TarvoError &error) {
+        logError(QStringLiteral("Exporting the day totals failed: "), error);
+        if (m_services.dialogs)
+            m_services.dialogs->showErrorDialog(QStringLiteral("The day totals could not be saved: ") +
+                                                error.text());
+        return {};
+    }
+    if (m_services.dialogs)
+        m_services.dialogs->showSuccess(QStringLiteral("The day totals were saved as ") + path);
+    return path;
+}
+
+} // namespace tarvo

@@ -1,0 +1,116 @@
+#include "receipt/day_summary_layout.h"
+
+#include "history/penny_amount.h"
+#include "receipt/date_time.h"
+#include "receipt/helvetica_metrics.h"
+#include "receipt/receipt_layout.h"
+#include "receipt/receipt_paginator.h"
+
+namespace tarvo {
+namespace {
+
+QString counted(const QString &name, int orders) {
+    return QStringLiteral("%1 (%2)").arg(name).arg(orders);
+}
+
+} // namespace
+
+DaySummaryLayout::DaySummaryLayout(const PrinterSetting &setting)
+    : m_setting(setting)
+    , m_format(PageFormat::fromSetting(setting.pageFormat))
+    , m_style(TextStyle::receipt(setting)) {}
+
+ReceiptDocument DaySummaryLayout::layOut(const DayTotals &totals, const QDateTime &printedAt) {
+    using Piece = ReceiptPaginator::Piece;
+    const Piece gap{space(ReceiptLayout::gap)};
+    const Piece ruled{rule()};
+    const QString dayText = totals.day.toString(Qt::ISODate);
+    const QString printedText = printedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+
+    ReceiptBlock heading = text(QStringLiteral("Day summary ") + convertToFormattedDate(dayText) +
+                                QLatin1Char(' ') + totals.day.toString(QStringLiteral("yyyy")));
+    heading.stack(text(QStringLiteral("Printed : ") + convertToFormattedDate(printedText) + QLatin1Char(' ') +
+                       convertToFormattedTime(printedText)));
+    QList<Piece> pieces{{heading, true}, gap, ruled, gap};
+
+    ReceiptBlock sums =
+        row(counted(QStringLiteral("Orders"), totals.orders), PennyAmount::shown(totals.total));
+    sums.stack(row(QStringLiteral("Paid online"), PennyAmount::shown(totals.paid)));
+    sums.stack(row(QStringLiteral("To pay (cash)"), PennyAmount::shown(totals.toPay)));
+    pieces << Piece{sums, true} << gap << ruled << gap;
+
+    const auto groups = [&](const QString &title, const QList<DayTotals::Group> &list) {
+        ReceiptBlock block = text(title);
+        for (const DayTotals::Group &group : list)
+            block.stack(row(counted(group.name, group.orders), PennyAmount::shown(group.pennies)));
+        pieces << Piece{block} << gap;
+    };
+    groups(QStringLiteral("Payment method"), totals.byPayment);
+    groups(QStringLiteral("Delivery or collection"), totals.byFulfilment);
+    groups(QStringLiteral("Server"), totals.byServer);
+    pieces << ruled << gap;
+
+    ReceiptBlock extras = row(QStringLiteral("Discounts:"), PennyAmount::shown(totals.discounts));
+    extras.stack(row(QStringLiteral("Delivery charges:"), PennyAmount::shown(totals.deliveryCharges)));
+    extras.stack(row(QStringLiteral("Receipts printed:"), QString::number(totals.receipts)));
+    extras.stack(row(QStringLiteral("Reprints:"), QString::number(totals.reprints)));
+    extras.stack(row(QStringLiteral("Ended orders, not in the sums:"), QString::number(totals.ended)));
+    pieces << Piece{extras, true};
+
+    if (!totals.unreadable.isEmpty()) {
+        ReceiptBlock unreadable = text(QStringLiteral("Unreadable, not in the sums:"));
+        for (const DayTotals::Unreadable &entry : totals.unreadable)
+            unreadable.stack(text(QStringLiteral("%1 %2 \"%3\"").arg(entry.order, entry.field, entry.text)));
+        pieces << gap << ruled << gap << Piece{unreadable};
+    }
+
+    ReceiptBlock continuation =
+        text(QStringLiteral("Day summary ") + dayText + QStringLiteral(", continued"));
+    continuation.stack(space(ReceiptLayout::gap));
+    ReceiptPaginator paginator(m_format, m_setting.fitPageToReceipt, ReceiptLayout::cornerRadius,
+                               continuation);
+    return paginator.paginate(pieces);
+}
+
+ReceiptBlock DaySummaryLayout::text(const QString &text) {
+    return m_shaper.shape(text, m_style, m_format.contentWidth());
+}
+
+ReceiptBlock DaySummaryLayout::row(const QString &label, const QString &amount) {
+    const double width = m_format.contentWidth();
+    const ReceiptBlock right = m_shaper.shape(amount, m_style, width);
+    const double separation = HelveticaMetrics::instance().charWidth(' ', m_style);
+    const ReceiptBlock left = m_shaper.shape(label, m_style, width);
+    ReceiptBlock block;
+    block.width = width;
+    if (left.width + separation + right.width <= width &&
+        left.height <= HelveticaMetrics::instance().lineHeight(m_style) + 1e-9) {
+        block.height = std::max(left.height, right.height);
+        block.place(left, 0, 0);
+        block.place(right, width - right.width, 0);
+        return block;
+    }
+    block.stack(left);
+    ReceiptBlock amountLine;
+    amountLine.place(right, width - right.width, 0);
+    amountLine.width = width;
+    amountLine.height = right.height;
+    block.stack(amountLine);
+    return block;
+}
+
+ReceiptBlock DaySummaryLayout::rule() const {
+    ReceiptBlock block;
+    block.rules.append({0, 0, m_format.contentWidth(), ReceiptLayout::ruleHeight});
+    block.width = m_format.contentWidth();
+    block.height = ReceiptLayout::ruleHeight;
+    return block;
+}
+
+ReceiptBlock DaySummaryLayout::space(double height) {
+    ReceiptBlock block;
+    block.height = height;
+    return block;
+}
+
+} // namespace tarvo
