@@ -87,7 +87,9 @@ QCoro::Task<bool> PrinterService::printOrder(OrderModel order) {
 QCoro::Task<bool> PrinterService::printDaySummary(DayTotals totals) {
     const std::shared_ptr<Shared> shared = m_shared;
     const PrinterSetting setting = SettingService().getForPrinting().printerSetting;
-    ReceiptDocument document = DaySummaryLayout(setting).layOut(totals, QDateTime::currentDateTime());
+    const std::optional<PageFormat> painted = shared->backend->paintedPageFormat(setting);
+    DaySummaryLayout layout = painted ? DaySummaryLayout(setting, *painted) : DaySummaryLayout(setting);
+    ReceiptDocument document = layout.layOut(totals, QDateTime::currentDateTime());
     co_await printDocument(std::move(document), shared->backend, setting.copies,
                            QStringLiteral("Day summary printed to "));
     co_return copiesOf(setting) > 0;

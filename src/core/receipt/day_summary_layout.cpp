@@ -20,6 +20,13 @@ DaySummaryLayout::DaySummaryLayout(const PrinterSetting &setting)
     , m_format(PageFormat::fromSetting(setting.pageFormat))
     , m_style(TextStyle::receipt(setting)) {}
 
+DaySummaryLayout::DaySummaryLayout(const PrinterSetting &setting, const PageFormat &format)
+    : m_setting(setting)
+    , m_format(format)
+    , m_style(TextStyle::receipt(setting)) {
+    m_setting.fitPageToReceipt = true;
+}
+
 ReceiptDocument DaySummaryLayout::layOut(const DayTotals &totals, const QDateTime &printedAt) {
     using Piece = ReceiptPaginator::Piece;
     const Piece gap{space(ReceiptLayout::gap)};

@@ -20,6 +20,9 @@ namespace tarvo {
 class DaySummaryLayout {
 public:
     explicit DaySummaryLayout(const PrinterSetting &setting);
+    /// Laid out on `format` rather than the setting's page: a printer that paints receipts at its
+    /// own width, as one page as long as the summary.
+    DaySummaryLayout(const PrinterSetting &setting, const PageFormat &format);
 
     [[nodiscard]] ReceiptDocument layOut(const DayTotals &totals, const QDateTime &printedAt);
 
