@@ -7,7 +7,6 @@
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -23,6 +22,8 @@
 #include "intake/server_poller.h"
 #include "models/order_key.h"
 #include "platform/window_control.h"
+#include "quick_items.h"
+#include "quick_test_setup.h"
 #include "scratch_data_dir.h"
 #include "station.h"
 #include "test_network.h"
@@ -59,20 +60,6 @@ QByteArray order(int id, const QString &status) {
     json["delAdd"] = "1 Road";
     json["discount_value"] = "0";
     return QByteArray::fromStdString(json.dump());
-}
-
-QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &matches) {
-    if (!root)
-        return nullptr;
-    for (QQuickItem *child : root->childItems()) {
-        if (!child->isVisible())
-            continue;
-        if (matches(child))
-            return child;
-        if (QQuickItem *found = findItem(child, matches))
-            return found;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -120,12 +107,7 @@ private:
 };
 
 void OrdersListTest::initTestCase() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty()) {
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    prepareQuickTests();
     resetDataDirectory();
 
     const StationConfig network = TestNetwork::config();

@@ -7,7 +7,6 @@
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -24,6 +23,8 @@
 #include "intake/server_poller.h"
 #include "intake/url_service.h"
 #include "platform/window_control.h"
+#include "quick_items.h"
+#include "quick_test_setup.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
 #include "services/dialog_service.h"
@@ -81,26 +82,6 @@ QString pdfText(const QString &path) {
 }
 
 // The first visible item under `root`, depth first, that `matches`.
-QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &matches) {
-    if (!root)
-        return nullptr;
-    for (QQuickItem *child : root->childItems()) {
-        if (!child->isVisible())
-            continue;
-        if (matches(child))
-            return child;
-        if (QQuickItem *found = findItem(child, matches))
-            return found;
-    }
-    return nullptr;
-}
-
-std::function<bool(QQuickItem *)> named(const QString &name) {
-    return [name](QQuickItem *item) {
-        return item->objectName() == name;
-    };
-}
-
 // A popup fades in: clicks land once it is fully shown.
 bool fullyShown(QQuickItem *item) {
     for (QQuickItem *up = item; up; up = up->parentItem()) {
@@ -152,12 +133,7 @@ void OrderRoadTest::initTestCase() {
     qunsetenv("PRINTER");
     m_cupsDir = qEnvironmentVariable("TARVO_CUPSD_DIR");
     QVERIFY2(!m_cupsDir.isEmpty() && !qEnvironmentVariable("CUPS_SERVER").isEmpty(), "run through ctest");
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty()) {
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    prepareQuickTests();
     resetDataDirectory();
     QVERIFY(spoolerIdle());
     m_jobsBefore = receiptJobs().size();

@@ -8,7 +8,6 @@
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -26,6 +25,8 @@
 #include "intake/url_service.h"
 #include "models/order_key.h"
 #include "platform/window_control.h"
+#include "quick_items.h"
+#include "quick_test_setup.h"
 #include "scratch_data_dir.h"
 #include "services/dialog_service.h"
 #include "station.h"
@@ -78,26 +79,6 @@ QString pdfText(const QString &path) {
     if (!pdftotext.waitForFinished(10000))
         return {};
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
-}
-
-QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &matches) {
-    if (!root)
-        return nullptr;
-    for (QQuickItem *child : root->childItems()) {
-        if (!child->isVisible())
-            continue;
-        if (matches(child))
-            return child;
-        if (QQuickItem *found = findItem(child, matches))
-            return found;
-    }
-    return nullptr;
-}
-
-std::function<bool(QQuickItem *)> named(const QString &name) {
-    return [name](QQuickItem *item) {
-        return item->objectName() == name;
-    };
 }
 
 // A popup fades in: clicks land once it is fully shown.
@@ -158,12 +139,7 @@ private:
 };
 
 void TwoServersTest::initTestCase() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty()) {
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    prepareQuickTests();
     resetDataDirectory();
 
     // The installation settings, read the way the station's start reads them.

@@ -5,7 +5,6 @@
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -19,6 +18,7 @@
 #include "fake_order_server.h"
 #include "intake/url_service.h"
 #include "platform/window_control.h"
+#include "quick_test_setup.h"
 #include "scratch_data_dir.h"
 #include "services/dialog_service.h"
 #include "station.h"
@@ -93,12 +93,7 @@ private:
 };
 
 void UrlEditsTest::initTestCase() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty()) {
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    prepareQuickTests();
     resetDataDirectory();
 
     const StationConfig network = TestNetwork::config();
