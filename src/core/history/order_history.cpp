@@ -6,6 +6,7 @@
 #include <QSysInfo>
 
 #include "config/data_directory.h"
+#include "config/station_config.h"
 #include "data/json.h"
 #include "errors.h"
 #include "history/history_search_text.h"
@@ -138,8 +139,11 @@ QString OrderHistory::defaultPath() {
 }
 
 QString OrderHistory::stationName() {
-    const QString host = QSysInfo::machineHostName();
-    return host.isEmpty() ? QStringLiteral("this station") : host;
+    // The station's name in the shop, which is its host name unless the installation names it.
+    QString name = StationConfig::current().shopStation;
+    if (name.isEmpty())
+        name = QSysInfo::machineHostName();
+    return name.isEmpty() ? QStringLiteral("this station") : name;
 }
 
 void OrderHistory::open() {

@@ -243,6 +243,16 @@ Item {
             verify(total.mapToItem(details, 0, total.height).y <= details.height);
         }
 
+        // With a shop register, the receipt may have come out at another station.
+        function test_printedElsewhereSaysWhere() {
+            verify(!findChild(show({}), "printedElsewhereLine").visible);
+            const line = findChild(show({
+                        "printedElsewhere": "Printed at Kitchen, 12:03"
+                    }), "printedElsewhereLine");
+            verify(line.visible);
+            compare(line.text, "Printed at Kitchen, 12:03");
+        }
+
         function test_printReprintsEveryTime() {
             const details = show({});
             const print = findChild(details, "printButton");

@@ -104,6 +104,13 @@ Item {
             text: root.order.dueLine ?? ""
             font.weight: Font.DemiBold
         }
+        // Another station of the shop printed it: where the receipt is.
+        DetailsLine {
+            objectName: "printedElsewhereLine"
+            visible: text !== ""
+            text: root.order.printedElsewhere ?? ""
+            wrapMode: Text.Wrap
+        }
 
         DetailsGap {}
         DetailsDivider {}
