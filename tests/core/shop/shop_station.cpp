@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QTimer>
 
-#include <QCoroSignal>
+#include <QCoroTimer>
 
 #include "config/station_config.h"
 #include "data/network_access.h"
@@ -41,10 +41,9 @@ public:
         std::printf("printing\n");
         std::fflush(stdout);
         while (!QFile::exists(m_gate)) {
-            QTimer timer;
-            timer.setSingleShot(true);
-            timer.start(50);
-            co_await qCoro(&timer, &QTimer::timeout);
+            // Not an await on QTimer::timeout: its private-signal argument trips the
+            // undefined-behaviour checker inside Qt's signal call.
+            co_await QCoro::sleepFor(std::chrono::milliseconds(50));
         }
         co_await m_inner->printPdf(std::move(printerId), std::move(pdf), std::move(jobName), pageSize);
     }

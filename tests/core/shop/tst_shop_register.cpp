@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <QCoroSignal>
+#include <QCoroTimer>
 
 #include "errors.h"
 
@@ -37,10 +37,9 @@ public:
     QCoro::Task<> printPdf(QString printerId, QByteArray pdf, QString jobName, QSizeF pageSize) override {
         ++started;
         while (!released && !failing) {
-            QTimer timer;
-            timer.setSingleShot(true);
-            timer.start(20);
-            co_await qCoro(&timer, &QTimer::timeout);
+            // Not an await on QTimer::timeout: its private-signal argument trips the
+            // undefined-behaviour checker inside Qt's signal call.
+            co_await QCoro::sleepFor(std::chrono::milliseconds(20));
         }
         if (failing)
             throw IoError(QStringLiteral("the printer is out of paper"));
