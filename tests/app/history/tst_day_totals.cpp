@@ -22,8 +22,8 @@ const QString serverA = "https://a.example";
 const QString serverB = "https://b.example:8443/shop";
 
 // "A|id|time|status|total|payment|fulfilment|discount|delivery": one order as a server sent it.
-OrderModel orderFrom(const QString &spec) {
-    const QStringList f = spec.split('|');
+OrderModel orderFrom(const QString &row) {
+    const QStringList f = row.split('|');
     OrderModel o;
     o.url = f.at(0) == "A" ? serverA : serverB;
     o.order_id = f.at(1);
@@ -78,10 +78,10 @@ private:
     std::unique_ptr<OrderHistory> m_history;
     std::unique_ptr<HistoryController> m_controller;
 
-    HistoryController &controllerWith(const QStringList &specs) {
+    HistoryController &controllerWith(const QStringList &rows) {
         QList<OrderModel> orders;
-        for (const QString &spec : specs)
-            orders << orderFrom(spec);
+        for (const QString &row : rows)
+            orders << orderFrom(row);
         m_history->recordAnswer(orders);
         m_controller = std::make_unique<HistoryController>(HistoryController::Services{
             m_history.get(), PrinterService(std::make_shared<FolderPrintBackend>(m_printer->path())),

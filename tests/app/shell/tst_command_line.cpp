@@ -249,8 +249,9 @@ void CommandLineTest::checkConfigRejectsABrokenSetup_data() {
     QTest::addColumn<QByteArray>("urls");
     QTest::addColumn<QString>("reason");
     const QByteArray good = "[login]\nname = n\nsecret = " + secret + "\n";
-    QTest::newRow("unknown print backend") << good + "[printing]\nbackend = telex\n"
-                                           << QByteArray() << "printing/backend must be cups, folder or escpos";
+    QTest::newRow("unknown print backend")
+        << good + "[printing]\nbackend = telex\n"
+        << QByteArray() << "printing/backend must be cups, folder or escpos";
     QTest::newRow("no secret") << QByteArray("[login]\nname = n\n[printing]\nbackend = folder\n")
                                << QByteArray() << "name and secret must both be set";
     QTest::newRow("CA file missing")
