@@ -13,31 +13,14 @@
 #include "receipt/pdf_generator.h"
 #include "receipt/receipt_layout.h"
 
+#include "forty_item_order.h"
+
 namespace {
 
 using namespace tarvo;
 
-constexpr int itemCount = 40;
-
-OrderModel fortyItemOrder() {
-    QStringList items;
-    for (int n = 1; n <= itemCount; ++n)
-        items << QStringLiteral("%1x Chicken Burger No. %2 - %3.50").arg(n % 3 + 1).arg(n).arg(n % 9 + 1);
-    OrderModel order;
-    order.order_id = QStringLiteral("4040");
-    order.customer_name = QStringLiteral("Ann Lee");
-    order.customer_tel = QStringLiteral("07700 900123");
-    order.items = items.join(QStringLiteral("<br>"));
-    order.delivery_collection = QStringLiteral("Delivery");
-    order.order_total = QStringLiteral("182.50");
-    order.payment_method = QStringLiteral("cash");
-    order.discount_value = QStringLiteral("2.00");
-    order.order_time = QStringLiteral("2024-03-01 14:05:00");
-    order.order_for_time = QStringLiteral("2024-03-01 14:45:00");
-    order.order_note = QStringLiteral("Ring the bell – it’s the blue door");
-    order.delAdd = QStringLiteral("10 High St<br>AB1 2CD");
-    return order;
-}
+using bench::fortyItemOrder;
+using bench::itemCount;
 
 PrinterSetting benchSetting() {
     PrinterSetting setting;
@@ -58,14 +41,14 @@ QByteArray escPosReceipt(const OrderModel &order, const PrinterSetting &setting)
 }
 
 void pdfReceiptOf40Items(benchmark::State &state) {
-    const OrderModel order = fortyItemOrder();
+    const OrderModel order = fortyItemOrder(false);
     const PrinterSetting setting = benchSetting();
     for (auto _ : state)
         benchmark::DoNotOptimize(receiptPdf(order, setting, QStringLiteral("orders.example")));
 }
 
 void escPosReceiptOf40Items(benchmark::State &state) {
-    const OrderModel order = fortyItemOrder();
+    const OrderModel order = fortyItemOrder(false);
     const PrinterSetting setting = benchSetting();
     qint64 bytes = 0;
     for (auto _ : state) {
