@@ -107,7 +107,7 @@ std::vector<TextShaper::Line> TextShaper::paragraphs(QStringView typed, const Te
                 ++i;
             result.emplace_back();
         } else if (isBlankLike(c) || (QChar::category(c) != QChar::Other_Control && !isInvisible(c))) {
-            if (m_fallback && !isBlankLike(c) && !m_encoding.encode(c))
+            if (m_fallback && !isBlankLike(c) && !Windows1252::encode(c))
                 appendForeign(text, i, style, result.back());
             else
                 result.back().push_back(glyphFor(c, style));
@@ -117,7 +117,7 @@ std::vector<TextShaper::Line> TextShaper::paragraphs(QStringView typed, const Te
 }
 
 TextShaper::Glyph TextShaper::glyphFor(char32_t codePoint, const TextStyle &style) {
-    const std::optional<char> byte = isBlankLike(codePoint) ? ' ' : m_encoding.encode(codePoint);
+    const std::optional<char> byte = isBlankLike(codePoint) ? ' ' : Windows1252::encode(codePoint);
     if (!byte)
         return {' ', true, (boxWidth + 2 * boxBearing) * style.size / 1000.0, {}, false};
     return {*byte, false, HelveticaMetrics::instance().charWidth(*byte, style), {}, false};

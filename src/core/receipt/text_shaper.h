@@ -68,7 +68,6 @@ private:
     [[nodiscard]] static double widthOf(Line::const_iterator begin, Line::const_iterator end);
     static void draw(const Line &line, const TextStyle &style, double top, ReceiptBlock &block);
 
-    Windows1252 m_encoding;
     std::shared_ptr<FallbackGlyphs> m_fallback;
 };
 

@@ -514,6 +514,8 @@ private slots:
         QTest::newRow("typed quotes, dashes, euro")
             << "It’s “ok” – 5€ — fine" << QStringList{"It’s “ok” – 5€ — fine"} << 0;
         QTest::newRow("latin-1") << "Café £5 ½ ß" << QStringList{"Café £5 ½ ß"} << 0;
+        QTest::newRow("the rest of windows-1252")
+            << "ŠšŒœŽžŸƒ ™‰‹›•ˆ˜†‡„‚" << QStringList{"ŠšŒœŽžŸƒ ™‰‹›•ˆ˜†‡„‚"} << 0;
         QTest::newRow("emoji is one box") << "Hi 😀!" << QStringList{"Hi ", "!"} << 1;
         QTest::newRow("snowman and kanji") << "☃寿司 ok" << QStringList{" ok"} << 3;
         QTest::newRow("tab and thin space") << "a\tb\u2009c" << QStringList{"a b c"} << 0;
