@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include <libpq-fe.h>
-
 #include <QDeadlineTimer>
 #include <QUrl>
 
@@ -11,9 +9,17 @@
 
 #include "errors.h"
 #include "models/server_url.h"
+#include "shop/pq_library.h"
 #include "shop/socket_wait.h"
 
 namespace tarvo {
+namespace {
+
+const PqLibrary &pq() {
+    return PqLibrary::get();
+}
+
+} // namespace
 
 struct PgConnection::Handle {
     PGconn *conn = nullptr;
@@ -21,7 +27,7 @@ struct PgConnection::Handle {
     ~Handle() { reset(); }
     void reset() {
         if (conn)
-            PQfinish(conn);
+            pq().PQfinish(conn);
         conn = nullptr;
     }
 };
@@ -32,7 +38,7 @@ using Handle = PgConnection::Handle;
 
 QString lastError(PGconn *conn) {
     // libpq's messages name the host and the user, never the password.
-    return ServerUrl::withoutUserInfo(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+    return ServerUrl::withoutUserInfo(QString::fromUtf8(pq().PQerrorMessage(conn)).trimmed());
 }
 
 [[noreturn]] void failAndClose(Handle &handle, const QString &reason) {
@@ -46,7 +52,7 @@ std::chrono::milliseconds remaining(const QDeadlineTimer &deadline) {
 
 // Waits until libpq's socket is ready; a deadline passed closes the connection.
 QCoro::Task<> waitFor(std::shared_ptr<Handle> handle, QSocketNotifier::Type type, QDeadlineTimer deadline) {
-    const int socket = PQsocket(handle->conn);
+    const int socket = pq().PQsocket(handle->conn);
     if (socket < 0)
         failAndClose(*handle, QStringLiteral("the connection has no socket"));
     SocketWait wait(socket, type, remaining(deadline));
@@ -63,7 +69,7 @@ PgConnection::PgConnection()
     : m_handle(std::make_shared<Handle>()) {}
 
 bool PgConnection::isOpen() const {
-    return m_handle->conn && PQstatus(m_handle->conn) == CONNECTION_OK;
+    return m_handle->conn && pq().PQstatus(m_handle->conn) == CONNECTION_OK;
 }
 
 void PgConnection::close() {
@@ -74,10 +80,10 @@ QCoro::Task<> PgConnection::open(QString conninfo, std::chrono::milliseconds lim
     const std::shared_ptr<Handle> handle = m_handle;
     const QDeadlineTimer deadline(limit);
     handle->reset();
-    handle->conn = PQconnectStart(conninfo.toUtf8().constData());
+    handle->conn = pq().PQconnectStart(conninfo.toUtf8().constData());
     if (!handle->conn)
         throw IoError(QStringLiteral("shop register: out of memory"));
-    if (PQstatus(handle->conn) == CONNECTION_BAD)
+    if (pq().PQstatus(handle->conn) == CONNECTION_BAD)
         failAndClose(*handle, lastError(handle->conn));
     PostgresPollingStatusType status = PGRES_POLLING_WRITING;
     while (status != PGRES_POLLING_OK) {
@@ -86,12 +92,12 @@ QCoro::Task<> PgConnection::open(QString conninfo, std::chrono::milliseconds lim
         co_await waitFor(handle,
                          status == PGRES_POLLING_READING ? QSocketNotifier::Read : QSocketNotifier::Write,
                          deadline);
-        status = PQconnectPoll(handle->conn);
+        status = pq().PQconnectPoll(handle->conn);
     }
-    if (PQsetnonblocking(handle->conn, 1) != 0)
+    if (pq().PQsetnonblocking(handle->conn, 1) != 0)
         failAndClose(*handle, lastError(handle->conn));
     // The server's notices ("relation already exists, skipping") are for people at a console.
-    PQsetNoticeProcessor(
+    pq().PQsetNoticeProcessor(
         handle->conn, [](void *, const char *) {}, nullptr);
 }
 
@@ -99,16 +105,16 @@ QCoro::Task<PgConnection::Rows> PgConnection::exec(QByteArray statement, QList<Q
                                                    std::chrono::milliseconds limit) {
     const std::shared_ptr<Handle> handle = m_handle;
     const QDeadlineTimer deadline(limit);
-    if (!handle->conn || PQstatus(handle->conn) != CONNECTION_OK)
+    if (!handle->conn || pq().PQstatus(handle->conn) != CONNECTION_OK)
         failAndClose(*handle, QStringLiteral("not connected"));
     std::vector<const char *> values;
     values.reserve(parameters.size());
     for (const QByteArray &parameter : parameters)
         values.push_back(parameter.constData());
-    if (!PQsendQueryParams(handle->conn, statement.constData(), static_cast<int>(values.size()), nullptr,
-                           values.data(), nullptr, nullptr, 0))
+    if (!pq().PQsendQueryParams(handle->conn, statement.constData(), static_cast<int>(values.size()), nullptr,
+                                values.data(), nullptr, nullptr, 0))
         failAndClose(*handle, lastError(handle->conn));
-    for (int flushed = PQflush(handle->conn); flushed != 0; flushed = PQflush(handle->conn)) {
+    for (int flushed = pq().PQflush(handle->conn); flushed != 0; flushed = pq().PQflush(handle->conn)) {
         if (flushed < 0)
             failAndClose(*handle, lastError(handle->conn));
         co_await waitFor(handle, QSocketNotifier::Write, deadline);
@@ -116,26 +122,26 @@ QCoro::Task<PgConnection::Rows> PgConnection::exec(QByteArray statement, QList<Q
     Rows rows;
     QString error;
     for (;;) {
-        while (PQisBusy(handle->conn)) {
+        while (pq().PQisBusy(handle->conn)) {
             co_await waitFor(handle, QSocketNotifier::Read, deadline);
-            if (!PQconsumeInput(handle->conn))
+            if (!pq().PQconsumeInput(handle->conn))
                 failAndClose(*handle, lastError(handle->conn));
         }
-        PGresult *result = PQgetResult(handle->conn);
+        PGresult *result = pq().PQgetResult(handle->conn);
         if (!result)
             break;
-        const ExecStatusType status = PQresultStatus(result);
+        const ExecStatusType status = pq().PQresultStatus(result);
         if (status == PGRES_TUPLES_OK) {
-            for (int row = 0; row < PQntuples(result); ++row) {
+            for (int row = 0; row < pq().PQntuples(result); ++row) {
                 QStringList values;
-                for (int column = 0; column < PQnfields(result); ++column)
-                    values.append(QString::fromUtf8(PQgetvalue(result, row, column)));
+                for (int column = 0; column < pq().PQnfields(result); ++column)
+                    values.append(QString::fromUtf8(pq().PQgetvalue(result, row, column)));
                 rows.append(values);
             }
         } else if (status != PGRES_COMMAND_OK) {
-            error = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+            error = QString::fromUtf8(pq().PQresultErrorMessage(result)).trimmed();
         }
-        PQclear(result);
+        pq().PQclear(result);
     }
     if (!error.isEmpty())
         failAndClose(*handle, error);
@@ -143,11 +149,16 @@ QCoro::Task<PgConnection::Rows> PgConnection::exec(QByteArray statement, QList<Q
 }
 
 QString PgConnection::shown(const QString &conninfo) {
+    try {
+        (void)pq();
+    } catch (const IoError &error) {
+        return QStringLiteral("(a connection string that cannot be read: %1)").arg(error.text());
+    }
     char *message = nullptr;
-    PQconninfoOption *options = PQconninfoParse(conninfo.toUtf8().constData(), &message);
+    PQconninfoOption *options = pq().PQconninfoParse(conninfo.toUtf8().constData(), &message);
     if (!options) {
         // libpq's message may quote the text, which may hold the password.
-        PQfreemem(message);
+        pq().PQfreemem(message);
         return QStringLiteral("(a connection string that cannot be read)");
     }
     QStringList pairs;
@@ -161,7 +172,7 @@ QString PgConnection::shown(const QString &conninfo) {
             continue;
         pairs.append(keyword + QLatin1Char('=') + QString::fromUtf8(option->val));
     }
-    PQconninfoFree(options);
+    pq().PQconninfoFree(options);
     return pairs.join(QLatin1Char(' '));
 }
 

@@ -158,6 +158,19 @@ private slots:
                  qPrintable(m_dialogs.first()));
     }
 
+    // The print scheduler's and the shop database's clients are opened only by a station that uses
+    // them: each brings a TLS stack of its own, megabytes a counter printing to a folder never needs.
+    void unusedClientLibrariesStayUnloaded() {
+        m_server->script(ApiClient::ordersPath, listing({order("501", "18:00")}));
+        startStation();
+        QTRY_COMPARE_WITH_TIMEOUT(receiptFiles(), 1, 10000);
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(!mapped.contains("/libcups.so"));
+        QVERIFY(!mapped.contains("/libpq.so"));
+    }
+
     void damagedJournal_data() {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<bool>("keptAside");

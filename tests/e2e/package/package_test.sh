@@ -23,7 +23,7 @@ deb=$scratch/out/tarvo-station_${version}_amd64.deb
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for needed in libqt6quick6 libcups2 qml6-module-qtquick-controls gstreamer1.0-plugins-good cups-client \
+for needed in libqt6quick6 libcups2 libpq5 qml6-module-qtquick-controls gstreamer1.0-plugins-good cups-client \
   fonts-dejavu-core fonts-noto-core fonts-wqy-microhei; do
   [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed"
 done
