@@ -2,9 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Tarvo
 
-// The station's window. Its pages come from the named routes; dialogs that C++ asks for stand above
-// every page in the dialog host. The route components are left unbound: the stack view, not this
-// file, creates the pages.
+// The station's window: the start gate, and above every page the dialog host, where the dialogs that
+// C++ asks for stand. The gate's component is left unbound: the stack view, not this file, creates it.
 ApplicationWindow {
     id: root
 
@@ -18,25 +17,15 @@ ApplicationWindow {
     palette.dark: Theme.primary
     palette.brightText: Theme.textOnPrimary
 
-    readonly property var routes: ({
-            "Home": homeRoute,
-            "Settings": settingsRoute
-        })
-
     Component {
-        id: homeRoute
+        id: home
         Home {}
-    }
-
-    Component {
-        id: settingsRoute
-        SettingsPage {}
     }
 
     StackView {
         id: stack
         anchors.fill: parent
-        initialItem: root.routes["Home"]
+        initialItem: home
     }
 
     DialogHost {

@@ -31,10 +31,25 @@ Item {
             objectName: "pageLoader"
             x: 24
             y: 24
-            sourceComponent: LayoutController.currentPage === "Home" ? ordersPage
-                : LayoutController.currentPage === "Settings" ? settingsPage
-                : LayoutController.currentPage === "History" ? historyPage : null
         }
+    }
+
+    // The settings and history pages are loaded by file name when first opened, not named as types
+    // here: a named type is loaded with this file at start, and the orders page is all a start
+    // shows.
+    readonly property string currentPage: LayoutController.currentPage
+    onCurrentPageChanged: showCurrentPage()
+    Component.onCompleted: showCurrentPage()
+
+    function showCurrentPage() {
+        if (root.currentPage === "Home")
+            page.sourceComponent = ordersPage;
+        else if (root.currentPage === "Settings")
+            page.setSource("../pages/settings/SettingsPage.qml");
+        else if (root.currentPage === "History")
+            page.setSource("../pages/history/HistoryPage.qml");
+        else
+            page.sourceComponent = null;
     }
 
     Component {
@@ -42,15 +57,5 @@ Item {
         OrdersPage {
             controller: root.orderController
         }
-    }
-
-    Component {
-        id: settingsPage
-        SettingsPage {}
-    }
-
-    Component {
-        id: historyPage
-        HistoryPage {}
     }
 }
