@@ -30,6 +30,14 @@ void ReceiptPainter::paint(QPainter &painter, const ReceiptPage &page, double pi
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(QRectF(0, 0, page.format.width * s, page.format.height * s), Qt::white);
+    painter.restore();
+    paintInk(painter, page, pixelsPerPoint);
+}
+
+void ReceiptPainter::paintInk(QPainter &painter, const ReceiptPage &page, double pixelsPerPoint) {
+    const double s = pixelsPerPoint;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
 
     // The content box is white on white paper: nothing to paint. On a long receipt filling it
     // would cost a pass over every pixel.

@@ -25,6 +25,8 @@ public:
 
     /// Paints `page` with its top-left corner at the painter's origin, `pixelsPerPoint` pixels a point.
     void paint(QPainter &painter, const ReceiptPage &page, double pixelsPerPoint);
+    /// Paints what leaves ink, for a surface that is white paper already.
+    void paintInk(QPainter &painter, const ReceiptPage &page, double pixelsPerPoint);
 
 private:
     void paintRuns(QPainter &painter, const QList<TextRun> &runs, double scale);

@@ -1,12 +1,16 @@
 #include "painting/receipt_raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstring>
 #include <numeric>
 #include <vector>
 
 #include <QPainter>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "receipt/receipt_layout.h"
 
@@ -19,13 +23,35 @@ constexpr int halfBlack = 128;
 // A pixel is black where its green is below half: where the highest bit of its green is clear.
 constexpr QRgb greenHighBit = 0x8000;
 
-// Eight grey pixels as one byte of dots, the leftmost in the highest bit: fixed shifts, no branch.
-uchar byteOf(const QRgb *p) {
-    const QRgb white = ((p[0] & greenHighBit) >> 8) | ((p[1] & greenHighBit) >> 9) |
-                       ((p[2] & greenHighBit) >> 10) | ((p[3] & greenHighBit) >> 11) |
-                       ((p[4] & greenHighBit) >> 12) | ((p[5] & greenHighBit) >> 13) |
-                       ((p[6] & greenHighBit) >> 14) | ((p[7] & greenHighBit) >> 15);
-    return static_cast<uchar>(~white);
+// The byte of dots for eight pixels from the mask of those that are white, pixel i in bit i: the
+// leftmost pixel goes to the highest bit, and a dot is printed where the pixel is not white.
+constexpr std::array<uchar, 256> dotsByWhiteMask = [] {
+    std::array<uchar, 256> table{};
+    for (unsigned mask = 0; mask < 256; ++mask) {
+        unsigned dots = 0;
+        for (unsigned pixel = 0; pixel < 8; ++pixel) {
+            if (!(mask & (1U << pixel)))
+                dots |= 0x80U >> pixel;
+        }
+        table[mask] = static_cast<uchar>(dots);
+    }
+    return table;
+}();
+
+// Which of eight pixels are white, pixel i in bit i.
+unsigned whiteMaskOf(const QRgb *p) {
+#if defined(__SSE2__)
+    // The green high bit moved to each lane's sign bit, and the eight signs gathered at once.
+    const __m128i left = _mm_slli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), 16);
+    const __m128i right = _mm_slli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 4)), 16);
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(left))) |
+           static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(right))) << 4;
+#else
+    unsigned mask = 0;
+    for (unsigned pixel = 0; pixel < 8; ++pixel)
+        mask |= ((p[pixel] & greenHighBit) >> 15) << pixel;
+    return mask;
+#endif
 }
 
 // The last few pixels of a row that is not a whole number of bytes wide.
@@ -36,21 +62,16 @@ uchar byteOf(const QRgb *pixels, int count) {
     return static_cast<uchar>(byte);
 }
 
-// Each byte of the mono picture takes eight grey pixels, the leftmost in its highest bit. Most rows
-// of a receipt are blank paper: those are told at once and stay white.
+// Each byte of the mono picture takes eight grey pixels, the leftmost in its highest bit.
 void threshold(const QImage &grey, QImage &mono) {
     const int width = grey.width();
-    const std::vector<QRgb> white(static_cast<size_t>(width), qRgb(255, 255, 255));
-    const size_t rowSize = static_cast<size_t>(width) * sizeof(QRgb);
     for (int y = 0; y < grey.height(); ++y) {
         const auto *in = reinterpret_cast<const QRgb *>(grey.constScanLine(y));
-        if (std::memcmp(in, white.data(), rowSize) == 0)
-            continue;
         uchar *out = mono.scanLine(y);
         // Whole bytes first, then the few dots left over.
         int x0 = 0;
         for (; x0 + 8 <= width; x0 += 8)
-            out[x0 / 8] = byteOf(in + x0);
+            out[x0 / 8] = dotsByWhiteMask[whiteMaskOf(in + x0)];
         if (x0 < width)
             out[x0 / 8] = byteOf(in + x0, width - x0);
     }
@@ -96,13 +117,15 @@ QImage ReceiptRaster::paint(const ReceiptDocument &receipt, int widthDots) {
         QPainter painter(&grey);
         for (qsizetype i = 0; i < receipt.pages.size(); ++i) {
             const ReceiptPage &page = receipt.pages.at(i);
-            m_painter.paint(painter, page, widthDots / page.format.width);
+            // The picture is white already: filling each page again would be one more pass over
+            // every pixel of a long receipt.
+            m_painter.paintInk(painter, page, widthDots / page.format.width);
             painter.translate(0, heights.at(i));
         }
     }
     QImage mono(widthDots, height, QImage::Format_Mono);
     mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-    mono.fill(0);
+    mono.fill(0); // the padding at the end of each row too
     threshold(grey, mono);
     return mono;
 }

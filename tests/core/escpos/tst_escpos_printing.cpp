@@ -1,7 +1,9 @@
 #include <cmath>
 #include <memory>
+#include <numeric>
 
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +14,7 @@
 #include "escpos/escpos_print_backend.h"
 #include "fake_escpos_printer.h"
 #include "intake/url_service.h"
+#include "painting/receipt_painter.h"
 #include "painting/receipt_raster.h"
 #include "printing/printed_orders.h"
 #include "printing/printer_service.h"
@@ -48,9 +51,34 @@ QString serverLabelOf(const OrderModel &order) {
 }
 
 // What the picture of `order` must be: what the printer panel's preview paints, at the printer's
-// resolution.
+// resolution, its pages one under the other, with a dot wherever a pixel is darker than half grey.
 test::DotPicture expectedPicture(const OrderModel &order, const PrinterSetting &setting, int dots) {
-    return dotsOf(ReceiptRaster().paint(order, setting, serverLabelOf(order), dots));
+    ReceiptRaster raster;
+    const ReceiptDocument receipt = raster.layOut(order, setting, serverLabelOf(order), dots);
+    const double dotsPerPoint = ReceiptRaster::dotsPerInch / 72.0;
+    QList<int> heights;
+    for (const ReceiptPage &page : receipt.pages)
+        heights.append(static_cast<int>(std::ceil(page.format.height * dotsPerPoint - 1e-6)));
+    QImage preview(dots, static_cast<int>(std::accumulate(heights.cbegin(), heights.cend(), 0)),
+                   QImage::Format_RGB32);
+    preview.fill(Qt::white);
+    {
+        QPainter painter(&preview);
+        ReceiptPainter previewPainter(raster.fallback());
+        for (qsizetype i = 0; i < receipt.pages.size(); ++i) {
+            previewPainter.paint(painter, receipt.pages.at(i), dots / receipt.pages.at(i).format.width);
+            painter.translate(0, heights.at(i));
+        }
+    }
+    test::DotPicture picture{dots / 8, preview.height(), QByteArray(dots / 8 * preview.height(), '\0')};
+    for (int y = 0; y < preview.height(); ++y) {
+        for (int x = 0; x < dots; ++x) {
+            if (qGreen(preview.pixel(x, y)) < 128)
+                picture.bits[y * picture.rowBytes + x / 8] =
+                    char(picture.bits[y * picture.rowBytes + x / 8] | (0x80 >> (x % 8)));
+        }
+    }
+    return picture;
 }
 
 ReceiptDocument rollReceipt(const OrderModel &order, PrinterSetting setting, int dots,
