@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QUrl>
 
 #include <QCoroSignal>
@@ -23,12 +24,15 @@ const PqLibrary &pq() {
 
 struct PgConnection::Handle {
     PGconn *conn = nullptr;
+    /// The server's name for each statement prepared on this connection.
+    QHash<QByteArray, QByteArray> prepared;
 
     ~Handle() { reset(); }
     void reset() {
         if (conn)
             pq().PQfinish(conn);
         conn = nullptr;
+        prepared.clear();
     }
 };
 
@@ -101,25 +105,30 @@ QCoro::Task<> PgConnection::open(QString conninfo, std::chrono::milliseconds lim
         handle->conn, [](void *, const char *) {}, nullptr);
 }
 
-QCoro::Task<PgConnection::Rows> PgConnection::exec(QByteArray statement, QList<QByteArray> parameters,
-                                                   std::chrono::milliseconds limit) {
-    const std::shared_ptr<Handle> handle = m_handle;
-    const QDeadlineTimer deadline(limit);
-    if (!handle->conn || pq().PQstatus(handle->conn) != CONNECTION_OK)
-        failAndClose(*handle, QStringLiteral("not connected"));
-    std::vector<const char *> values;
-    values.reserve(parameters.size());
-    for (const QByteArray &parameter : parameters)
-        values.push_back(parameter.constData());
-    if (!pq().PQsendQueryParams(handle->conn, statement.constData(), static_cast<int>(values.size()), nullptr,
-                                values.data(), nullptr, nullptr, 0))
-        failAndClose(*handle, lastError(handle->conn));
+namespace {
+
+// Sends what libpq has queued.
+QCoro::Task<> flush(std::shared_ptr<Handle> handle, QDeadlineTimer deadline) {
     for (int flushed = pq().PQflush(handle->conn); flushed != 0; flushed = pq().PQflush(handle->conn)) {
         if (flushed < 0)
             failAndClose(*handle, lastError(handle->conn));
         co_await waitFor(handle, QSocketNotifier::Write, deadline);
     }
-    Rows rows;
+}
+
+void append(PgConnection::Rows &rows, const PGresult *result) {
+    for (int row = 0; row < pq().PQntuples(result); ++row) {
+        QStringList values;
+        for (int column = 0; column < pq().PQnfields(result); ++column)
+            values.append(QString::fromUtf8(pq().PQgetvalue(result, row, column)));
+        rows.append(values);
+    }
+}
+
+// Sends the request libpq holds and reads all its results: their rows, or the server's error.
+QCoro::Task<PgConnection::Rows> answer(std::shared_ptr<Handle> handle, QDeadlineTimer deadline) {
+    co_await flush(handle, deadline);
+    PgConnection::Rows rows;
     QString error;
     for (;;) {
         while (pq().PQisBusy(handle->conn)) {
@@ -131,21 +140,57 @@ QCoro::Task<PgConnection::Rows> PgConnection::exec(QByteArray statement, QList<Q
         if (!result)
             break;
         const ExecStatusType status = pq().PQresultStatus(result);
-        if (status == PGRES_TUPLES_OK) {
-            for (int row = 0; row < pq().PQntuples(result); ++row) {
-                QStringList values;
-                for (int column = 0; column < pq().PQnfields(result); ++column)
-                    values.append(QString::fromUtf8(pq().PQgetvalue(result, row, column)));
-                rows.append(values);
-            }
-        } else if (status != PGRES_COMMAND_OK) {
+        if (status == PGRES_TUPLES_OK)
+            append(rows, result);
+        else if (status != PGRES_COMMAND_OK)
             error = QString::fromUtf8(pq().PQresultErrorMessage(result)).trimmed();
-        }
         pq().PQclear(result);
     }
     if (!error.isEmpty())
         failAndClose(*handle, error);
     co_return rows;
+}
+
+// The name under which the server keeps `statement` parsed and planned, preparing it on first use.
+QCoro::Task<QByteArray> preparedName(std::shared_ptr<Handle> handle, QByteArray statement, int parameterCount,
+                                     QDeadlineTimer deadline) {
+    const auto found = handle->prepared.constFind(statement);
+    if (found != handle->prepared.cend())
+        co_return *found;
+    const QByteArray name = "tarvo_" + QByteArray::number(handle->prepared.size() + 1);
+    if (!pq().PQsendPrepare(handle->conn, name.constData(), statement.constData(), parameterCount, nullptr))
+        failAndClose(*handle, lastError(handle->conn));
+    co_await answer(handle, deadline);
+    handle->prepared.insert(statement, name);
+    co_return name;
+}
+
+} // namespace
+
+// A statement with parameters is prepared once per connection: the register runs the same few
+// statements for every order, and planning its claim each time cost as much as running it.
+QCoro::Task<PgConnection::Rows> PgConnection::exec(QByteArray statement, QList<QByteArray> parameters,
+                                                   std::chrono::milliseconds limit) {
+    const std::shared_ptr<Handle> handle = m_handle;
+    const QDeadlineTimer deadline(limit);
+    if (!handle->conn || pq().PQstatus(handle->conn) != CONNECTION_OK)
+        failAndClose(*handle, QStringLiteral("not connected"));
+    std::vector<const char *> values;
+    values.reserve(parameters.size());
+    for (const QByteArray &parameter : parameters)
+        values.push_back(parameter.constData());
+    const int count = static_cast<int>(values.size());
+    if (values.empty()) {
+        if (!pq().PQsendQueryParams(handle->conn, statement.constData(), 0, nullptr, nullptr, nullptr,
+                                    nullptr, 0))
+            failAndClose(*handle, lastError(handle->conn));
+    } else {
+        const QByteArray name = co_await preparedName(handle, statement, count, deadline);
+        if (!pq().PQsendQueryPrepared(handle->conn, name.constData(), count, values.data(), nullptr, nullptr,
+                                      0))
+            failAndClose(*handle, lastError(handle->conn));
+    }
+    co_return co_await answer(handle, deadline);
 }
 
 QString PgConnection::shown(const QString &conninfo) {

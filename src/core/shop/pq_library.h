@@ -22,7 +22,9 @@
     X(PQntuples)                                                                                             \
     X(PQresultErrorMessage)                                                                                  \
     X(PQresultStatus)                                                                                        \
+    X(PQsendPrepare)                                                                                         \
     X(PQsendQueryParams)                                                                                     \
+    X(PQsendQueryPrepared)                                                                                   \
     X(PQsetNoticeProcessor)                                                                                  \
     X(PQsetnonblocking)                                                                                      \
     X(PQsocket)                                                                                              \
