@@ -112,7 +112,7 @@ struct Journal {
             const OrderKey key{serverOf(n), QString::number(1000000 + n)};
             const QDateTime printedAt = now.addMSecs(-year + year * n / lineCount);
             lines += PrintJournal::line(
-                PrintedCopy{key, 1, 1, QStringLiteral("Counter receipt printer"), true, {}},
+                PrintedCopy{key, 1, 1, QStringLiteral("Counter receipt printer"), true, {}, {}},
                 printedAt.toString(Qt::ISODateWithMs));
             ids += QByteArray::number(1000000 + n) + (n == 0 ? ",," : ",");
         }
@@ -163,7 +163,7 @@ void appendThenCheck(benchmark::State &state) {
     for (auto _ : state) {
         const OrderKey key{fresh.baseUrl, QString::number(id++)};
         journal.printed.journal().record(
-            PrintedCopy{key, 1, 1, QStringLiteral("Counter receipt printer"), true, {}});
+            PrintedCopy{key, 1, 1, QStringLiteral("Counter receipt printer"), true, {}, {}});
         benchmark::DoNotOptimize(journal.printed.contains(fresh));
     }
 }

@@ -72,7 +72,8 @@ void JournalingPrintBackend::record(const QString &printerId, std::optional<QStr
                      std::max(m_copies, m_copy),
                      m_printerNames.value(printerId, printerId),
                      m_automatic,
-                     std::move(failure)};
+                     std::move(failure),
+                     m_takenOverFrom};
     FailureReporter &reporter = FailureReporter::instance();
     const QString key = PrintJournal::failureKey(m_journal.path());
     try {

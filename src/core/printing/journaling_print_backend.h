@@ -31,6 +31,8 @@ public:
                                             QString jobName) override;
 
     [[nodiscard]] bool journalFailed() const { return m_journalFailed; }
+    /// Names, on every copy's line, the shop station whose stale claim this print took over.
+    void setTakenOverFrom(QString station) { m_takenOverFrom = std::move(station); }
 
 private:
     void record(const QString &printerId, std::optional<QString> failure);
@@ -43,6 +45,7 @@ private:
     int m_copies;
     int m_copy = 0;
     bool m_journalFailed = false;
+    QString m_takenOverFrom;
 };
 
 } // namespace tarvo

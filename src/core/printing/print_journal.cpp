@@ -126,6 +126,8 @@ QByteArray PrintJournal::line(const PrintedCopy &copy, const QString &time) {
     line["outcome"] = copy.sent() ? sentOutcome : "failed";
     if (copy.failure)
         line["reason"] = copy.failure->toStdString();
+    if (!copy.takenOverFrom.isEmpty())
+        line["takenOverFrom"] = copy.takenOverFrom.toStdString();
     return QByteArray::fromStdString(line.dump()) + '\n';
 }
 
@@ -138,6 +140,16 @@ void PrintJournal::recordServerMoved(const QString &formerUrl, const QString &ne
     line["time"] = nowText().toStdString();
     line["server"] = serverName(newUrl).toStdString();
     line["formerly"] = serverName(formerUrl).toStdString();
+    append(QByteArray::fromStdString(line.dump()) + '\n');
+}
+
+void PrintJournal::recordTakenOver(const OrderKey &order, const QString &station) const {
+    Json line = Json::object();
+    line["time"] = nowText().toStdString();
+    line["server"] = serverName(order.baseUrl).toStdString();
+    line["orderId"] = idValue(order.orderId);
+    line["kind"] = "taken over";
+    line["by"] = station.toStdString();
     append(QByteArray::fromStdString(line.dump()) + '\n');
 }
 

@@ -14,8 +14,9 @@
 namespace tarvo {
 
 /// The print journal, "print_journal.jsonl": one JSON object a line for every receipt copy sent to a
-/// printer, with its time, server, order id, copy k of n, printer, kind and outcome; and a line for
-/// every server reached at a new address.
+/// printer, with its time, server, order id, copy k of n, printer, kind and outcome (and the shop
+/// station whose stale claim it took over); a line for every server reached at a new address; and
+/// one for every order whose claim another shop station took over while this one printed it.
 ///
 /// A server is named by its canonical URL (serverName()); lines written before that, with the URL
 /// as typed, are read the same way. Each line is appended in one write, like the printed-order
@@ -42,6 +43,10 @@ public:
     /// spelling): its orders printed under the former name stay printed under the new one.
     /// Throws IoError.
     void recordServerMoved(const QString &formerUrl, const QString &newUrl) const;
+
+    /// Records that `station` of the shop took the claim on `order` over before this station's
+    /// receipt of it was marked sent: the order may have printed at both. Throws IoError.
+    void recordTakenOver(const OrderKey &order, const QString &station) const;
 
     /// What the journal knows of one order's automatic prints.
     struct Entry {

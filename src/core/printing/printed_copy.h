@@ -16,6 +16,7 @@ struct PrintedCopy {
     QString printer;
     bool automatic = true;          ///< printed because the order was new, not reprinted by the operator
     std::optional<QString> failure; ///< why the printer refused it; nullopt when it was sent
+    QString takenOverFrom;          ///< the shop station whose claim on the order ran out unprinted
 
     [[nodiscard]] bool sent() const { return !failure.has_value(); }
 };

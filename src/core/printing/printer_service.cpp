@@ -128,13 +128,15 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
     if (copies == 0)
         co_return false; // no receipt is wanted; the order prints once copies are set
     std::optional<ShopRegister::Outcome> shop;
-    if (shared->shop) {
-        shop = co_await claimInShop(shared, key);
-        if (shop == ShopRegister::Outcome::Lost)
-            co_return false;
-    }
     auto journaling = std::make_shared<JournalingPrintBackend>(shared->backend, shared->printed.journal(),
                                                                key, true, copies);
+    if (shared->shop) {
+        const ShopRegister::Claim claim = co_await claimInShop(shared, key);
+        if (claim.outcome == ShopRegister::Outcome::Lost)
+            co_return false;
+        shop = claim.outcome;
+        journaling->setTakenOverFrom(claim.takenFrom);
+    }
     const QString label = UrlService().serverLabel(order.url.value_or(QString()));
     const OrderModel printed = order;
     std::exception_ptr failure;
@@ -146,8 +148,8 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
     if (shop == ShopRegister::Outcome::Won) {
         if (failure)
             co_await shared->shop->giveBack(key);
-        else
-            co_await shared->shop->markSent(key, copies);
+        else if (const std::optional<QString> taker = co_await shared->shop->markSent(key, copies))
+            recordTakenOver(*shared, key, *taker);
     } else if (shop == ShopRegister::Outcome::Unreachable && !failure) {
         shared->shop->printedAlone(key, copies);
     }
@@ -164,21 +166,31 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
     co_return true;
 }
 
-QCoro::Task<ShopRegister::Outcome> PrinterService::claimInShop(std::shared_ptr<Shared> shared, OrderKey key) {
+QCoro::Task<ShopRegister::Claim> PrinterService::claimInShop(std::shared_ptr<Shared> shared, OrderKey key) {
     ShopRegister &shop = *shared->shop;
     if (shop.printedElsewhere(key))
-        co_return ShopRegister::Outcome::Lost;
+        co_return ShopRegister::Claim{ShopRegister::Outcome::Lost, {}};
     // A station whose printer fails leaves the order to the others while any is live; alone, it
     // keeps trying, since its own receipt is the only one the order can get.
     if (FailureReporter::instance().isFailing(PrintFailure::printerKey()) && shop.hasLivePeer())
-        co_return ShopRegister::Outcome::Lost;
+        co_return ShopRegister::Claim{ShopRegister::Outcome::Lost, {}};
     const ShopRegister::Claim claim = co_await shop.claim(key);
     if (!claim.takenFrom.isEmpty())
         LogService::save(
             QStringLiteral("Order %1 from %2: %3 claimed it and did not print it within the lease; "
                            "printed here instead")
                 .arg(key.orderId.value_or(QString()), ServerUrl::shown(key.baseUrl), claim.takenFrom));
-    co_return claim.outcome;
+    co_return claim;
+}
+
+void PrinterService::recordTakenOver(const Shared &shared, const OrderKey &order, const QString &station) {
+    try {
+        shared.printed.journal().recordTakenOver(order, station);
+    } catch (const TarvoError &error) {
+        // The log has the takeover too; the journal's own trouble is told by its next copy line.
+        LogService::save(QStringLiteral("The print journal could not record that %1 took order %2 over: %3")
+                             .arg(station, order.orderId.value_or(QString()), error.text()));
+    }
 }
 
 void PrinterService::archiveOldLines(Shared &shared, const QList<OrderModel> &listed) {

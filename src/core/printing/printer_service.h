@@ -75,8 +75,9 @@ private:
     static void archiveOldLines(Shared &shared, const QList<OrderModel> &listed);
     static void registerPrinted(const Shared &shared, const OrderKey &order);
     /// Whether this station prints the order now, asking the shop register.
-    [[nodiscard]] static QCoro::Task<ShopRegister::Outcome> claimInShop(std::shared_ptr<Shared> shared,
-                                                                        OrderKey key);
+    static void recordTakenOver(const Shared &shared, const OrderKey &order, const QString &station);
+    [[nodiscard]] static QCoro::Task<ShopRegister::Claim> claimInShop(std::shared_ptr<Shared> shared,
+                                                                      OrderKey key);
     static void tellPrinted(const Shared &shared, const OrderModel &order, bool automatic);
 
     std::shared_ptr<Shared> m_shared;

@@ -77,7 +77,8 @@ const QByteArray serversStatement =
 ShopRegister::ShopRegister(Settings settings, QObject *parent)
     : QObject(parent)
     , m_settings(std::move(settings))
-    , m_instance(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    , m_instance(QUuid::createUuid().toString(QUuid::WithoutBraces))
+    , m_pending(m_settings.pendingFile) {
     if (m_settings.station.isEmpty())
         m_settings.station = QSysInfo::machineHostName();
     m_heartbeat.setInterval(m_settings.heartbeat);
@@ -95,6 +96,7 @@ ShopRegister::Settings ShopRegister::settingsOf(const StationConfig &config) {
     settings.deadline = config.requestDeadline;
     settings.lease = 2 * config.pollInterval + config.requestDeadline;
     settings.heartbeat = config.pollInterval;
+    settings.pendingFile = PendingPrints::defaultPath();
     return settings;
 }
 
@@ -205,7 +207,7 @@ void ShopRegister::cameBack() {
 
 QCoro::Task<> ShopRegister::writePending() {
     while (!m_pending.isEmpty() && m_connection.isOpen()) {
-        const Pending pending = m_pending.first();
+        const PendingPrints::Print pending = m_pending.first();
         try {
             co_await m_connection.exec(
                 printedAloneStatement,
@@ -246,27 +248,36 @@ QCoro::Task<ShopRegister::Claim> ShopRegister::claim(OrderKey order) {
     }
 }
 
-QCoro::Task<> ShopRegister::markSent(OrderKey order, int copies) {
+QCoro::Task<std::optional<QString>> ShopRegister::markSent(OrderKey order, int copies) {
     co_await m_gate.enter();
     const auto leave = qScopeGuard([this] { m_gate.leave(); });
     if (!co_await connected()) {
-        m_pending.append({order, copies});
-        co_return;
+        printedAlone(order, copies);
+        co_return std::nullopt;
     }
+    const QByteArray server = serverOf(order);
+    const QByteArray id = order.orderId.value_or(QString()).toUtf8();
     try {
         const PgConnection::Rows marked = co_await m_connection.exec(
             sentStatement,
-            PgConnection::parameters(serverOf(order), order.orderId.value_or(QString()).toUtf8(),
-                                     m_settings.station.toUtf8(), QByteArray::number(copies)),
+            PgConnection::parameters(server, id, m_settings.station.toUtf8(), QByteArray::number(copies)),
             m_settings.deadline);
-        if (marked.isEmpty())
-            LogService::save(QStringLiteral("Order %1 from %2 printed here after its claim ran out: another "
-                                            "station may have printed it too")
-                                 .arg(order.orderId.value_or(QString()), ServerUrl::shown(order.baseUrl)));
+        if (!marked.isEmpty())
+            co_return std::nullopt;
+        const PgConnection::Rows holder = co_await m_connection.exec(
+            holderStatement, PgConnection::parameters(server, id), m_settings.deadline);
+        const QString taker = holder.value(0).value(0);
+        LogService::save(
+            QStringLiteral("Order %1 from %2 printed here after its claim ran out and %3 took it "
+                           "over: it may have printed there too")
+                .arg(order.orderId.value_or(QString()), ServerUrl::shown(order.baseUrl),
+                     taker.isEmpty() ? QStringLiteral("another station") : taker));
+        co_return taker.isEmpty() ? QStringLiteral("another station") : taker;
     } catch (const TarvoError &error) {
         wentDown(error.text());
-        m_pending.append({order, copies});
+        printedAlone(order, copies);
     }
+    co_return std::nullopt;
 }
 
 QCoro::Task<> ShopRegister::giveBack(OrderKey order) {
@@ -286,7 +297,8 @@ QCoro::Task<> ShopRegister::giveBack(OrderKey order) {
 }
 
 void ShopRegister::printedAlone(const OrderKey &order, int copies) {
-    m_pending.append({order, copies});
+    // Kept under the shop's name of the server, which holds no password.
+    m_pending.append(OrderKey{QString::fromUtf8(serverOf(order)), order.orderId}, copies);
 }
 
 std::optional<ShopRegister::PrintedAt> ShopRegister::printedElsewhere(const OrderKey &order) const {

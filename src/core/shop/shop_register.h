@@ -16,6 +16,7 @@
 
 #include "models/order_key.h"
 #include "printing/serial_gate.h"
+#include "shop/pending_prints.h"
 #include "shop/pg_connection.h"
 
 namespace tarvo {
@@ -42,6 +43,8 @@ public:
         std::chrono::milliseconds deadline{20000}; ///< for each connection and statement
         std::chrono::milliseconds lease{80000};
         std::chrono::milliseconds heartbeat{30000}; ///< how often the station says it is live
+        /// Where receipts printed while the database is away wait for it; empty: in memory only.
+        QString pendingFile;
     };
     enum class Outcome {
         Won,         ///< print it, then markSent()
@@ -75,8 +78,9 @@ public:
     void start();
 
     [[nodiscard]] QCoro::Task<Claim> claim(OrderKey order);
-    /// The receipt of a won claim went out in `copies` copies.
-    [[nodiscard]] QCoro::Task<> markSent(OrderKey order, int copies);
+    /// The receipt of a won claim went out in `copies` copies. Returns the station that took the
+    /// claim over when this one's ran out before the mark (the receipt may then print twice).
+    [[nodiscard]] QCoro::Task<std::optional<QString>> markSent(OrderKey order, int copies);
     /// The receipt of a won claim could not be printed: another station may print it.
     [[nodiscard]] QCoro::Task<> giveBack(OrderKey order);
     /// Printed while the database did not answer; written once it answers again.
@@ -109,11 +113,6 @@ signals:
     void peersChanged();
 
 private:
-    struct Pending {
-        OrderKey order;
-        int copies;
-    };
-
     /// True when connected (connecting first if the last try is old enough).
     [[nodiscard]] QCoro::Task<bool> connected();
     [[nodiscard]] QCoro::Task<> connect();
@@ -136,7 +135,7 @@ private:
     QDateTime m_lastTry;
     QDateTime m_downSince;
     QString m_downReason;
-    QList<Pending> m_pending;
+    PendingPrints m_pending;
     QList<Peer> m_peers;
     QHash<QString, PrintedAt> m_printedElsewhere; ///< by OrderKey::text()
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -60,19 +60,23 @@ struct TestStation {
                 std::chrono::milliseconds retry = 1h) {
         const QString home = QDir(qEnvironmentVariable("TARVO_DATA_DIR")).filePath(name);
         folder = home + QStringLiteral("/receipts");
-        ShopRegister::Settings settings{database, name, 5s, lease, retry};
+        journal = home + QStringLiteral("/print_journal.jsonl");
+        ShopRegister::Settings settings{database, name,  5s,
+                                        lease,    retry, home + QStringLiteral("/shop_pending.json")};
         shop = std::make_shared<ShopRegister>(settings);
         backend = std::make_shared<HeldPrintBackend>(folder);
         backend->released = true;
         printer = std::make_unique<PrinterService>(
-            backend,
-            PrintedOrders(PrintJournal(home + QStringLiteral("/print_journal.jsonl"),
-                                       home + QStringLiteral("/printed_ids.json"))),
-            shop);
+            backend, PrintedOrders(PrintJournal(journal, home + QStringLiteral("/printed_ids.json"))), shop);
     }
     [[nodiscard]] int receipts() const { return int(QDir(folder).entryList(QDir::Files).size()); }
+    [[nodiscard]] QByteArray journalText() const {
+        QFile file(journal);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     QString folder;
+    QString journal;
     std::shared_ptr<ShopRegister> shop;
     std::shared_ptr<HeldPrintBackend> backend;
     std::unique_ptr<PrinterService> printer;
@@ -189,43 +193,60 @@ private slots:
         QTest::qWait(int(lease.count()) + 200);
         std::ignore = runTask(kitchen.printer->printOrders(orders));
         QCOMPARE(kitchen.receipts(), 1);
-        // The late station's receipt still goes out; the register keeps the one that took over.
+        // The late station's receipt still goes out; the register keeps the one that took over, and
+        // the journals of both say what happened.
         counter.backend->released = true;
         std::ignore = runTask(std::move(counterRun));
         std::ignore = runTask(kitchen.printer->printOrders(orders));
         QCOMPARE(kitchen.receipts(), 1);
+        QVERIFY(kitchen.journalText().contains("\"outcome\":\"sent\",\"takenOverFrom\":\"Counter\""));
+        QVERIFY(counter.journalText().contains("\"kind\":\"taken over\",\"by\":\"Kitchen\""));
     }
 
     // Without an answer the station prints on its own and says so once; once the register answers
-    // again it writes what it printed meanwhile, so another station prints none of it again.
+    // again it writes what it printed meanwhile, so another station prints none of it again, even
+    // when the station was restarted in between.
+    void printedWhileAwayIsWrittenOnceBack_data() {
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("same run") << false;
+        QTest::newRow("restarted before it answers") << true;
+    }
+
     void printedWhileAwayIsWrittenOnceBack() {
+        QFETCH(bool, restart);
         // The register is reached through a link that first leads nowhere.
         QTemporaryDir links;
         const QString link = links.filePath(QStringLiteral("db"));
         QVERIFY(QFile::link(links.filePath(QStringLiteral("nowhere")), link));
-        TestStation counter(QStringLiteral("Counter"),
-                            QStringLiteral("host=%1 user=tarvo dbname=tarvo").arg(link), 1h, 100ms);
+        const QString linked = QStringLiteral("host=%1 user=tarvo dbname=tarvo").arg(link);
+        auto counter = std::make_unique<TestStation>(QStringLiteral("Counter"), linked, 1h, 100ms);
         TestStation kitchen(QStringLiteral("Kitchen"), fixtureDatabase(), 1h);
         QSignalSpy started(&FailureReporter::instance(), &FailureReporter::failureStarted);
         QSignalSpy cleared(&FailureReporter::instance(), &FailureReporter::failureCleared);
 
         std::ignore =
-            runTask(counter.printer->printOrders(ordersOf(QStringLiteral("https://orders.example"), 2)));
+            runTask(counter->printer->printOrders(ordersOf(QStringLiteral("https://orders.example"), 2)));
         std::ignore =
-            runTask(counter.printer->printOrders(ordersOf(QStringLiteral("https://orders.example"), 3)));
-        QCOMPARE(counter.receipts(), 3);
+            runTask(counter->printer->printOrders(ordersOf(QStringLiteral("https://orders.example"), 3)));
+        QCOMPARE(counter->receipts(), 3);
         QCOMPARE(started.count(), 1);
         QCOMPARE(started.first().at(0).toString(), ShopRegister::failureKey());
-        QVERIFY(!counter.shop->isAnswering());
+        QVERIFY(!counter->shop->isAnswering());
 
+        if (restart) {
+            counter.reset();
+            FailureReporter::instance().forgetAll();
+        }
         QVERIFY(QFile::remove(link));
         QVERIFY(QFile::link(qEnvironmentVariable("TARVO_PG_DIR"), link));
+        if (restart)
+            counter = std::make_unique<TestStation>(QStringLiteral("Counter"), linked, 1h, 100ms);
         QTest::qWait(150);
         std::ignore =
-            runTask(counter.printer->printOrders(ordersOf(QStringLiteral("https://orders.example"), 4)));
-        QCOMPARE(counter.receipts(), 4);
-        QVERIFY(counter.shop->isAnswering());
-        QCOMPARE(cleared.count(), 1);
+            runTask(counter->printer->printOrders(ordersOf(QStringLiteral("https://orders.example"), 4)));
+        QCOMPARE(counter->receipts(), 4);
+        QVERIFY(counter->shop->isAnswering());
+        QCOMPARE(cleared.count(), restart ? 0 : 1);
         std::ignore =
             runTask(kitchen.printer->printOrders(ordersOf(QStringLiteral("https://orders.example"), 4)));
         QCOMPARE(kitchen.receipts(), 0);
@@ -257,8 +278,8 @@ private slots:
         QList<std::shared_ptr<ShopRegister>> stations;
         std::vector<QCoro::Task<ShopRegister::Claim>> claims;
         for (int n = 0; n < 4; ++n) {
-            stations.append(std::make_shared<ShopRegister>(
-                ShopRegister::Settings{superuserDatabase(name), QStringLiteral("S%1").arg(n), 10s, 1h, 1h}));
+            stations.append(std::make_shared<ShopRegister>(ShopRegister::Settings{
+                superuserDatabase(name), QStringLiteral("S%1").arg(n), 10s, 1h, 1h, {}}));
             QCOMPARE(runTask(stations.last()->check()), 0);
         }
         for (const std::shared_ptr<ShopRegister> &station : stations)

@@ -72,6 +72,10 @@ public:
         QFile file(dataFolder() + QStringLiteral("/logs.txt"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    [[nodiscard]] QByteArray journal() const {
+        QFile file(dataFolder() + QStringLiteral("/print_journal.jsonl"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     /// The orders whose receipts went out, in the order of the journal.
     [[nodiscard]] QStringList printedOrders() const {
         QFile file(dataFolder() + QStringLiteral("/print_journal.jsonl"));
@@ -173,6 +177,14 @@ private slots:
         const QString orderId = takenOver.match(QString::fromUtf8(kitchen.log())).captured(1);
         QVERIFY(!orderId.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(kitchen.printedOrders().contains(orderId), 5000);
+        // Its journal line says whose claim it took over.
+        const QByteArray idMember = QStringLiteral("\"orderId\":\"%1\"").arg(orderId).toUtf8();
+        QByteArray line;
+        for (const QByteArray &each : kitchen.journal().split('\n')) {
+            if (each.contains(idMember))
+                line = each;
+        }
+        QVERIFY2(line.contains("\"takenOverFrom\":\"Counter\""), line.constData());
         QCOMPARE(counter.receipts(), 0);
         QVERIFY2(duplicates(kitchen.printedOrders()).isEmpty(),
                  qPrintable(kitchen.printedOrders().join(',')));
