@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "config/station_config.h"
+#include "shop/shop_schema.h"
 #include "simulator_process.h"
 #include "test_network.h"
 
@@ -154,6 +155,26 @@ private slots:
         QCOMPARE(kitchen.receipts(), kitchen.printedOrders().size());
     }
 
+    // Two stations started at the same moment against an empty database: one set of tables at the
+    // latest version, no error told by either, and the orders printed once between them.
+    void twoStationsStartingAtOnce() {
+        const QString database = freshDatabase(QStringLiteral("at_once"));
+        SimulatorProcess simulator(TARVO_ORDER_SERVER_SIM,
+                                   {"--initial-orders", "4", "--seed", "5", "--interval", "3600"});
+        StationProcess counter(home(), QStringLiteral("Counter"), database, simulator.baseUrl());
+        StationProcess kitchen(home(), QStringLiteral("Kitchen"), database, simulator.baseUrl());
+        QTRY_VERIFY_WITH_TIMEOUT(!(counter.printedOrders() + kitchen.printedOrders()).isEmpty(), 15000);
+        QTest::qWait(2 * pollMs + 500);
+        counter.stop();
+        kitchen.stop();
+        QCOMPARE(psql(database, "SELECT string_agg(version::text, ',') FROM tarvo_schema"),
+                 QString::number(ShopSchema::latest));
+        QVERIFY2(!counter.log().contains("Shop register"), counter.log().constData());
+        QVERIFY2(!kitchen.log().contains("Shop register"), kitchen.log().constData());
+        const QStringList printed = counter.printedOrders() + kitchen.printedOrders();
+        QVERIFY2(duplicates(printed).isEmpty(), qPrintable(printed.join(',')));
+    }
+
     // A station killed between its claim and its print: the other prints that order once the lease
     // ran out, at its next poll, and says whose claim it took over.
     void killedStationsOrderIsTakenOver() {
@@ -238,6 +259,16 @@ private:
     }
 
     // A database of its own on the shared server, so that a test sees no other test's claims.
+    // One value read with psql from `database`.
+    static QString psql(const QString &database, const QString &query) {
+        QProcess psql;
+        psql.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        psql.start(QStringLiteral("psql"), {database, "-At", "-c", query});
+        if (!psql.waitForFinished(30000) || psql.exitCode() != 0)
+            return QStringLiteral("(psql failed)");
+        return QString::fromUtf8(psql.readAllStandardOutput()).trimmed();
+    }
+
     QString freshDatabase(const QString &name) {
         const QString folder = qEnvironmentVariable("TARVO_PG_DIR");
         QProcess psql;
