@@ -8,6 +8,8 @@
 #include <QCoroTimer>
 
 #include "errors.h"
+#include "escpos/escpos_print_backend.h"
+#include "fake_escpos_printer.h"
 
 #include "printing/folder_print_backend.h"
 #include "printing/print_journal.h"
@@ -56,8 +58,10 @@ private:
 
 // One station in this process: its own receipt folder, register files and shop register.
 struct TestStation {
+    // `printerBackend`: the station's printer; by default one that writes to the receipt folder.
     TestStation(const QString &name, const QString &database, std::chrono::milliseconds lease,
-                std::chrono::milliseconds retry = 1h) {
+                std::chrono::milliseconds retry = 1h,
+                std::shared_ptr<PrintBackend> printerBackend = nullptr) {
         const QString home = QDir(qEnvironmentVariable("TARVO_DATA_DIR")).filePath(name);
         folder = home + QStringLiteral("/receipts");
         journal = home + QStringLiteral("/print_journal.jsonl");
@@ -67,7 +71,8 @@ struct TestStation {
         backend = std::make_shared<HeldPrintBackend>(folder);
         backend->released = true;
         printer = std::make_unique<PrinterService>(
-            backend, PrintedOrders(PrintJournal(journal, home + QStringLiteral("/printed_ids.json"))), shop);
+            printerBackend ? printerBackend : backend,
+            PrintedOrders(PrintJournal(journal, home + QStringLiteral("/printed_ids.json"))), shop);
     }
     [[nodiscard]] int receipts() const { return int(QDir(folder).entryList(QDir::Files).size()); }
     [[nodiscard]] QByteArray journalText() const {
@@ -203,6 +208,22 @@ private slots:
         QVERIFY(counter.journalText().contains("\"kind\":\"taken over\",\"by\":\"Kitchen\""));
     }
 
+    // A receipt printer out of paper takes no job: the claim goes back at once and the other station
+    // prints the order.
+    void paperOutHandsTheOrderOver() {
+        test::FakeEscPosPrinter paperless;
+        paperless.setStatus(test::FakeEscPosPrinter::paperOut);
+        TestStation counter(QStringLiteral("Counter"), fixtureDatabase(), 1h, 1h,
+                            std::make_shared<EscPosPrintBackend>(PrinterDevice::parse(paperless.device()), 0,
+                                                                 EscPosPrintBackend::Timing{2s, 2s}));
+        TestStation kitchen(QStringLiteral("Kitchen"), fixtureDatabase(), 1h);
+        const QList<OrderModel> first = ordersOf(QStringLiteral("https://orders.example"), 1);
+        QVERIFY_THROWS_EXCEPTION(std::exception, runTask(counter.printer->printOrders(first)));
+        QCOMPARE(paperless.cuts().size(), 0);
+        std::ignore = runTask(kitchen.printer->printOrders(first));
+        QCOMPARE(kitchen.receipts(), 1);
+    }
+
     // Without an answer the station prints on its own and says so once; once the register answers
     // again it writes what it printed meanwhile, so another station prints none of it again, even
     // when the station was restarted in between.
@@ -320,5 +341,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ShopRegisterTest)
+// A painting printer needs the GUI application.
+QTEST_MAIN(ShopRegisterTest)
 #include "tst_shop_register.moc"
