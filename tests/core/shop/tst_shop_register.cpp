@@ -7,6 +7,7 @@
 
 #include <QCoroTimer>
 
+#include "config/data_directory.h"
 #include "errors.h"
 #include "escpos/escpos_print_backend.h"
 #include "fake_escpos_printer.h"
@@ -271,6 +272,25 @@ private slots:
         std::ignore =
             runTask(kitchen.printer->printOrders(ordersOf(QStringLiteral("https://orders.example"), 4)));
         QCOMPARE(kitchen.receipts(), 0);
+    }
+
+    // A file of receipts printed while away that cannot be read is kept aside and said in the log;
+    // the station goes on printing.
+    void damagedPendingFileIsKeptAside() {
+        const QString home = QDir(qEnvironmentVariable("TARVO_DATA_DIR")).filePath(QStringLiteral("Counter"));
+        QVERIFY(QDir().mkpath(home));
+        QFile damaged(home + QStringLiteral("/shop_pending.json"));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("\x89PNG not a list of receipts");
+        damaged.close();
+        TestStation counter(QStringLiteral("Counter"), fixtureDatabase(), 1h);
+        QVERIFY(QFileInfo::exists(damaged.fileName() + QStringLiteral(".bad")));
+        QFile log(DataDirectory::logFile());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("could not be read from " + damaged.fileName().toUtf8()));
+        std::ignore =
+            runTask(counter.printer->printOrders(ordersOf(QStringLiteral("https://orders.example"), 1)));
+        QCOMPARE(counter.receipts(), 1);
     }
 
     // A second run under a live station's name is refused, with the name in the reason.
