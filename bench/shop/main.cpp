@@ -14,6 +14,7 @@
 
 #include <QCoroTask>
 
+#include "bench_files.h"
 #include "shop/pg_connection.h"
 #include "shop/shop_register.h"
 
@@ -23,10 +24,7 @@ using namespace std::chrono_literals;
 namespace {
 
 bool fixture(const QString &action, const QString &folder) {
-    QProcess script;
-    script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    script.start(QStringLiteral(TARVO_PG_FIXTURE), {action, folder});
-    return script.waitForFinished(120000) && script.exitCode() == 0;
+    return tarvo::bench::postgresFixture(QStringLiteral(TARVO_PG_FIXTURE), action, folder);
 }
 
 QCoro::Task<> measure(QString database, int rounds, int *exitCode) {

@@ -24,29 +24,19 @@
 #include <QTextStream>
 #include <QThread>
 
+#include "bench_files.h"
+
 namespace {
+
+using tarvo::bench::fail;
+using tarvo::bench::writeFile;
+
+bool fixture(const QString &action, const QString &folder) {
+    return tarvo::bench::postgresFixture(QStringLiteral(TARVO_PG_FIXTURE), action, folder);
+}
 
 constexpr int pollMs = 2000;
 constexpr int newOrderSeconds = 3;
-
-[[noreturn]] void fail(const QString &message) {
-    QTextStream(stderr) << "tarvo-bench-shop-latency: " << message << Qt::endl;
-    std::exit(1);
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        fail(QStringLiteral("cannot write ") + path);
-}
-
-bool fixture(const QString &action, const QString &folder) {
-    QProcess script;
-    script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    script.start(QStringLiteral(TARVO_PG_FIXTURE), {action, folder});
-    return script.waitForFinished(120000) && script.exitCode() == 0;
-}
 
 // The orders whose receipts went out, by the station's print journal.
 QStringList printedOrders(const QString &journal) {

@@ -19,7 +19,12 @@
 #include <QTextStream>
 #include <QThread>
 
+#include "bench_files.h"
+
 namespace {
+
+using tarvo::bench::fail;
+using tarvo::bench::writeFile;
 
 constexpr int listedOrders = 500;
 constexpr double budget = 1.6;
@@ -28,18 +33,6 @@ struct Sample {
     double firstFrameMs = 0;
     double residentMb = 0;
 };
-
-[[noreturn]] void fail(const QString &message) {
-    QTextStream(stderr) << "tarvo-bench-startup: " << message << Qt::endl;
-    std::exit(1);
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        fail(QStringLiteral("cannot write ") + path);
-}
 
 double residentMb(qint64 pid) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
