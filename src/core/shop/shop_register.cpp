@@ -266,13 +266,13 @@ QCoro::Task<std::optional<QString>> ShopRegister::markSent(OrderKey order, int c
             co_return std::nullopt;
         const PgConnection::Rows holder = co_await m_connection.exec(
             holderStatement, PgConnection::parameters(server, id), m_settings.deadline);
-        const QString taker = holder.value(0).value(0);
+        const QString held = holder.value(0).value(0);
+        const QString taker = held.isEmpty() ? QStringLiteral("another station") : held;
         LogService::save(
             QStringLiteral("Order %1 from %2 printed here after its claim ran out and %3 took it "
                            "over: it may have printed there too")
-                .arg(order.orderId.value_or(QString()), ServerUrl::shown(order.baseUrl),
-                     taker.isEmpty() ? QStringLiteral("another station") : taker));
-        co_return taker.isEmpty() ? QStringLiteral("another station") : taker;
+                .arg(order.orderId.value_or(QString()), ServerUrl::shown(order.baseUrl), taker));
+        co_return taker;
     } catch (const TarvoError &error) {
         wentDown(error.text());
         printedAlone(order, copies);
