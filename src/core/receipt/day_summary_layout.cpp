@@ -2,7 +2,6 @@
 
 #include "history/penny_amount.h"
 #include "receipt/date_time.h"
-#include "receipt/helvetica_metrics.h"
 #include "receipt/receipt_layout.h"
 #include "receipt/receipt_paginator.h"
 
@@ -85,25 +84,8 @@ ReceiptBlock DaySummaryLayout::text(const QString &text) {
 
 ReceiptBlock DaySummaryLayout::row(const QString &label, const QString &amount) {
     const double width = m_format.contentWidth();
-    const ReceiptBlock right = m_shaper.shape(amount, m_style, width);
-    const double separation = HelveticaMetrics::instance().charWidth(' ', m_style);
-    const ReceiptBlock left = m_shaper.shape(label, m_style, width);
-    ReceiptBlock block;
-    block.width = width;
-    if (left.width + separation + right.width <= width &&
-        left.height <= HelveticaMetrics::instance().lineHeight(m_style) + 1e-9) {
-        block.height = std::max(left.height, right.height);
-        block.place(left, 0, 0);
-        block.place(right, width - right.width, 0);
-        return block;
-    }
-    block.stack(left);
-    ReceiptBlock amountLine;
-    amountLine.place(right, width - right.width, 0);
-    amountLine.width = width;
-    amountLine.height = right.height;
-    block.stack(amountLine);
-    return block;
+    return ReceiptLayout::labelAndAmount(m_shaper.shape(label, m_style, width),
+                                         m_shaper.shape(amount, m_style, width), width, m_style);
 }
 
 ReceiptBlock DaySummaryLayout::rule() const {

@@ -242,8 +242,12 @@ ReceiptBlock ReceiptLayout::summaryItem(const QString &label, double amount, con
 
 ReceiptBlock ReceiptLayout::summaryRow(const QString &label, const QString &amount, const TextStyle &style) {
     const double width = std::min(rowWidth, m_format.contentWidth());
-    const ReceiptBlock left = m_shaper.shape(label, style, width);
-    const ReceiptBlock right = m_shaper.shape(amount, style, width);
+    return labelAndAmount(m_shaper.shape(label, style, width), m_shaper.shape(amount, style, width), width,
+                          style);
+}
+
+ReceiptBlock ReceiptLayout::labelAndAmount(const ReceiptBlock &left, const ReceiptBlock &right, double width,
+                                           const TextStyle &style) {
     const HelveticaMetrics &metrics = HelveticaMetrics::instance();
     const double separation = metrics.charWidth(' ', style);
     const double lineHeight = metrics.lineHeight(style);

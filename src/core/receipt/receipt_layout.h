@@ -63,6 +63,11 @@ public:
     [[nodiscard]] const PageFormat &pageFormat() const { return m_format; }
     [[nodiscard]] const TextStyle &textStyle() const { return m_style; }
 
+    /// A label with its amount at the right edge of `width`, on one line when both fit on it, else
+    /// the amount on the line under its label, still at the right edge.
+    [[nodiscard]] static ReceiptBlock labelAndAmount(const ReceiptBlock &left, const ReceiptBlock &right,
+                                                     double width, const TextStyle &style);
+
 private:
     using Piece = ReceiptPaginator::Piece;
 
