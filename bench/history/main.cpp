@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "bench_files.h"
+
 #include "data/json.h"
 #include "history/order_history.h"
 #include "models/order_model.h"
@@ -20,6 +22,8 @@ using namespace tarvo;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+using tarvo::bench::residentKb;
 
 const QStringList firstNames{"Ann",   "José", "Zoë",  "Mohammed", "Li",   "Olga", "Sean", "Priya",
                              "Tomás", "Eve",  "Kofi", "Hannah",   "Ravi", "Mia",  "Ben",  "Aisha"};
@@ -55,17 +59,6 @@ OrderModel orderNumber(int n, const QString &server, const QString &status = QSt
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-qint64 residentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
 }
 
 // What the operator types, letter by letter, in a few searches.

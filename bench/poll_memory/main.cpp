@@ -12,6 +12,8 @@
 
 #include <QCoroTimer>
 
+#include "bench_files.h"
+
 #include "intake/auth_service.h"
 #include "intake/order_service.h"
 #include "intake/server_poller.h"
@@ -26,18 +28,9 @@ using namespace tarvo;
 
 namespace {
 
-constexpr qint64 allowedGrowthKb = 2 * 1024;
+using tarvo::bench::residentKb;
 
-qint64 residentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
+constexpr qint64 allowedGrowthKb = 2 * 1024;
 
 // An order still being processed whose total is no number: its receipt cannot be laid out.
 OrderModel unbuildableOrder(const QString &baseUrl) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the benches that start processes share: giving up with a message, writing a scratch file,
-// and starting or stopping a private PostgreSQL server with the tests' fixture script.
+// What the benches share: giving up with a message, writing a scratch file, starting or stopping a
+// private PostgreSQL server with the tests' fixture script, and their own resident memory.
 
 #include <cstdlib>
 
@@ -34,6 +34,18 @@ inline bool postgresFixture(const QString &script, const QString &action, const 
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(script, {action, folder});
     return process.waitForFinished(120000) && process.exitCode() == 0;
+}
+
+/// This process's resident memory in kB, from /proc; -1 where it cannot be read.
+inline qint64 residentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
 }
 
 } // namespace tarvo::bench
