@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -67,6 +69,16 @@ public:
     /// The action's own fetch starts next: every request started before it is out of date.
     void releaseAnswers();
 
+    /// An ask of it begins or ends: its request, and the login and second request that a refused
+    /// token brings. A poll leaves a server that is being asked to that ask.
+    void askBegins() { ++m_asks; }
+    void askEnds() { m_asks = std::max(0, m_asks - 1); }
+    [[nodiscard]] bool isBeingAsked() const { return m_asks > 0; }
+    /// A login of it begins or ends. A token refused meanwhile was the one this login replaces.
+    void loginBegins() { m_loggingIn = true; }
+    void loginEnds() { m_loggingIn = false; }
+    [[nodiscard]] bool isLoggingIn() const { return m_loggingIn; }
+
     /// The fresh answer of `ticket` listed these orders.
     void listed(quint64 ticket, QList<OrderModel> orders, const QDateTime &now);
     /// The fresh answer of `ticket` failed; the orders listed before stay.
@@ -95,6 +107,8 @@ private:
     quint64 m_issued = 0;  ///< ticket of the last request started
     quint64 m_applied = 0; ///< ticket of the last answer applied, or of the last one superseded
     int m_actions = 0;     ///< operator's actions under way
+    int m_asks = 0;        ///< asks under way
+    bool m_loggingIn = false;
 };
 
 } // namespace tarvo

@@ -85,7 +85,9 @@ QCoro::Task<> ServerPoller::poll() {
     // until its deadline keeps no other's orders waiting.
     std::vector<QCoro::Task<>> asked;
     for (const std::unique_ptr<OrderServer> &server : m_servers) {
-        if (!server->standsBy())
+        // A server still being asked (a slow answer, a login, an action's fetch) is left to that ask:
+        // a second request beside it would race it, and its refusal would bring a second login.
+        if (!server->standsBy() && !server->isBeingAsked() && !server->isLoggingIn())
             asked.push_back(ask(server->id(), true));
     }
     for (QCoro::Task<> &answer : asked)
@@ -159,6 +161,19 @@ QCoro::Task<> ServerPoller::ask(int id, bool mayLogIn) {
     OrderServer *server = find(id);
     if (!server)
         co_return;
+    server->askBegins();
+    co_await askAndApply(id, mayLogIn);
+    if (!self)
+        co_return;
+    if (OrderServer *asked = find(id))
+        asked->askEnds();
+}
+
+QCoro::Task<> ServerPoller::askAndApply(int id, bool mayLogIn) {
+    QPointer<ServerPoller> self(this);
+    OrderServer *server = find(id);
+    if (!server)
+        co_return;
     const quint64 ticket = server->startRequest();
     const OrderService orders = m_orders; // named first: kept alive however the poller fares
     const RemoteSource source = server->source();
@@ -172,6 +187,8 @@ QCoro::Task<> ServerPoller::ask(int id, bool mayLogIn) {
         apply(*server, ticket, std::move(answer));
         co_return;
     }
+    if (server->isLoggingIn() || server->standsBy())
+        co_return; // the refused token is the one that login replaces, or was refused already
     server->tokenRefused(ticket, m_clock());
     emit serverChanged(id);
     // One login per refusal; a token refused right after its login waits for the next poll.
@@ -189,6 +206,7 @@ QCoro::Task<bool> ServerPoller::logIn(int id) {
         co_return false;
     const AuthService auth = m_auth;
     const RemoteSource source = server->source();
+    server->loginBegins();
     Result login;
     try {
         login = co_await auth.renew(source);
@@ -198,6 +216,8 @@ QCoro::Task<bool> ServerPoller::logIn(int id) {
     if (!self)
         co_return false;
     server = find(id);
+    if (server)
+        server->loginEnds();
     if (!server || !server->isAt(source.baseUrl))
         co_return false; // removed or pointed at another server meanwhile
     if (login.success) {

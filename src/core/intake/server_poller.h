@@ -29,7 +29,8 @@ namespace tarvo {
 /// once. Every server is asked at once and each answer is applied as it arrives, when it is newer
 /// than the last applied for that server. A server that refuses its token is logged in again by
 /// itself, once per refusal, and asked again at once; only when that login is refused does it stand
-/// by for the operator (loginRefused()). The next poll starts one interval after the previous ended.
+/// by for the operator (loginRefused()). The next poll starts one interval after the previous ended,
+/// and leaves out a server whose previous ask has not ended.
 class ServerPoller : public QObject {
     Q_OBJECT
 
@@ -83,8 +84,10 @@ private:
     OrderServer *find(int id) const;
     OrderServer *findAt(const QString &baseUrl) const;
     /// Asks one server and applies its answer; a refused token leads to one login and, when
-    /// `mayLogIn`, to a second request with the new token.
+    /// `mayLogIn`, to a second request with the new token. The server counts as being asked until
+    /// all of that has ended.
     QCoro::Task<> ask(int id, bool mayLogIn);
+    QCoro::Task<> askAndApply(int id, bool mayLogIn);
     /// Logs the server in again; true when it got a new token.
     QCoro::Task<bool> logIn(int id);
     void apply(OrderServer &server, quint64 ticket, SourcePoll answer);

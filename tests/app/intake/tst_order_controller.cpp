@@ -67,12 +67,13 @@ private:
     FakeAlertPlayer *m_player = nullptr;
     std::optional<PrinterService> m_printer;
 
-    OrderController &makeController(const QString &receiptFolder = QString()) {
+    OrderController &makeController(const QString &receiptFolder = QString(),
+                                    std::chrono::milliseconds pollInterval = interval) {
         m_player = new FakeAlertPlayer;
         const PrinterService printer(std::make_shared<FolderPrintBackend>(
             receiptFolder.isEmpty() ? m_receipts->path() : receiptFolder));
         m_printer = printer;
-        m_poller = std::make_unique<ServerPoller>(UrlService(), OrderService(), AuthService(), interval);
+        m_poller = std::make_unique<ServerPoller>(UrlService(), OrderService(), AuthService(), pollInterval);
         m_incoming = std::make_unique<IncomingOrders>(m_poller.get(), printer, new AudioService(m_player));
         m_controller = std::make_unique<OrderController>(OrderController::Services{
             m_poller.get(), m_incoming.get(), OrderService(), printer, m_dialogs.get()});
@@ -456,6 +457,8 @@ private slots:
         QCOMPARE(messages.size(), 1);
     }
 
+    // Polls that overlap ask a server once: the later ones leave it to the request under way. One
+    // timer: the next interval brings one poll, not three at once.
     void overlappingFetchesLeaveOnePollTimer() {
         m_server->script(ordersPath, FakeReply::json("[]"));
         makeController();
@@ -465,11 +468,57 @@ private slots:
         test::runTask(std::move(first));
         test::runTask(std::move(second));
         test::runTask(std::move(third));
-        QCOMPARE(polls(), 3);
-        // One timer: the next interval brings one poll, not three at once.
-        QTRY_COMPARE(polls(), 4);
+        QCOMPARE(polls(), 1);
+        QTRY_COMPARE(polls(), 2);
         QTest::qWait(static_cast<int>(interval.count() / 2));
-        QCOMPARE(polls(), 4);
+        QCOMPARE(polls(), 2);
+    }
+
+    // A server refuses its token and then the login, slowly, while a poll and an Accept's fetch both
+    // reach it: one login, one notice to the operator, and no request beside the one logging in.
+    void refusedLoginMeetsAnActionsFetch_data() {
+        QTest::addColumn<bool>("actionFirst");
+        QTest::addColumn<int>("asked"); // requests to the server after the first listing
+        QTest::newRow("a poll comes while the Accept's fetch logs in") << true << 1;
+        QTest::newRow("the Accept's fetch comes while a poll logs in") << false << 2;
+    }
+
+    void refusedLoginMeetsAnActionsFetch() {
+        QFETCH(bool, actionFirst);
+        m_server->script(ordersPath, FakeReply::json(list({order("p", "18:05", "processing")})));
+        m_server->script(updatePath, FakeReply::text(R"({"success":true})"));
+        makeController(QString(), std::chrono::hours(1)); // the test runs each poll itself
+        fetch();
+        QSignalSpy relogin(m_dialogs.get(), &DialogService::refreshRequested);
+        m_server->script(ordersPath, FakeReply::json("{\"error\":\"expired\"}", 401));
+        FakeReply refused = FakeReply::text("no", 403);
+        refused.delay = 600ms;
+        m_server->script(loginPath, refused);
+        const auto loggingIn = [this] {
+            QTRY_COMPARE(m_server->requestsTo(loginPath).size(), 1);
+        };
+        const auto accept = [this] {
+            return m_controller->act(m_controller->orders()->orders().first(),
+                                     OrderController::Action::Accept);
+        };
+
+        if (actionFirst) {
+            QCoro::Task<> accepting = accept();
+            loggingIn();
+            test::runTask(m_poller->poll());
+            test::runTask(std::move(accepting));
+        } else {
+            QCoro::Task<> polling = m_poller->poll();
+            loggingIn();
+            test::runTask(accept());
+            test::runTask(std::move(polling));
+        }
+        QCOMPARE(m_server->requestsTo(loginPath).size(), 1);
+        QCOMPARE(relogin.size(), 1);
+        QCOMPARE(m_poller->server(1)->state(), OrderServer::State::LoginRefused);
+        QTEST(polls() - 1, "asked");
+        test::runTask(m_poller->poll());
+        QTEST(polls() - 1, "asked"); // standing by
     }
 
     // One server down hides nothing of the other: its new order is listed, alerted, printed and
