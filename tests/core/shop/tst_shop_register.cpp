@@ -141,6 +141,9 @@ private slots:
     void twoStationsPrintEachOrderOnce() {
         TestStation counter(QStringLiteral("Counter"), fixtureDatabase(), 1h);
         TestStation kitchen(QStringLiteral("Kitchen"), fixtureDatabase(), 1h);
+        // Each holds its first receipt until the other has one too, however late it connects.
+        counter.backend->released = false;
+        kitchen.backend->released = false;
         std::vector<QCoro::Task<bool>> tasks;
         tasks.push_back(
             counter.printer->printOrders(ordersOf(QStringLiteral("https://orders.example/"), 12)));
@@ -148,6 +151,9 @@ private slots:
         QList<OrderModel> fromTheEnd = ordersOf(QStringLiteral("HTTPS://Orders.Example:443"), 12);
         std::reverse(fromTheEnd.begin(), fromTheEnd.end());
         tasks.push_back(kitchen.printer->printOrders(fromTheEnd));
+        QTRY_VERIFY_WITH_TIMEOUT(counter.backend->started > 0 && kitchen.backend->started > 0, 20000);
+        counter.backend->released = true;
+        kitchen.backend->released = true;
         runAll(tasks);
         QCOMPARE(counter.receipts() + kitchen.receipts(), 12);
         QVERIFY2(counter.receipts() > 0 && kitchen.receipts() > 0, "both stations took part");
