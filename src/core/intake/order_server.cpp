@@ -45,6 +45,9 @@ bool OrderServer::follow(const RemoteSource &entry) {
     m_lastGood = {};
     m_failedTries = 0;
     m_applied = m_issued;
+    m_asks = 0;
+    m_loggingIn = false;
+    ++m_generation;
     return hadOrders;
 }
 

@@ -70,13 +70,27 @@ public:
     void releaseAnswers();
 
     /// An ask of it begins or ends: its request, and the login and second request that a refused
-    /// token brings. A poll leaves a server that is being asked to that ask.
-    void askBegins() { ++m_asks; }
-    void askEnds() { m_asks = std::max(0, m_asks - 1); }
+    /// token brings. A poll leaves a server that is being asked to that ask. The number given back
+    /// ends it; asks of the server this entry named before it was edited end with it.
+    [[nodiscard]] int askBegins() {
+        ++m_asks;
+        return m_generation;
+    }
+    void askEnds(int generation) {
+        if (generation == m_generation)
+            m_asks = std::max(0, m_asks - 1);
+    }
     [[nodiscard]] bool isBeingAsked() const { return m_asks > 0; }
-    /// A login of it begins or ends. A token refused meanwhile was the one this login replaces.
-    void loginBegins() { m_loggingIn = true; }
-    void loginEnds() { m_loggingIn = false; }
+    /// A login of it begins or ends, in the same way. A token refused meanwhile was the one this
+    /// login replaces.
+    [[nodiscard]] int loginBegins() {
+        m_loggingIn = true;
+        return m_generation;
+    }
+    void loginEnds(int generation) {
+        if (generation == m_generation)
+            m_loggingIn = false;
+    }
     [[nodiscard]] bool isLoggingIn() const { return m_loggingIn; }
 
     /// The fresh answer of `ticket` listed these orders.
@@ -109,6 +123,7 @@ private:
     int m_actions = 0;     ///< operator's actions under way
     int m_asks = 0;        ///< asks under way
     bool m_loggingIn = false;
+    int m_generation = 0; ///< counts the servers this entry has named
 };
 
 } // namespace tarvo

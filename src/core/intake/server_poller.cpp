@@ -161,12 +161,12 @@ QCoro::Task<> ServerPoller::ask(int id, bool mayLogIn) {
     OrderServer *server = find(id);
     if (!server)
         co_return;
-    server->askBegins();
+    const int generation = server->askBegins();
     co_await askAndApply(id, mayLogIn);
     if (!self)
         co_return;
     if (OrderServer *asked = find(id))
-        asked->askEnds();
+        asked->askEnds(generation);
 }
 
 QCoro::Task<> ServerPoller::askAndApply(int id, bool mayLogIn) {
@@ -206,7 +206,7 @@ QCoro::Task<bool> ServerPoller::logIn(int id) {
         co_return false;
     const AuthService auth = m_auth;
     const RemoteSource source = server->source();
-    server->loginBegins();
+    const int generation = server->loginBegins();
     Result login;
     try {
         login = co_await auth.renew(source);
@@ -217,7 +217,7 @@ QCoro::Task<bool> ServerPoller::logIn(int id) {
         co_return false;
     server = find(id);
     if (server)
-        server->loginEnds();
+        server->loginEnds(generation);
     if (!server || !server->isAt(source.baseUrl))
         co_return false; // removed or pointed at another server meanwhile
     if (login.success) {

@@ -521,6 +521,30 @@ private slots:
         QTEST(polls() - 1, "asked"); // standing by
     }
 
+    // The operator points the server's entry at another server while an Accept's fetch waits for the
+    // old one: the next poll asks the new server at once, not after the old answer.
+    void editedEntryIsAskedBesideAnOldFetch() {
+        m_server->script(ordersPath, FakeReply::json(list({order("p", "18:05", "processing")})));
+        m_server->script(updatePath, FakeReply::text(R"({"success":true})"));
+        makeController(QString(), std::chrono::hours(1));
+        fetch();
+        FakeReply late = FakeReply::json(list({order("p", "18:05", "accepted")}));
+        late.delay = 2s;
+        m_server->script(ordersPath, late);
+        QCoro::Task<> accepting =
+            m_controller->act(m_controller->orders()->orders().first(), OrderController::Action::Accept);
+        QTRY_COMPARE(polls(), 2);
+
+        FakeOrderServer other;
+        other.script(ordersPath, FakeReply::json(list({order("q", "18:10", "accepted")})));
+        UrlService().save({RemoteSource{1, other.baseUrl(), "token", 1}});
+        test::runTask(m_poller->poll());
+        QCOMPARE(other.requestsTo(ordersPath).size(), 1);
+        QCOMPARE(listedIds(), QStringList{"q"});
+        test::runTask(std::move(accepting));
+        QCOMPARE(listedIds(), QStringList{"q"}); // the old server's late answer is dropped
+    }
+
     // One server down hides nothing of the other: its new order is listed, alerted, printed and
     // selected, and the failing server's orders stay listed as they were.
     void failingServerHidesNothing_data() {
