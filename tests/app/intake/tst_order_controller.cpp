@@ -296,7 +296,7 @@ private slots:
         QFETCH(QByteArray, status);
         m_server->script(ordersPath, FakeReply::json(list({order("p", "18:05", "processing")})));
         m_server->script(updatePath, FakeReply::text(R"({"success":true})"));
-        makeController();
+        makeController(QString(), std::chrono::hours(1)); // no poll of its own meanwhile
         fetch();
         const int pollsBefore = polls();
         m_controller->updateOrder(key("p"), action);
