@@ -435,7 +435,7 @@ private slots:
         if (printerDown)
             test::writeRaw(blocked, "not a folder");
         QSignalSpy messages(m_dialogs.get(), &DialogService::messageRequested);
-        makeController(printerDown ? blocked : QString());
+        makeController(printerDown ? blocked : QString(), std::chrono::hours(1)); // 50 polls, no more
         for (int poll = 0; poll < 50; ++poll)
             fetch();
         QTRY_COMPARE(messages.size(), 1);
