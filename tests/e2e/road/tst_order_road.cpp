@@ -30,6 +30,7 @@
 #include "services/dialog_service.h"
 #include "simulator_process.h"
 #include "station.h"
+#include "station_window.h"
 #include "storage/local_data_service.h"
 #include "test_network.h"
 
@@ -143,17 +144,10 @@ void OrderRoadTest::initTestCase() {
         simulatorOrders + QStringList{"--token-lifetime", QString::number(tokenLifetimeSeconds)});
 
     // The installation settings, read the way the station's start reads them.
-    const StationConfig network = TestNetwork::config();
-    const QString iniPath = m_configDir.filePath(QStringLiteral("tarvo.ini"));
-    writeRaw(iniPath, QStringLiteral("[login]\nname=%1\nsecret=%2\n[server]\ncaFile=%3\n"
-                                     "[orders]\npollIntervalMs=500\n[printing]\nbackend=cups\n")
-                          .arg(network.loginName, network.loginSecret, network.caFile)
-                          .toUtf8());
-    qputenv("TARVO_CONFIG", QFile::encodeName(iniPath));
-    const StationConfig config = StationConfig::load();
+    const StationConfig config =
+        installStationSettings(m_configDir.filePath(QStringLiteral("tarvo.ini")),
+                               QStringLiteral("[orders]\npollIntervalMs=500\n[printing]\nbackend=cups\n"));
     QCOMPARE(config.pollInterval, std::chrono::milliseconds(500));
-    StationConfig::setCurrent(config);
-    NetworkAccess::install(config);
 
     startStation();
 }
@@ -166,15 +160,8 @@ void OrderRoadTest::cleanupTestCase() {
 void OrderRoadTest::startStation() {
     m_station = std::make_unique<Station>();
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/qml/Main.qml")));
-    QVERIFY(!m_engine->rootObjects().isEmpty());
-    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    m_window = openMainWindow(*m_engine, *m_station);
     QVERIFY(m_window);
-    m_station->windowControl()->attach(m_window);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    m_window->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
 }
 
 void OrderRoadTest::stopStation() {

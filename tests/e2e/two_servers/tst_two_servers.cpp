@@ -30,6 +30,7 @@
 #include "scratch_data_dir.h"
 #include "services/dialog_service.h"
 #include "station.h"
+#include "station_window.h"
 #include "test_network.h"
 
 Q_IMPORT_QML_PLUGIN(TarvoPlugin)
@@ -143,21 +144,14 @@ void TwoServersTest::initTestCase() {
     resetDataDirectory();
 
     // The installation settings, read the way the station's start reads them.
-    const StationConfig network = TestNetwork::config();
-    const QString iniPath = m_dir.filePath(QStringLiteral("tarvo.ini"));
-    writeRaw(iniPath, QStringLiteral("[login]\nname=%1\nsecret=%2\n[server]\ncaFile=%3\n"
-                                     "[network]\ntransferTimeoutMs=%4\ndeadlineMs=%5\n"
-                                     "[orders]\npollIntervalMs=%6\n[printing]\nbackend=folder\nfolder=%7\n")
-                          .arg(network.loginName, network.loginSecret, network.caFile)
-                          .arg(transferTimeoutMs)
-                          .arg(deadlineMs)
-                          .arg(pollMs)
-                          .arg(m_dir.filePath(QStringLiteral("receipts")))
-                          .toUtf8());
-    qputenv("TARVO_CONFIG", QFile::encodeName(iniPath));
-    const StationConfig config = StationConfig::load();
-    StationConfig::setCurrent(config);
-    NetworkAccess::install(config);
+    installStationSettings(
+        m_dir.filePath(QStringLiteral("tarvo.ini")),
+        QStringLiteral("[network]\ntransferTimeoutMs=%1\ndeadlineMs=%2\n"
+                       "[orders]\npollIntervalMs=%3\n[printing]\nbackend=folder\nfolder=%4\n")
+            .arg(transferTimeoutMs)
+            .arg(deadlineMs)
+            .arg(pollMs)
+            .arg(m_dir.filePath(QStringLiteral("receipts"))));
 
     m_a = std::make_unique<FakeOrderServer>();
     m_b = std::make_unique<FakeOrderServer>();
@@ -180,15 +174,8 @@ void TwoServersTest::initTestCase() {
     m_station = std::make_unique<Station>();
     connect(m_station->dialogs(), &DialogService::refreshRequested, this, [this] { ++m_reloginDialogs; });
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/qml/Main.qml")));
-    QVERIFY(!m_engine->rootObjects().isEmpty());
-    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    m_window = openMainWindow(*m_engine, *m_station);
     QVERIFY(m_window);
-    m_station->windowControl()->attach(m_window);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    m_window->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
 }
 
 void TwoServersTest::cleanupTestCase() {

@@ -22,6 +22,7 @@
 #include "scratch_data_dir.h"
 #include "services/dialog_service.h"
 #include "station.h"
+#include "station_window.h"
 #include "test_network.h"
 
 Q_IMPORT_QML_PLUGIN(TarvoPlugin)
@@ -96,18 +97,11 @@ void UrlEditsTest::initTestCase() {
     prepareQuickTests();
     resetDataDirectory();
 
-    const StationConfig network = TestNetwork::config();
-    const QString iniPath = m_dir.filePath(QStringLiteral("tarvo.ini"));
-    writeRaw(iniPath, QStringLiteral("[login]\nname=%1\nsecret=%2\n[server]\ncaFile=%3\n"
-                                     "[orders]\npollIntervalMs=%4\n[printing]\nbackend=folder\nfolder=%5\n")
-                          .arg(network.loginName, network.loginSecret, network.caFile)
-                          .arg(pollMs)
-                          .arg(m_dir.filePath(QStringLiteral("receipts")))
-                          .toUtf8());
-    qputenv("TARVO_CONFIG", QFile::encodeName(iniPath));
-    const StationConfig config = StationConfig::load();
-    StationConfig::setCurrent(config);
-    NetworkAccess::install(config);
+    installStationSettings(
+        m_dir.filePath(QStringLiteral("tarvo.ini")),
+        QStringLiteral("[orders]\npollIntervalMs=%1\n[printing]\nbackend=folder\nfolder=%2\n")
+            .arg(pollMs)
+            .arg(m_dir.filePath(QStringLiteral("receipts"))));
 
     m_server = std::make_unique<FakeOrderServer>();
     m_server->script(loginPath, FakeReply::text(R"({"jwt":"token","expireAt":9})"));
@@ -116,13 +110,7 @@ void UrlEditsTest::initTestCase() {
 
     m_station = std::make_unique<Station>();
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/qml/Main.qml")));
-    QVERIFY(!m_engine->rootObjects().isEmpty());
-    auto *window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-    QVERIFY(window);
-    m_station->windowControl()->attach(window);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(openMainWindow(*m_engine, *m_station));
     waitForPolls(1);
 }
 
