@@ -27,17 +27,7 @@ QCoro::Task<> JournalingPrintBackend::printPdf(QString printerId, QByteArray pdf
                                                QSizeF pageSize) {
     const std::shared_ptr<PrintBackend> printer = m_printer;
     ++m_copy;
-    std::optional<QString> failure;
-    std::exception_ptr refused;
-    try {
-        co_await printer->printPdf(printerId, std::move(pdf), std::move(jobName), pageSize);
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-        refused = std::current_exception();
-    }
-    record(printerId, failure);
-    if (refused)
-        std::rethrow_exception(refused);
+    co_await recorded(printerId, printer->printPdf(printerId, std::move(pdf), std::move(jobName), pageSize));
 }
 
 std::optional<PageFormat> JournalingPrintBackend::paintedPageFormat(const PrinterSetting &setting) const {
@@ -53,10 +43,14 @@ QCoro::Task<> JournalingPrintBackend::printLayout(QString printerId,
                                                   QString jobName) {
     const std::shared_ptr<PrintBackend> printer = m_printer;
     ++m_copy;
+    co_await recorded(printerId, printer->printLayout(printerId, std::move(receipt), std::move(jobName)));
+}
+
+QCoro::Task<> JournalingPrintBackend::recorded(QString printerId, QCoro::Task<> printing) {
     std::optional<QString> failure;
     std::exception_ptr refused;
     try {
-        co_await printer->printLayout(printerId, std::move(receipt), std::move(jobName));
+        co_await std::move(printing);
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
         refused = std::current_exception();

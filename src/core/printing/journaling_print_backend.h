@@ -35,6 +35,8 @@ public:
     void setTakenOverFrom(QString station) { m_takenOverFrom = std::move(station); }
 
 private:
+    /// Awaits one copy's `printing` and records how it went; a failure goes on to the caller.
+    QCoro::Task<> recorded(QString printerId, QCoro::Task<> printing);
     void record(const QString &printerId, std::optional<QString> failure);
 
     std::shared_ptr<PrintBackend> m_printer;
