@@ -23,8 +23,8 @@
 #include "reporting/failure_reporter.h"
 #include "reporting/log_service.h"
 #include "services/audio_service.h"
+#include "services/audio_sink_alert_player.h"
 #include "services/dialog_service.h"
-#include "services/media_alert_player.h"
 #include "shop/shop_register.h"
 
 namespace tarvo {
@@ -90,7 +90,7 @@ OrderController *Station::orderController() {
     if (!m_orderController) {
         const StationConfig &config = StationConfig::current();
         const PrinterService printer = printing();
-        auto *audio = new AudioService(new MediaAlertPlayer(MediaAlertPlayer::defaultClip()));
+        auto *audio = new AudioService(new AudioSinkAlertPlayer(AudioSinkAlertPlayer::defaultClip()));
         m_poller = new ServerPoller(UrlService(), OrderService(), AuthService(), config.pollInterval, this);
         // Recorded before the views see the answer, so a page that reads the history finds it.
         history()->follow(m_poller);
@@ -98,6 +98,7 @@ OrderController *Station::orderController() {
         m_orderController =
             new OrderController({m_poller, m_incoming, OrderService(), printer, m_dialogs}, this);
         m_health->followServers(m_poller);
+        m_health->followAlert(m_incoming);
         if (const std::shared_ptr<ShopRegister> shop = ShopRegister::shared())
             m_health->followShop(shop.get());
         followSettings();

@@ -1,5 +1,8 @@
 #include "intake/incoming_orders.h"
 
+#include <algorithm>
+
+#include "intake/order_server.h"
 #include "intake/server_poller.h"
 #include "models/order_status.h"
 #include "services/audio_service.h"
@@ -25,6 +28,7 @@ IncomingOrders::IncomingOrders(ServerPoller *poller, PrinterService printer, Aud
     , m_printer(std::move(printer))
     , m_audio(audio) {
     m_audio->setParent(this);
+    connect(m_audio, &AudioService::stateChanged, this, &IncomingOrders::alertChanged);
     connect(m_poller, &ServerPoller::answerApplied, this,
             [this](int, const QList<OrderModel> &orders) { onAnswer(orders); });
     connect(m_poller, &ServerPoller::ordersWithdrawn, this, &IncomingOrders::onWithdrawn);
@@ -43,6 +47,7 @@ bool IncomingOrders::isAlerting() const {
 }
 
 void IncomingOrders::onAnswer(const QList<OrderModel> &orders) {
+    countWaiting();
     const QList<OrderModel> pending = processing(orders);
     if (pending.isEmpty())
         return;
@@ -52,9 +57,23 @@ void IncomingOrders::onAnswer(const QList<OrderModel> &orders) {
 }
 
 void IncomingOrders::onWithdrawn() {
+    countWaiting();
     // The alert rang for an order that is no longer listed: it stops unless another still waits.
-    if (processing(m_poller->listedOrders()).isEmpty())
+    if (m_waitingOrders == 0)
         m_audio->stop();
+}
+
+void IncomingOrders::countWaiting() {
+    int waiting = 0;
+    for (const OrderServer *server : m_poller->servers())
+        waiting += static_cast<int>(
+            std::count_if(server->orders().cbegin(), server->orders().cend(), [](const OrderModel &order) {
+                return OrderStatus::isProcessing(order.order_status);
+            }));
+    if (waiting == m_waitingOrders)
+        return;
+    m_waitingOrders = waiting;
+    emit alertChanged();
 }
 
 QCoro::Task<> IncomingOrders::print(QList<OrderModel> orders) {

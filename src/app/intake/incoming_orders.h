@@ -30,19 +30,27 @@ public:
     /// The operator took an order in: the alert stops.
     void silence();
     [[nodiscard]] bool isAlerting() const;
+    /// What the alert does now: silent, ringing or muted (with its reason).
+    [[nodiscard]] const AudioService &alert() const { return *m_audio; }
+    /// Orders still being processed that the servers list, however many servers.
+    [[nodiscard]] int waitingOrders() const { return m_waitingOrders; }
 
 signals:
+    /// The alert's state or the number of orders waiting changed.
+    void alertChanged();
     /// An answer listed orders still being processed, newest first.
     void processingListed(const QList<tarvo::OrderModel> &orders);
 
 private:
     void onAnswer(const QList<OrderModel> &orders);
     void onWithdrawn();
+    void countWaiting();
     QCoro::Task<> print(QList<OrderModel> orders);
 
     ServerPoller *m_poller;
     PrinterService m_printer;
     AudioService *m_audio;
+    int m_waitingOrders = 0;
 };
 
 } // namespace tarvo

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "intake/incoming_orders.h"
 #include "intake/server_poller.h"
 #include "models/server_label.h"
 #include "printing/print_failure.h"
@@ -22,7 +23,7 @@ QString clock(const QDateTime &at) {
 HealthModel::HealthModel(QObject *parent)
     : QAbstractListModel(parent) {
     m_entries = {Entry{Kind::Printer}, Entry{Kind::Alert}};
-    // The printer's and the alert's failures are told through the reporter, once per run.
+    // The printer's failures are told through the reporter, once per run.
     FailureReporter &reporter = FailureReporter::instance();
     connect(&reporter, &FailureReporter::failureStarted, this, &HealthModel::onFailureStarted);
     connect(&reporter, &FailureReporter::failureCleared, this, &HealthModel::onFailureCleared);
@@ -73,6 +74,8 @@ QString HealthModel::tone(const Entry &entry) const {
         return m_shop && !m_shop->isAnswering() ? red : green;
     if (entry.kind == Kind::Peer)
         return grey;
+    if (entry.kind == Kind::Alert)
+        return alertMuted() ? red : green;
     if (entry.kind == Kind::Server) {
         const OrderServer *server = serverOf(entry);
         switch (server ? server->state() : OrderServer::State::Checking) {
@@ -112,6 +115,8 @@ bool HealthModel::healthy(const Entry &entry) const {
         return !m_shop || m_shop->isAnswering();
     if (entry.kind == Kind::Peer)
         return true;
+    if (entry.kind == Kind::Alert)
+        return !alertMuted();
     if (entry.kind == Kind::Server) {
         const OrderServer *server = serverOf(entry);
         return !server || server->state() == OrderServer::State::Checking ||
@@ -147,6 +152,8 @@ QString HealthModel::word(const Entry &entry) const {
         return shopWord();
     if (entry.kind == Kind::Peer)
         return QStringLiteral("station");
+    if (entry.kind == Kind::Alert)
+        return alertWord();
     if (entry.kind == Kind::Server) {
         const OrderServer *server = serverOf(entry);
         switch (server ? server->state() : OrderServer::State::Checking) {
@@ -178,7 +185,6 @@ QString HealthModel::word(const Entry &entry) const {
         case Kind::Printer:
             return QStringLiteral("failing");
         case Kind::Alert:
-            return QStringLiteral("muted");
         case Kind::Shop:
         case Kind::Peer:
             break;
@@ -195,6 +201,8 @@ QString HealthModel::detail(const Entry &entry) const {
         return shopDetail();
     if (entry.kind == Kind::Peer)
         return QStringLiteral("last seen ") + clock(entry.lastGood.toLocalTime());
+    if (entry.kind == Kind::Alert)
+        return alertDetail();
     if (entry.kind == Kind::Server) {
         const OrderServer *server = serverOf(entry);
         switch (server ? server->state() : OrderServer::State::Checking) {
@@ -218,8 +226,6 @@ QString HealthModel::detail(const Entry &entry) const {
             return QStringLiteral("last good poll ") + clock(entry.lastGood);
         return entry.kind == Kind::Printer ? entry.name : QString();
     case State::Failing:
-        if (entry.kind == Kind::Alert)
-            return entry.reason;
         if (entry.kind == Kind::Printer && PrinterCondition::names(entry.reason))
             return QStringLiteral("since %1").arg(clock(entry.since));
         return QStringLiteral("since %1: %2").arg(clock(entry.since), entry.reason);
@@ -405,29 +411,59 @@ void HealthModel::printerStatusKnown(bool known) {
     change(kindRow(Kind::Printer), [&](Entry &entry) { entry.statusKnown = known; });
 }
 
-void HealthModel::alertReady() {
-    change(kindRow(Kind::Alert), [](Entry &entry) { entry.state = State::Ok; });
+void HealthModel::followAlert(const IncomingOrders *incoming) {
+    if (m_incoming)
+        disconnect(m_incoming, nullptr, this, nullptr);
+    m_incoming = incoming;
+    const auto redraw = [this] {
+        change(kindRow(Kind::Alert), [](Entry &) {});
+    };
+    connect(incoming, &IncomingOrders::alertChanged, this, redraw);
+    redraw();
 }
 
-void HealthModel::alertMuted(const QString &reason) {
-    change(kindRow(Kind::Alert), [&](Entry &entry) {
-        entry.state = State::Failing;
-        entry.reason = reason;
-    });
+bool HealthModel::alertMuted() const {
+    return m_incoming && m_incoming->alert().state() == AudioService::State::Muted;
+}
+
+QString HealthModel::alertWord() const {
+    switch (m_incoming ? m_incoming->alert().state() : AudioService::State::Silent) {
+    case AudioService::State::Silent:
+        return QStringLiteral("silent");
+    case AudioService::State::Ringing:
+        return QStringLiteral("ringing");
+    case AudioService::State::Muted:
+        return QStringLiteral("muted");
+    }
+    return {};
+}
+
+QString HealthModel::alertDetail() const {
+    if (!m_incoming)
+        return {};
+    switch (m_incoming->alert().state()) {
+    case AudioService::State::Silent:
+        return {};
+    case AudioService::State::Ringing: {
+        const int waiting = m_incoming->waitingOrders();
+        if (waiting == 0)
+            return {};
+        return waiting == 1 ? QStringLiteral("for 1 order") : QStringLiteral("for %1 orders").arg(waiting);
+    }
+    case AudioService::State::Muted:
+        return m_incoming->alert().muteReason();
+    }
+    return {};
 }
 
 void HealthModel::onFailureStarted(const QString &key, const QString &reason) {
     if (key == PrintFailure::printerKey())
         printerFailed(reason);
-    else if (key == AudioService::failureKey())
-        alertMuted(reason);
 }
 
 void HealthModel::onFailureCleared(const QString &key) {
     if (key == PrintFailure::printerKey())
         printerReady(QString());
-    else if (key == AudioService::failureKey())
-        alertReady();
 }
 
 } // namespace tarvo

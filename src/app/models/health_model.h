@@ -12,6 +12,7 @@
 
 namespace tarvo {
 
+class IncomingOrders;
 class ServerPoller;
 class ShopRegister;
 
@@ -19,8 +20,8 @@ class ShopRegister;
 /// follows, then the printer and the alert. Each row has a state word, a detail and a tone chosen
 /// here from the server's state; the views only bind.
 ///
-/// Server rows read their server's state from the poller, which is its one home; the printer's
-/// and the alert's rows follow the failure reporter's runs. Rows change in place.
+/// Server rows read their server's state from the poller, which is its one home, and the alert's
+/// row reads the alert's; the printer's row follows the failure reporter's runs. Rows change in place.
 class HealthModel : public QAbstractListModel {
     Q_OBJECT
     /// Nothing is failing; the side bar shows a dot on the orders entry while this is false.
@@ -53,6 +54,9 @@ public:
     /// Adds the shop register's row and one row per other station of the shop, with the time each
     /// was last seen, and follows their changes.
     void followShop(const ShopRegister *shop);
+    /// Shows what the alert does (ringing for how many orders, silent, or muted and why), and
+    /// follows it.
+    void followAlert(const IncomingOrders *incoming);
 
 public slots:
     /// The default printer, by name (empty when not known yet), prints.
@@ -61,9 +65,6 @@ public slots:
     /// Whether the printer says when it cannot print; a receipt printer behind a plain device file
     /// does not, and its row says its status is not known while it prints.
     void printerStatusKnown(bool known);
-    void alertReady();
-    /// The alert cannot be heard: no sound output, or the clip is missing or unplayable.
-    void alertMuted(const QString &reason);
 
 signals:
     void allOkChanged();
@@ -80,7 +81,7 @@ private:
 
         Kind kind;
         int serverId;                 ///< a server row's register id
-        State state = State::Unknown; ///< the printer's and the alert's
+        State state = State::Unknown; ///< the printer's
         QString reason;
         QDateTime since;    ///< first failure of the present run
         QDateTime lastGood; ///< last good poll
@@ -94,6 +95,9 @@ private:
     void syncPeers();
     [[nodiscard]] QString shopWord() const;
     [[nodiscard]] QString shopDetail() const;
+    [[nodiscard]] QString alertWord() const;
+    [[nodiscard]] QString alertDetail() const;
+    [[nodiscard]] bool alertMuted() const;
     void serverChanged(int id);
     /// The server of a server row; null once the poller no longer follows it.
     [[nodiscard]] const OrderServer *serverOf(const Entry &entry) const;
@@ -111,6 +115,7 @@ private:
     QList<Entry> m_entries;
     QPointer<const ServerPoller> m_poller;
     QPointer<const ShopRegister> m_shop;
+    QPointer<const IncomingOrders> m_incoming;
     std::function<QDateTime()> m_clock = [] {
         return QDateTime::currentDateTime();
     };

@@ -8,6 +8,7 @@
 #include "fake_alert_player.h"
 #include "fake_escpos_printer.h"
 #include "fake_order_server.h"
+#include "intake/incoming_orders.h"
 #include "intake/server_poller.h"
 #include "models/health_model.h"
 #include "models/server_label.h"
@@ -50,6 +51,18 @@ OrderModel printableOrder(const QString &id) {
     order.order_for_time = QStringLiteral("2024-03-01 19:30:00");
     order.delAdd = QStringLiteral("1 Road");
     return order;
+}
+
+// A server's answer listing orders by id and status.
+QByteArray ordersJson(const QList<std::pair<QString, QString>> &orders) {
+    QStringList elements;
+    for (const auto &[id, status] : orders)
+        elements.append(
+            QStringLiteral("{\"order_id\":\"%1\",\"order_status\":\"%2\",\"customer_name\":\"Ann\","
+                           "\"items\":\"1x Tea - 1.00\",\"order_total\":\"1.00\","
+                           "\"order_time\":\"2024-03-01 18:0%1:00\"}")
+                .arg(id, status));
+    return '[' + elements.join(QLatin1Char(',')).toUtf8() + ']';
 }
 
 QStringList logLines() {
@@ -121,11 +134,11 @@ private slots:
         m_server.reset();
     }
 
-    void startsWithPrinterAndAlertReady() {
+    void startsWithPrinterReadyAndAlertSilent() {
         m_model->followServers(nullptr);
         QCOMPARE(m_model->rowCount(), 2);
         QCOMPARE(word("Printer"), QStringLiteral("ready"));
-        QCOMPARE(word("Alert"), QStringLiteral("ready"));
+        QCOMPARE(word("Alert"), QStringLiteral("silent"));
         QVERIFY(m_model->allOk());
     }
 
@@ -296,24 +309,46 @@ private slots:
         QCOMPARE(word("Printer"), QStringLiteral("failing"));
     }
 
-    void alertWithoutSoundOutputIsMutedAndLoggedOnce() {
+    // The alert's row says what the alert does: muted with the reason while it cannot be heard,
+    // ringing for the orders still waiting at every server, silent once the operator took one in.
+    void alertRowSaysWhatTheAlertDoes() {
+        QTemporaryDir scratch;
+        PrinterService printer(
+            std::make_shared<FolderPrintBackend>(scratch.filePath(QStringLiteral("receipts"))));
         auto *player = new test::FakeAlertPlayer;
         player->silence = QStringLiteral("no sound output");
-        AudioService audio(player);
-        audio.checkOutput();
-        audio.play();
-        audio.play();
+        auto *audio = new AudioService(player);
+        IncomingOrders incoming(m_poller.get(), printer, audio);
+        m_model->followAlert(&incoming);
+        QCOMPARE(word("Alert"), QStringLiteral("silent"));
+        QVERIFY(m_model->allOk());
+
+        audio->checkOutput();
+        m_server->script(ordersPath, FakeReply::json(ordersJson(
+                                         {{"1", "processing"}, {"2", "processing"}, {"3", "accepted"}})));
+        poll();
+        poll();
         QCOMPARE(word("Alert"), QStringLiteral("muted"));
         QCOMPARE(detail("Alert"), QStringLiteral("no sound output"));
         QVERIFY(!m_model->allOk());
         QCOMPARE(player->starts, 0);
-        QCOMPARE(logLines(), QStringList{"Alert sound muted: no sound output"});
+        QCOMPARE(logLines().filter(QStringLiteral("Alert")),
+                 QStringList{"Alert sound muted: no sound output"});
 
         player->silence.clear();
-        audio.play();
-        player->finishClip();
-        QCOMPARE(word("Alert"), QStringLiteral("ready"));
+        poll();
+        QTRY_COMPARE(word("Alert"), QStringLiteral("ringing")); // once sound is heard for a while
+        QCOMPARE(detail("Alert"), QStringLiteral("for 2 orders"));
         QVERIFY(m_model->allOk());
+
+        incoming.silence();
+        QCOMPARE(word("Alert"), QStringLiteral("silent"));
+        QCOMPARE(detail("Alert"), QString());
+
+        m_server->script(ordersPath, FakeReply::json(ordersJson({{"1", "accepted"}, {"2", "processing"}})));
+        poll();
+        QCOMPARE(word("Alert"), QStringLiteral("ringing"));
+        QCOMPARE(detail("Alert"), QStringLiteral("for 1 order"));
     }
 };
 

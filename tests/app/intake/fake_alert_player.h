@@ -1,22 +1,37 @@
 #pragma once
 
+#include <algorithm>
+
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include "services/alert_player.h"
 
 namespace tarvo::test {
 
-/// A player whose clip "ends" when the test says so, and which counts what it was asked to do.
+/// A sound output in real time: once started it takes the clip at the clip's pace, round and round,
+/// until stopped; it counts what it was asked to do.
+///
+/// With `soundsOnce` it behaves as the media player did on a real sound server: the first clip is
+/// heard, and then it keeps saying "playing" while it takes nothing more.
 class FakeAlertPlayer : public AlertPlayer {
     Q_OBJECT
 
 public:
+    static constexpr qint64 clipMs = 600;
+
     int starts = 0;
     int stops = 0;
-    bool broken = false;
-    QString silence; ///< what silenceReason() answers
+    bool broken = false;     ///< the clip cannot be played
+    bool soundsOnce = false; ///< heard for one clip, then stuck "playing"
+    QString silence;         ///< what silenceReason() answers
 
     [[nodiscard]] bool isPlaying() const override { return m_playing; }
+    [[nodiscard]] qint64 playedMs() const override {
+        if (!m_playing)
+            return 0;
+        return soundsOnce ? std::min(m_since.elapsed(), clipMs) : m_since.elapsed();
+    }
     [[nodiscard]] QString silenceReason() const override { return silence; }
     void play() override {
         ++starts;
@@ -26,18 +41,16 @@ public:
             return;
         }
         m_playing = true;
+        m_since.start();
     }
     void stop() override {
         ++stops;
         m_playing = false;
     }
-    void finishClip() {
-        m_playing = false;
-        emit finished();
-    }
 
 private:
     bool m_playing = false;
+    QElapsedTimer m_since;
 };
 
 } // namespace tarvo::test

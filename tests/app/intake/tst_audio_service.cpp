@@ -5,10 +5,23 @@
 #include "reporting/failure_reporter.h"
 #include "scratch_data_dir.h"
 #include "services/audio_service.h"
-#include "services/media_alert_player.h"
+#include "services/audio_sink_alert_player.h"
 
 using namespace tarvo;
+using namespace std::chrono_literals;
 using tarvo::test::FakeAlertPlayer;
+
+namespace {
+
+// Short enough that a stuck output is found within a test, longer than one clip.
+const AudioService::Timing quick{50ms, 1000ms};
+
+QStringList logLines() {
+    return QString::fromUtf8(test::readRaw(DataDirectory::logFile()))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
 
 class TestAudioService : public QObject {
     Q_OBJECT
@@ -19,49 +32,74 @@ private slots:
         FailureReporter::instance().forgetAll();
     }
 
-    void repeatsUntilStopped() {
+    // The output repeats the clip by itself: polls while it sounds neither restart nor disturb it.
+    void soundsUntilStopped() {
         auto *player = new FakeAlertPlayer;
-        AudioService audio(player);
+        AudioService audio(player, quick);
+        QSignalSpy changes(&audio, &AudioService::stateChanged);
         audio.play();
+        QCOMPARE(audio.state(), AudioService::State::Ringing);
+        for (int poll = 0; poll < 4; ++poll) {
+            QTest::qWait(250);
+            audio.play();
+        }
         QCOMPARE(player->starts, 1);
-        player->finishClip();
-        player->finishClip();
-        QCOMPARE(player->starts, 3);
+        QVERIFY(player->playedMs() > 3 * FakeAlertPlayer::clipMs / 2);
+        QCOMPARE(audio.state(), AudioService::State::Ringing);
+        QVERIFY(logLines().isEmpty());
 
         audio.stop();
         QCOMPARE(player->stops, 1);
         QVERIFY(!player->isPlaying());
-        player->finishClip();
-        QCOMPARE(player->starts, 3);
+        QCOMPARE(audio.state(), AudioService::State::Silent);
+        QCOMPARE(changes.size(), 2);
     }
 
-    void playWhilePlayingDoesNotRestart() {
+    // The output says "playing" after the first clip and takes nothing more: the alert is told
+    // muted once, and each later poll starts the output afresh until sound is heard again.
+    void stuckOutputIsToldOnceAndStartedAgainByThePoll() {
         auto *player = new FakeAlertPlayer;
-        AudioService audio(player);
+        player->soundsOnce = true;
+        AudioService audio(player, quick);
         audio.play();
-        audio.play();
-        audio.play();
-        QCOMPARE(player->starts, 1);
+        QTRY_COMPARE(audio.state(), AudioService::State::Muted);
+        QCOMPARE(audio.muteReason(), QStringLiteral("nothing was heard for 1 s"));
+        QVERIFY(!player->isPlaying());
         QVERIFY(audio.isAlerting());
+
+        for (int poll = 0; poll < 3; ++poll) {
+            audio.play();
+            QCOMPARE(player->starts, poll + 2);
+            QTRY_VERIFY(!player->isPlaying());
+        }
+        QCOMPARE(logLines(), QStringList{"Alert sound muted: nothing was heard for 1 s"});
+
+        player->soundsOnce = false;
+        audio.play();
+        QTRY_COMPARE(audio.state(), AudioService::State::Ringing);
+        QTest::qWait(1200); // longer than the stall: the output goes on taking sound
+        QCOMPARE(audio.state(), AudioService::State::Ringing);
+        QCOMPARE(logLines(), (QStringList{"Alert sound muted: nothing was heard for 1 s",
+                                          "Alert sound fine again after 4 tries"}));
     }
 
-    // Every poll tries again; the log hears of it once, and once more when the clip plays again.
+    // Every poll tries again; the log hears of it once, and once more when the clip is heard.
     void unplayableClipIsLoggedOnce() {
         auto *player = new FakeAlertPlayer;
         player->broken = true;
-        AudioService audio(player);
+        AudioService audio(player, quick);
         for (int poll = 0; poll < 5; ++poll) {
             audio.play();
             QTest::qWait(1);
         }
         QTRY_COMPARE(player->starts, 5);
-        QCOMPARE(test::readRaw(DataDirectory::logFile()), QByteArray("Alert sound muted: no such clip\n"));
-        QVERIFY(audio.isAlerting());
+        QCOMPARE(logLines(), QStringList{"Alert sound muted: no such clip"});
+        QCOMPARE(audio.state(), AudioService::State::Muted);
         player->broken = false;
         audio.play();
-        player->finishClip();
-        QCOMPARE(test::readRaw(DataDirectory::logFile()),
-                 QByteArray("Alert sound muted: no such clip\nAlert sound fine again after 5 tries\n"));
+        QTRY_COMPARE(audio.state(), AudioService::State::Ringing);
+        QCOMPARE(logLines(),
+                 (QStringList{"Alert sound muted: no such clip", "Alert sound fine again after 5 tries"}));
     }
 
     void disposeReleasesThePlayer() {
@@ -73,22 +111,28 @@ private slots:
         audio.stop();
     }
 
-    // The real player on GStreamer: plays the shipped clip to its end, even with no sound device.
-    void shippedClipPlaysToItsEnd() {
-        MediaAlertPlayer player(QUrl::fromLocalFile(QStringLiteral(TARVO_ALERT_CLIP)));
-        QSignalSpy finished(&player, &AlertPlayer::finished);
-        QSignalSpy failed(&player, &AlertPlayer::failed);
-        player.play();
-        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() || !failed.isEmpty(), 10000);
-        QCOMPARE(failed.size(), 0);
+    // The real player names the clip it cannot use, before any sound output is asked for.
+    void realPlayerNamesAClipItCannotUse_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QByteArray() << QStringLiteral("alert sound not found: ");
+        QTest::newRow("not a sound") << QByteArray(4096, 'x')
+                                     << QStringLiteral("alert sound cannot be read: ");
     }
 
-    void missingClipFailsWithItsPath() {
-        MediaAlertPlayer player(QUrl::fromLocalFile(QStringLiteral("/nonexistent/spn.mp3")));
+    void realPlayerNamesAClipItCannotUse() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        const QString clip = DataDirectory::path() + QStringLiteral("/spn.mp3");
+        if (!content.isEmpty())
+            test::writeRaw(clip, content);
+        AudioSinkAlertPlayer player(QUrl::fromLocalFile(clip));
         QSignalSpy failed(&player, &AlertPlayer::failed);
         player.play();
-        QCOMPARE(failed.size(), 1);
-        QVERIFY(failed.first().first().toString().contains(QStringLiteral("/nonexistent/spn.mp3")));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+        QCOMPARE(failed.first().first().toString().left(reason.size()), reason);
+        QVERIFY(failed.first().first().toString().contains(clip));
+        QVERIFY(!player.isPlaying());
     }
 };
 

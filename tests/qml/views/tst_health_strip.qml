@@ -35,7 +35,6 @@ Item {
 
         function cleanup() {
             HealthModel.printerReady("");
-            HealthModel.alertReady();
         }
 
         function shown(strip) {
@@ -54,24 +53,14 @@ Item {
                     "feed": () => HealthModel.printerReady("Counter printer"),
                     "words": {
                         "Printer": "ready | Counter printer",
-                        "Alert": "ready"
+                        "Alert": "silent"
                     }
                 }, {
                     "tag": "printer failing",
                     "feed": () => HealthModel.printerFailed("No default printer"),
                     "words": {
                         "Printer": "failing | since",
-                        "Alert": "ready"
-                    }
-                }, {
-                    "tag": "printer and alert",
-                    "feed": () => {
-                        HealthModel.printerFailed("No default printer");
-                        HealthModel.alertMuted("no sound output");
-                    },
-                    "words": {
-                        "Printer": "failing",
-                        "Alert": "muted | no sound output"
+                        "Alert": "silent"
                     }
                 }];
         }
