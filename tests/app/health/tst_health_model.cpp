@@ -60,7 +60,10 @@ QByteArray ordersJson(const QList<std::pair<QString, QString>> &orders) {
         elements.append(
             QStringLiteral("{\"order_id\":\"%1\",\"order_status\":\"%2\",\"customer_name\":\"Ann\","
                            "\"items\":\"1x Tea - 1.00\",\"order_total\":\"1.00\","
-                           "\"order_time\":\"2024-03-01 18:0%1:00\"}")
+                           "\"payment_method\":\"card\",\"discount_value\":\"0\","
+                           "\"delivery_collection\":\"Collection\",\"delAdd\":\"\","
+                           "\"order_time\":\"2024-03-01 18:0%1:00\","
+                           "\"order_for_time\":\"2024-03-01 19:30:00\"}")
                 .arg(id, status));
     return '[' + elements.join(QLatin1Char(',')).toUtf8() + ']';
 }
