@@ -38,6 +38,7 @@ signals:
 private:
     void onAnswer(const QList<OrderModel> &orders);
     void onWithdrawn();
+    [[nodiscard]] ListedOrders listedEverywhere() const;
     QCoro::Task<> print(QList<OrderModel> orders);
 
     ServerPoller *m_poller;
