@@ -127,7 +127,7 @@ struct Journal {
                      : QStringLiteral("https://orders-a.example.co.uk");
     }
     [[nodiscard]] OrderKey last() const { return {serverOf(99999), QStringLiteral("1099999")}; }
-    void archive() const { printed.journal().archive({last()}, now); }
+    void archive() const { printed.journal().archive(ListedOrders{{last()}, {}}, now); }
 };
 
 void journalRead(benchmark::State &state) {

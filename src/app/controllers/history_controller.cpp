@@ -39,8 +39,12 @@ HistoryController::HistoryController(Services services, QObject *parent)
     , m_services(std::move(services))
     , m_orders(new HistoryListModel(this)) {
     connect(m_services.history, &OrderHistory::recorded, this, &HistoryController::refresh);
-    connect(m_services.history, &OrderHistory::availabilityChanged, this,
-            &HistoryController::availableChanged);
+    connect(m_services.history, &OrderHistory::availabilityChanged, this, [this] {
+        emit availableChanged();
+        // Figures that could not be read show as soon as the file can be read again.
+        if (available())
+            refresh();
+    });
     refresh();
 }
 
@@ -149,11 +153,36 @@ void HistoryController::showDate(QDate day) {
 }
 
 void HistoryController::readTotals() {
-    m_totals = DayTotals::of(m_day, m_services.history->day(m_day));
+    const std::optional<QList<HistoryEntry>> entries = m_services.history->day(m_day);
+    m_totals = DayTotals::of(m_day, entries.value_or(QList<HistoryEntry>()));
+    m_totalsProblem.clear();
+    if (!entries) {
+        const QString problem = m_services.history->problem();
+        m_totalsProblem =
+            QStringLiteral("The figures of %1 cannot be read: the order history %2 cannot be used now%3. "
+                           "They show again once it can be read.")
+                .arg(dayLabel(), m_services.history->path(),
+                     problem.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(problem));
+    }
     emit dayTotalsChanged();
 }
 
+bool HistoryController::readTotalsFor(const QString &refusal) {
+    // Read at the press, not when the page opened: what is printed or saved is the file's now.
+    readTotals();
+    if (m_totalsProblem.isEmpty())
+        return true;
+    const QString message = refusal + m_totalsProblem;
+    LogService::save(message);
+    if (m_services.dialogs)
+        m_services.dialogs->showErrorDialog(message);
+    return false;
+}
+
 QVariantMap HistoryController::dayTotalsView() const {
+    // No figures rather than zeros: a day that cannot be read is not a day without orders.
+    if (!m_totalsProblem.isEmpty())
+        return {};
     QStringList unreadable;
     for (const DayTotals::Unreadable &entry : m_totals.unreadable)
         unreadable.append(QStringLiteral("%1 %2 \"%3\"").arg(entry.order, entry.field, entry.text));
@@ -173,7 +202,8 @@ QVariantMap HistoryController::dayTotalsView() const {
 }
 
 void HistoryController::printDaySummary() {
-    printSummary(m_totals);
+    if (readTotalsFor(QStringLiteral("The day summary was not printed. ")))
+        printSummary(m_totals);
 }
 
 QCoro::Task<> HistoryController::printSummary(DayTotals totals) {
@@ -191,6 +221,8 @@ QCoro::Task<> HistoryController::printSummary(DayTotals totals) {
 }
 
 QString HistoryController::exportDayCsv() {
+    if (!readTotalsFor(QStringLiteral("The day totals were not saved. ")))
+        return {};
     const QString path = DataDirectory::filePath(QStringLiteral("exports/") + DayTotalsCsv::fileName(m_day));
     try {
         DataFile::replace(path, DayTotalsCsv::write(m_totals));

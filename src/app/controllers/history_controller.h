@@ -39,6 +39,9 @@ class HistoryController : public QObject {
     Q_PROPERTY(QString dayLabel READ dayLabel NOTIFY dayChanged)
     /// The day's figures for the page: texts ready to show, lists of {name, orders, amount}.
     Q_PROPERTY(QVariantMap dayTotals READ dayTotalsView NOTIFY dayTotalsChanged)
+    /// Why the day's figures cannot be read just now; empty while they can. The page shows this in
+    /// their place, and neither the summary nor the CSV is made meanwhile.
+    Q_PROPERTY(QString dayTotalsProblem READ dayTotalsProblem NOTIFY dayTotalsChanged)
 
 public:
     struct Services {
@@ -61,6 +64,7 @@ public:
     [[nodiscard]] QString dayLabel() const;
     [[nodiscard]] const DayTotals &totals() const { return m_totals; }
     [[nodiscard]] QVariantMap dayTotalsView() const;
+    [[nodiscard]] const QString &dayTotalsProblem() const { return m_totalsProblem; }
 
     Q_INVOKABLE void selectOrder(const QString &orderKey);
     /// Prints the kept order again, marked as a reprint.
@@ -71,7 +75,8 @@ public:
     Q_INVOKABLE void nextDay() { showDate(m_day.addDays(1)); }
     Q_INVOKABLE void printDaySummary();
     /// Writes the day's totals as "day-totals-YYYY-MM-DD.csv" in the data folder's "exports"
-    /// folder and tells where; returns the path, empty when it could not be written.
+    /// folder and tells where; returns the path, empty when it could not be written or the history
+    /// could not be read.
     Q_INVOKABLE QString exportDayCsv();
 
     /// Reads the list and the day's totals again.
@@ -89,6 +94,9 @@ signals:
 private:
     void showDate(QDate day);
     void readTotals();
+    /// Reads the day's figures again; when they cannot be read, logs and tells "<refusal> <why>"
+    /// and returns false.
+    [[nodiscard]] bool readTotalsFor(const QString &refusal);
     [[nodiscard]] std::optional<HistoryEntry> entryOf(const QString &orderKey) const;
 
     Services m_services;
@@ -97,6 +105,7 @@ private:
     std::optional<HistoryEntry> m_selected;
     QDate m_day = QDate::currentDate();
     DayTotals m_totals;
+    QString m_totalsProblem;
 };
 
 } // namespace tarvo

@@ -56,6 +56,19 @@ void IncomingOrders::onAnswer(const QList<OrderModel> &orders) {
     emit processingListed(pending);
 }
 
+// One server answered; what the others listed last counts as much for the journal, and a server
+// that has not answered since the start may still list an order printed days ago.
+ListedOrders IncomingOrders::listedEverywhere() const {
+    ListedOrders listed;
+    for (const OrderServer *server : m_poller->servers()) {
+        if (!server->lastGood().isValid())
+            listed.unheardServers.append(server->source().baseUrl);
+        for (const OrderModel &order : server->orders())
+            listed.orders.append(OrderKey::of(order));
+    }
+    return listed;
+}
+
 void IncomingOrders::onWithdrawn() {
     countWaiting();
     // The alert rang for an order that is no longer listed: it stops unless another still waits.
@@ -78,7 +91,8 @@ void IncomingOrders::countWaiting() {
 
 QCoro::Task<> IncomingOrders::print(QList<OrderModel> orders) {
     try {
-        co_await m_printer.printOrders(std::move(orders));
+        ListedOrders listed = listedEverywhere();
+        co_await m_printer.printOrders(std::move(orders), std::move(listed));
     } catch (const std::exception &) {
         // The printer service has told the log and the operator, once per failure.
     }

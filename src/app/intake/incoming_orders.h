@@ -45,6 +45,7 @@ private:
     void onAnswer(const QList<OrderModel> &orders);
     void onWithdrawn();
     void countWaiting();
+    [[nodiscard]] ListedOrders listedEverywhere() const;
     QCoro::Task<> print(QList<OrderModel> orders);
 
     ServerPoller *m_poller;

@@ -76,15 +76,18 @@ QString serverOf(const OrderModel &order) {
     return canonical.isEmpty() ? ServerUrl::shown(url) : canonical;
 }
 
-// The local time the order stands at; when it was first seen for a time that cannot be read.
-QDateTime placedAt(const OrderModel &order, const QDateTime &seen) {
+// The local time the order stands at, as its clock fields ("yyyy-MM-ddTHH:mm:ss.zzz"); when it
+// was first seen for a time that cannot be read. A time written without a zone keeps its fields:
+// one in the hour that the clocks skip in spring is no instant, and still belongs to its day.
+QString placedAt(const OrderModel &order, const QDateTime &seen) {
     if (order.order_time) {
         try {
-            return parseDateTime(*order.order_time).toDateTime().toLocalTime();
+            const ParsedDateTime placed = parseDateTime(*order.order_time);
+            return QDateTime(placed.date, placed.time, Qt::UTC).toString(placedFormat);
         } catch (const FormatError &) {
         }
     }
-    return seen.toLocalTime();
+    return seen.toLocalTime().toString(placedFormat);
 }
 
 QString likePattern(const QString &word) {
@@ -270,7 +273,7 @@ void OrderHistory::upsert(const OrderModel &sent, const QDateTime &seen, bool on
             statements.touch.bind(1, seen.toMSecsSinceEpoch()).bind(2, row).run();
         return;
     }
-    const QString placed = placedAt(order, seen).toString(placedFormat);
+    const QString placed = placedAt(order, seen);
     if (known) {
         statements.update.bind(1, fields)
             .bind(2, placed)
@@ -350,10 +353,11 @@ QList<HistoryEntry> OrderHistory::search(const QString &typed, int limit) {
     QStringList list;
     for (const qint64 id : ids)
         list.append(QString::number(id));
-    return select(QStringLiteral("id IN (%1)").arg(list.join(QLatin1Char(','))), {}, -1);
+    return select(QStringLiteral("id IN (%1)").arg(list.join(QLatin1Char(','))), {}, -1)
+        .value_or(QList<HistoryEntry>());
 }
 
-QList<HistoryEntry> OrderHistory::day(QDate day) {
+std::optional<QList<HistoryEntry>> OrderHistory::day(QDate day) {
     return select(QStringLiteral("day = ?1"), {day.toString(Qt::ISODate)}, -1, false);
 }
 
@@ -361,14 +365,15 @@ std::optional<HistoryEntry> OrderHistory::find(const QString &server, const QStr
     OrderModel probe;
     probe.url = server;
     const QList<HistoryEntry> found =
-        select(QStringLiteral("server = ?1 AND order_id = ?2"), {serverOf(probe), orderId}, 1);
+        select(QStringLiteral("server = ?1 AND order_id = ?2"), {serverOf(probe), orderId}, 1)
+            .value_or(QList<HistoryEntry>());
     return found.isEmpty() ? std::nullopt : std::optional(found.first());
 }
 
-QList<HistoryEntry> OrderHistory::select(const QString &where, const QStringList &parameters, int limit,
-                                         bool newestFirst) {
+std::optional<QList<HistoryEntry>> OrderHistory::select(const QString &where, const QStringList &parameters,
+                                                        int limit, bool newestFirst) {
     QList<HistoryEntry> entries;
-    attempt([&] {
+    const bool readable = attempt([&] {
         const QByteArray sql =
             QStringLiteral("SELECT id, server, fields, placed_at, first_seen, last_seen FROM orders WHERE %1 "
                            "ORDER BY placed_at %2, id %2 LIMIT %3")
@@ -404,6 +409,8 @@ QList<HistoryEntry> OrderHistory::select(const QString &where, const QStringList
         }
         entries = std::move(read);
     });
+    if (!readable)
+        return std::nullopt;
     return entries;
 }
 
@@ -424,6 +431,7 @@ template <typename Work> bool OrderHistory::attempt(Work &&work) {
 void OrderHistory::failed(const std::exception &error, bool damaged) {
     close();
     const QString reason = QString::fromUtf8(error.what());
+    m_problem = reason;
     if (damaged) {
         try {
             const QString keptAs = DataFile::keepAside(m_options.path);
@@ -453,6 +461,8 @@ void OrderHistory::failed(const std::exception &error, bool damaged) {
 
 void OrderHistory::updateAvailability() {
     const bool available = m_db != nullptr && !m_failing;
+    if (available)
+        m_problem.clear();
     if (available == m_available)
         return;
     m_available = available;

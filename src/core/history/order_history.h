@@ -53,6 +53,8 @@ public:
     /// Opens the file (kept aside and started anew when damaged) and prunes it. Never throws.
     void open();
     [[nodiscard]] bool isAvailable() const { return m_available; }
+    /// Why the file cannot be used now ("database is locked"); empty while it can.
+    [[nodiscard]] const QString &problem() const { return m_problem; }
     /// Records every answer the poller applies.
     void follow(ServerPoller *poller);
 
@@ -64,8 +66,9 @@ public:
     /// Orders newest first whose name, telephone, address or id hold every typed word; all orders
     /// for no words. At most `limit`.
     [[nodiscard]] QList<HistoryEntry> search(const QString &typed, int limit = 200);
-    /// Every kept order placed on the local date `day`, in the order they were placed.
-    [[nodiscard]] QList<HistoryEntry> day(QDate day);
+    /// Every kept order placed on the local date `day`, in the order they were placed; none when
+    /// the file cannot be read (problem() says why), which is not a day without orders.
+    [[nodiscard]] std::optional<QList<HistoryEntry>> day(QDate day);
     /// The kept order `orderId` of the server (any spelling of its URL).
     [[nodiscard]] std::optional<HistoryEntry> find(const QString &server, const QString &orderId);
 
@@ -99,8 +102,9 @@ private:
     bool flush();
     void upsert(const OrderModel &order, const QDateTime &seen, bool onlyWhenMissing);
     void insertReceipt(const PendingReceipt &receipt);
-    [[nodiscard]] QList<HistoryEntry> select(const QString &where, const QStringList &parameters, int limit,
-                                             bool newestFirst = true);
+    /// The entries found; none when the file could not be read.
+    [[nodiscard]] std::optional<QList<HistoryEntry>>
+    select(const QString &where, const QStringList &parameters, int limit, bool newestFirst = true);
     /// Handles a failure of the file: keeps a damaged one aside, closes, tells, and retries later.
     void failed(const std::exception &error, bool damaged);
     template <typename Work> bool attempt(Work &&work);
@@ -115,6 +119,7 @@ private:
     qsizetype m_pendingCount = 0;
     QTimer m_retry;
     bool m_failing = false;
+    QString m_problem;
     bool m_available = false;
     std::function<QDateTime()> m_clock = [] {
         return QDateTime::currentDateTime();

@@ -85,17 +85,22 @@ QString timeOf(QByteArrayView line) {
 }
 
 // The listed orders as the archive pass meets them: their ids as they stand in a line, and each
-// id under every name its server had.
+// id under every name its server had; and every name of the servers not heard from yet.
 struct Listed {
     QSet<QByteArray> idTexts;
     QSet<QString> keys;
+    QSet<QString> unheardServers;
 
     [[nodiscard]] bool holds(QByteArrayView line) const {
-        if (!idTexts.contains(JournalIndex::idValueIn(line).toByteArray()))
+        const bool mayBeListed = idTexts.contains(JournalIndex::idValueIn(line).toByteArray());
+        if (!mayBeListed && unheardServers.isEmpty())
             return false;
         const Json parsed = Json::parse(line.begin(), line.end(), nullptr, false);
-        return parsed.is_object() && keys.contains(PrintJournal::serverName(textOf(parsed, "server")) +
-                                                   QLatin1Char('\n') + textOf(parsed, "orderId"));
+        if (!parsed.is_object())
+            return false;
+        const QString server = PrintJournal::serverName(textOf(parsed, "server"));
+        return unheardServers.contains(server) ||
+               (mayBeListed && keys.contains(server + QLatin1Char('\n') + textOf(parsed, "orderId")));
     }
 };
 
@@ -292,7 +297,7 @@ QString PrintJournal::archivePath(const QString &month) const {
     return journal.dir().filePath(QStringLiteral("%1-%2.jsonl").arg(journal.completeBaseName(), month));
 }
 
-int PrintJournal::archive(const QList<OrderKey> &listed, const QDateTime &now) const {
+int PrintJournal::archive(const ListedOrders &listed, const QDateTime &now) const {
     std::ignore = start();
     if (!readable() || !QFileInfo::exists(m_path))
         return 0;
@@ -307,12 +312,16 @@ int PrintJournal::archive(const QList<OrderKey> &listed, const QDateTime &now) c
 
     const JournalIndex &index = JournalIndex::of(m_path);
     Listed still;
-    for (const OrderKey &order : listed) {
+    for (const OrderKey &order : listed.orders) {
         if (!order.orderId)
             continue;
         still.idTexts.insert(idText(order.orderId));
         for (const JournalIndex::KnownName &known : index.namesOf(serverName(order.baseUrl)))
             still.keys.insert(known.name + QLatin1Char('\n') + *order.orderId);
+    }
+    for (const QString &server : listed.unheardServers) {
+        for (const JournalIndex::KnownName &known : index.namesOf(serverName(server)))
+            still.unheardServers.insert(known.name);
     }
     const QString cutoff = now.toUTC().addDays(-daysKept).toString(Qt::ISODateWithMs);
     const QString thisMonth = now.toUTC().toString(QStringLiteral("yyyy-MM"));

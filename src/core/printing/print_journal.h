@@ -9,6 +9,7 @@
 #include "models/order_key.h"
 #include "printing/journal_index.h"
 #include "printing/journal_start.h"
+#include "printing/listed_orders.h"
 #include "printing/printed_copy.h"
 
 namespace tarvo {
@@ -62,9 +63,10 @@ public:
     [[nodiscard]] JournalStart start() const;
 
     /// Moves the lines of copies printed before `now` less daysKept days to the monthly archives
-    /// beside the journal, except lines of the `listed` orders and of servers that moved. Returns
-    /// how many lines moved. A journal that cannot be written is left as it is. Throws IoError.
-    int archive(const QList<OrderKey> &listed, const QDateTime &now) const;
+    /// beside the journal, except lines of the `listed` orders, of its unheard servers and of
+    /// servers that moved. Returns how many lines moved. A journal that cannot be written is left
+    /// as it is. Throws IoError.
+    int archive(const ListedOrders &listed, const QDateTime &now) const;
     /// The archive that holds the lines of `month` ("2024-03").
     [[nodiscard]] QString archivePath(const QString &month) const;
 

@@ -42,8 +42,13 @@ PrinterService::PrinterService(std::shared_ptr<PrintBackend> backend, PrintedOrd
 }
 
 QCoro::Task<bool> PrinterService::printOrders(QList<OrderModel> orders) {
+    ListedOrders listed = ListedOrders::of(orders);
+    return printOrders(std::move(orders), std::move(listed));
+}
+
+QCoro::Task<bool> PrinterService::printOrders(QList<OrderModel> orders, ListedOrders listed) {
     const std::shared_ptr<Shared> shared = m_shared;
-    archiveOldLines(*shared, orders);
+    archiveOldLines(*shared, listed);
     // One order that cannot print (a missing total, a bad time) must not keep every later new order
     // from printing, poll after poll.
     std::exception_ptr firstFailure;
@@ -193,18 +198,15 @@ void PrinterService::recordTakenOver(const Shared &shared, const OrderKey &order
     }
 }
 
-void PrinterService::archiveOldLines(Shared &shared, const QList<OrderModel> &listed) {
+void PrinterService::archiveOldLines(Shared &shared, const ListedOrders &listed) {
     constexpr qint64 dayMs = 24 * 60 * 60 * 1000;
     if (shared.sinceArchived.isValid() && shared.sinceArchived.elapsed() < dayMs)
         return;
     shared.sinceArchived.start();
-    QList<OrderKey> keys;
-    for (const OrderModel &order : listed)
-        keys.append(OrderKey::of(order));
     const PrintJournal &journal = shared.printed.journal();
     const QString failureKey = QStringLiteral("journal-archive:") + journal.path();
     try {
-        std::ignore = journal.archive(keys, QDateTime::currentDateTimeUtc());
+        std::ignore = journal.archive(listed, QDateTime::currentDateTimeUtc());
         FailureReporter::instance().recover(failureKey, QStringLiteral("Archiving the print journal"));
     } catch (const TarvoError &error) {
         // The journal keeps its lines and stays right; it only grows until the next pass.

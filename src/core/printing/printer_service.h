@@ -10,6 +10,7 @@
 
 #include "history/day_totals.h"
 #include "models/order_model.h"
+#include "printing/listed_orders.h"
 #include "printing/print_backend.h"
 #include "printing/printed_orders.h"
 #include "printing/printer_info.h"
@@ -42,7 +43,10 @@ public:
     /// ones from printing; once all were tried the first failure is rethrown. True otherwise. Each
     /// failure is told once (log and operator) through the failure reporter, and so is its end, which
     /// only a receipt that went out brings. At the first run, and a day after the last, the journal's
-    /// lines of orders not among `orders` and printed days ago move to its archive.
+    /// lines of orders printed days ago and not `listed` move to its archive; the lines of a server
+    /// not heard from yet stay.
+    [[nodiscard]] QCoro::Task<bool> printOrders(QList<OrderModel> orders, ListedOrders listed);
+    /// The same where `orders` are all that the servers list.
     [[nodiscard]] QCoro::Task<bool> printOrders(QList<OrderModel> orders);
     /// Prints the order unless it was printed, then registers it. False when it was printed already.
     /// Throws TypeError for an order without `order_id` (an empty one counts as none), and whatever
@@ -72,7 +76,7 @@ private:
     };
 
     [[nodiscard]] static QCoro::Task<bool> autoPrintIn(std::shared_ptr<Shared> shared, OrderModel order);
-    static void archiveOldLines(Shared &shared, const QList<OrderModel> &listed);
+    static void archiveOldLines(Shared &shared, const ListedOrders &listed);
     static void registerPrinted(const Shared &shared, const OrderKey &order);
     /// Whether this station prints the order now, asking the shop register.
     static void recordTakenOver(const Shared &shared, const OrderKey &order, const QString &station);

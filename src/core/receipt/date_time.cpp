@@ -37,7 +37,7 @@ int zoneOffsetSeconds(const QString &zone, const QString &text) {
 } // namespace
 
 QDateTime ParsedDateTime::toDateTime() const {
-    return QDateTime(date, time, utc ? Qt::UTC : Qt::LocalTime);
+    return instant.isValid() ? instant : QDateTime(date, time, Qt::LocalTime);
 }
 
 ParsedDateTime parseDateTime(const QString &text) {
@@ -57,9 +57,12 @@ ParsedDateTime parseDateTime(const QString &text) {
 
     const QString zone = match.captured(8);
     if (zone.isEmpty())
-        return {date, time, false};
-    const QDateTime utc = QDateTime(date, time, Qt::UTC).addSecs(-zoneOffsetSeconds(zone, text));
-    return {utc.date(), utc.time(), true};
+        return {date, time, {}};
+    // A time sent with its zone is a moment: the counter reads it on its own clock, so a due time
+    // sent in UTC is not an hour off all summer.
+    const QDateTime instant = QDateTime(date, time, Qt::UTC).addSecs(-zoneOffsetSeconds(zone, text));
+    const QDateTime local = instant.toLocalTime();
+    return {local.date(), local.time(), instant};
 }
 
 QString getDaySuffix(int day) {

@@ -7,12 +7,13 @@
 
 namespace tarvo {
 
-/// A date-time text as read: the clock fields exactly as written (local time), or converted to UTC
-/// when the text carries a zone designator. Never converted to the computer's own zone.
+/// A date-time text as read, as the station's clock shows it: the fields exactly as written when
+/// the text names no zone (a local time, shown as written even in an hour that a clock change
+/// skips), or the instant a zone designator fixes, in the station's own zone.
 struct ParsedDateTime {
     QDate date;
     QTime time;
-    bool utc = false;
+    QDateTime instant; ///< the moment a zone designator fixes; invalid without one
 
     [[nodiscard]] QDateTime toDateTime() const;
 };

@@ -10,6 +10,7 @@
 
 #include "errors.h"
 #include "models/server_url.h"
+#include "shop/pg_connect_options.h"
 #include "shop/pq_library.h"
 #include "shop/socket_wait.h"
 
@@ -84,7 +85,17 @@ QCoro::Task<> PgConnection::open(QString conninfo, std::chrono::milliseconds lim
     const std::shared_ptr<Handle> handle = m_handle;
     const QDeadlineTimer deadline(limit);
     handle->reset();
-    handle->conn = pq().PQconnectStart(conninfo.toUtf8().constData());
+    // libpq is handed the settings read apart, never the text: see PgConnectOptions.
+    PgConnectOptions options;
+    try {
+        options = PgConnectOptions::parse(conninfo);
+        co_await options.lookUpHosts(remaining(deadline));
+    } catch (const IoError &error) {
+        throw IoError(QStringLiteral("shop register: ") + error.text());
+    }
+    const std::vector<const char *> keywords = options.keywords();
+    const std::vector<const char *> values = options.values();
+    handle->conn = pq().PQconnectStartParams(keywords.data(), values.data(), 0);
     if (!handle->conn)
         throw IoError(QStringLiteral("shop register: out of memory"));
     if (pq().PQstatus(handle->conn) == CONNECTION_BAD)

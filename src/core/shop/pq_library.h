@@ -7,7 +7,7 @@
 #define TARVO_PQ_FUNCTIONS(X)                                                                                \
     X(PQclear)                                                                                               \
     X(PQconnectPoll)                                                                                         \
-    X(PQconnectStart)                                                                                        \
+    X(PQconnectStartParams)                                                                                  \
     X(PQconninfoFree)                                                                                        \
     X(PQconninfoParse)                                                                                       \
     X(PQconsumeInput)                                                                                        \

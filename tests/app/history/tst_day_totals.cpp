@@ -2,9 +2,14 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sqlite3.h>
+#include <time.h>
+
+#include "config/data_directory.h"
 #include "controllers/history_controller.h"
 #include "history/day_totals_csv.h"
 #include "history/order_history.h"
@@ -90,7 +95,17 @@ private:
         return *m_controller;
     }
 
+    [[nodiscard]] qsizetype printedJobs() const {
+        return QDir(m_printer->path()).entryList(QDir::Files).size();
+    }
+
 private slots:
+    void initTestCase() {
+        // A zone with a summer time, so that a day's edges and the hour the clocks skip are real.
+        qputenv("TZ", "Europe/London");
+        tzset();
+    }
+
     void init() {
         test::resetDataDirectory();
         FailureReporter::instance().forgetAll();
@@ -249,6 +264,86 @@ private slots:
         QVERIFY2(text.contains(QString("Ended orders, not in the sums: %1").arg(ended)), qPrintable(text));
         for (const QString &line : unreadable)
             QVERIFY2(text.contains(line), qPrintable(line + " not in\n" + text));
+    }
+
+    // A history that cannot be read is no day without orders: the page gives the reason in place of
+    // the figures, and neither a summary of zeros is printed nor a CSV of zeros saved. The figures
+    // come back by themselves once the file can be read.
+    void unreadableHistoryGivesNoFigures_data() {
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("locked by another program") << "locked";
+        QTest::newRow("a folder in its place") << "folder";
+    }
+    void unreadableHistoryGivesNoFigures() {
+        QFETCH(QString, cause);
+        const QString path = OrderHistory::defaultPath();
+        m_history->recordAnswer({orderFrom("A|1|2024-03-01 12:00:00|accepted|12.50|card|Delivery|0|")});
+        m_history.reset();
+        sqlite3 *other = nullptr;
+        if (cause == "locked") {
+            QCOMPARE(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        } else {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkpath(path + "/inside"));
+        }
+        const auto release = [&] {
+            if (other) {
+                sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+                sqlite3_close(other);
+                other = nullptr;
+            }
+            if (QFileInfo(path).isDir())
+                QDir(path).removeRecursively();
+        };
+        auto releaseAtTheEnd = qScopeGuard(release);
+        OrderHistory::Options options;
+        options.retryInterval = std::chrono::milliseconds(100);
+        m_history = std::make_unique<OrderHistory>(options);
+        m_history->open();
+        QSignalSpy dialogs(m_dialogs.get(), &DialogService::messageRequested);
+        HistoryController &controller = controllerWith({});
+
+        QVERIFY2(controller.dayTotalsProblem().contains("cannot be read") &&
+                     controller.dayTotalsProblem().contains(path),
+                 qPrintable(controller.dayTotalsProblem()));
+        QCOMPARE(controller.dayTotalsView(), QVariantMap());
+        QCOMPARE(controller.exportDayCsv(), QString());
+        QVERIFY(!QFileInfo::exists(DataDirectory::filePath("exports/day-totals-2024-03-01.csv")));
+        controller.printDaySummary();
+        QCoreApplication::processEvents();
+        QCOMPARE(printedJobs(), 0);
+        QCOMPARE(dialogs.size(), 2);
+        QVERIFY2(dialogs.at(0).at(1).toString().startsWith("The day totals were not saved. The figures of "),
+                 qPrintable(dialogs.at(0).at(1).toString()));
+        QVERIFY2(dialogs.at(1).at(1).toString().startsWith("The day summary was not printed. "),
+                 qPrintable(dialogs.at(1).at(1).toString()));
+
+        release();
+        QTRY_VERIFY_WITH_TIMEOUT(controller.dayTotalsProblem().isEmpty(), 5000);
+        QCOMPARE(controller.totals().orders, cause == "locked" ? 1 : 0);
+        QVERIFY(!controller.exportDayCsv().isEmpty());
+    }
+
+    // The day an order counts on is the station's: a time sent with its zone is read on the local
+    // clock, and one written without a zone keeps its day even in the hour the clocks skip.
+    void dayOfAnOrderIsTheLocalDay_data() {
+        QTest::addColumn<QString>("placed");
+        QTest::addColumn<QString>("day");
+        QTest::newRow("the hour the clocks skip in spring") << "2024-03-31 01:30:00"
+                                                            << "2024-03-31";
+        QTest::newRow("UTC past local midnight in summer") << "2024-06-30T23:30:00Z"
+                                                           << "2024-07-01";
+        QTest::newRow("an offset before local midnight") << "2024-07-01T00:30:00+02:00"
+                                                         << "2024-06-30";
+    }
+    void dayOfAnOrderIsTheLocalDay() {
+        QFETCH(QString, placed);
+        QFETCH(QString, day);
+        HistoryController &controller = controllerWith({"A|1|" + placed + "|accepted|7|card|Delivery|0|"});
+        controller.showDay(day);
+        QCOMPARE(controller.totals().orders, 1);
+        QCOMPARE(controller.dayTotalsView().value("total").toString(), QString("£7.00"));
     }
 
     void csvCellsAreQuotedAndNeverFormulas() {

@@ -1,6 +1,8 @@
 #include <QAbstractItemModelTester>
 #include <QtTest>
 
+#include <time.h>
+
 #include "models/order_list_model.h"
 #include "models/order_presenter.h"
 
@@ -30,6 +32,67 @@ class TestOrderListModel : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+        // A zone with a summer time: a time read as UTC would be an hour off half the year.
+        qputenv("TZ", "Europe/London");
+        tzset();
+    }
+
+    // The card and the details panel show an order's times on the station's clock: a time sent
+    // with a zone (Z or an offset) is read in the station's own zone; one without a zone is a local
+    // time and is shown as written, even in the hour the clocks skip in spring.
+    void timesOnTheStationsClock_data() {
+        QTest::addColumn<QString>("placed");
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<QString>("dateLine");
+        QTest::addColumn<QString>("placedClock");
+        QTest::addColumn<QString>("dueClock");
+        QTest::newRow("UTC in summer") << "2024-07-01T17:05:00Z"
+                                       << "2024-07-01T17:45:00.000Z"
+                                       << "Mon 1st Jul"
+                                       << "6:05 PM"
+                                       << "6:45 PM";
+        QTest::newRow("UTC in winter") << "2024-01-15T17:05:00Z"
+                                       << "2024-01-15T17:45:00Z"
+                                       << "Mon 15th Jan"
+                                       << "5:05 PM"
+                                       << "5:45 PM";
+        QTest::newRow("an offset, across local midnight") << "2024-07-01T00:30:00+02:00"
+                                                          << "2024-06-30T23:15:00-01:00"
+                                                          << "Sun 30th Jun"
+                                                          << "11:30 PM"
+                                                          << "1:15 AM";
+        QTest::newRow("no zone: as written") << "2024-07-01 17:05:00"
+                                             << "2024-07-01 17:45:00"
+                                             << "Mon 1st Jul"
+                                             << "5:05 PM"
+                                             << "5:45 PM";
+        QTest::newRow("no zone, in the hour the clocks skip") << "2024-03-31 01:30:00"
+                                                              << "2024-03-31 01:50:00"
+                                                              << "Sun 31st Mar"
+                                                              << "1:30 AM"
+                                                              << "1:50 AM";
+    }
+    void timesOnTheStationsClock() {
+        QFETCH(QString, placed);
+        QFETCH(QString, due);
+        QFETCH(QString, dateLine);
+        QFETCH(QString, placedClock);
+        QFETCH(QString, dueClock);
+        OrderModel o = order("9");
+        o.order_time = placed;
+        o.order_for_time = due;
+        o.delivery_collection = QStringLiteral("Delivery");
+        const QVariantMap view = OrderPresenter::details(o);
+        QCOMPARE(view.value("dateLine").toString(), dateLine + ", Delivery");
+        QCOMPARE(view.value("placedLine").toString(), "Placed: " + placedClock);
+        QCOMPARE(view.value("dueLine").toString(), "Due: " + dueClock);
+        OrderListModel cards;
+        cards.replaceAll({o});
+        QCOMPARE(cards.data(cards.index(0), OrderListModel::PlacedTimeRole).toString(), placedClock);
+        QCOMPARE(cards.data(cards.index(0), OrderListModel::DueTimeRole).toString(), dueClock);
+    }
+
     void mergesInPlace_data() {
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<QStringList>("after");

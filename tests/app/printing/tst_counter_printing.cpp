@@ -171,6 +171,36 @@ private slots:
         QVERIFY(!mapped.contains("/libpq.so"));
     }
 
+    // A start where one server answers before the other: the journal's lines of the slower
+    // server's order, printed days ago and still being processed there, are not archived before it
+    // answers, and the order does not print again.
+    void slowerServersOrderPrintedDaysAgoStaysPrinted() {
+        FakeOrderServer slower;
+        UrlService().save({RemoteSource{1, m_server->baseUrl(), "token", 1},
+                           RemoteSource{2, slower.baseUrl(), "token", 1}});
+        Json line = Json::object();
+        line["time"] = QDateTime::currentDateTimeUtc().addDays(-4).toString(Qt::ISODateWithMs).toStdString();
+        line["server"] = PrintJournal::serverName(slower.baseUrl()).toStdString();
+        line["orderId"] = "17";
+        line["copy"] = 1;
+        line["copies"] = 1;
+        line["printer"] = "Counter";
+        line["kind"] = "auto";
+        line["outcome"] = "sent";
+        const QByteArray printedDaysAgo = QByteArray::fromStdString(line.dump()) + '\n';
+        writeRaw(journal(), printedDaysAgo);
+        m_server->script(ApiClient::ordersPath, listing({order("41", "18:00")}));
+        FakeReply late = listing({order("17", "17:00")});
+        late.delay = std::chrono::milliseconds(400);
+        slower.script(ApiClient::ordersPath, late);
+
+        startStation();
+        // The slower server's third ask starts once its first two answers were applied.
+        QTRY_VERIFY_WITH_TIMEOUT(slower.requestsTo(ApiClient::ordersPath).size() >= 3, 20000);
+        QCOMPARE(receiptFiles(), 1);
+        QVERIFY2(readRaw(journal()).startsWith(printedDaysAgo), readRaw(journal()).constData());
+    }
+
     void damagedJournal_data() {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<bool>("keptAside");

@@ -42,6 +42,8 @@ private slots:
     void checkConfigRejectsABrokenSetup();
     void checkConfigReadsThePrintRecords_data();
     void checkConfigReadsThePrintRecords();
+    void checkConfigNeverShowsTheShopPassword_data();
+    void checkConfigNeverShowsTheShopPassword();
 
 private:
     [[nodiscard]] QString place(const QString &name) const;
@@ -332,6 +334,31 @@ void CommandLineTest::checkConfigReadsThePrintRecords() {
     QCOMPARE(run.exitCode, problem ? 1 : 0);
     // A check changes nothing: the files stay where and as they were.
     QCOMPARE(QDir(m_dataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+void CommandLineTest::checkConfigNeverShowsTheShopPassword_data() {
+    QTest::addColumn<QByteArray>("database");
+    QTest::addColumn<QStringList>("hidden"); // pieces of the password
+    QTest::newRow("URL with a bare % in the password")
+        << QByteArray("postgresql://tarvo:50%off@shop-db.invalid/tarvo") << QStringList{"50%off", "%off"};
+    QTest::newRow("pairs with a blank in the password")
+        << QByteArray("host=shop-db.invalid user=tarvo password=ab cd dbname=tarvo")
+        << QStringList{"ab cd", "\"cd\""};
+}
+
+// A connection string that cannot be read is told by a fixed message: the client library's own
+// quotes the piece it could not read, which is the password.
+void CommandLineTest::checkConfigNeverShowsTheShopPassword() {
+    QFETCH(QByteArray, database);
+    QFETCH(QStringList, hidden);
+    writeSettings(QStringLiteral("home"), "[shop]\ndatabase = " + database + "\n");
+
+    const Run run = station({QStringLiteral("--check-config")});
+    QVERIFY2(run.err.contains(QStringLiteral("the [shop] database setting cannot be read")),
+             qPrintable(run.err));
+    for (const QString &piece : hidden)
+        QVERIFY2(!(run.out + run.err).contains(piece), qPrintable(run.out + run.err));
+    QCOMPARE(run.exitCode, 1);
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)

@@ -1,9 +1,18 @@
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 #include <QDir>
+#include <QLocalSocket>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
+
+#include <dlfcn.h>
+#include <netdb.h>
 
 #include <QCoroTimer>
 
@@ -29,6 +38,65 @@ using namespace tarvo::test;
 using namespace std::chrono_literals;
 
 namespace {
+
+// A name that only a slow name server knows: it answers once the window's event loop has turned
+// while it was asked, and after five seconds at the latest (libpq asking on the window's thread
+// would leave it no turn).
+const char *const slowName = "shop-db.slow-name-server.test";
+std::thread::id windowThread;
+std::atomic<bool> slowLookupRuns{false};
+std::atomic<int> slowLookupsOnTheWindowThread{0};
+std::atomic<int> turnsDuringSlowLookups{0};
+
+} // namespace
+
+// Every name lookup of this process passes here first: the test executable's own getaddrinfo comes
+// before the C library's, also for libpq.
+extern "C" int getaddrinfo(const char *node, const char *service, const struct addrinfo *hints,
+                           struct addrinfo **result) {
+    using Lookup = int (*)(const char *, const char *, const struct addrinfo *, struct addrinfo **);
+    static const auto system = reinterpret_cast<Lookup>(dlsym(RTLD_NEXT, "getaddrinfo"));
+    if (!node || std::strcmp(node, slowName) != 0)
+        return system(node, service, hints, result);
+    if (std::this_thread::get_id() == windowThread)
+        ++slowLookupsOnTheWindowThread;
+    slowLookupRuns = true;
+    for (int waited = 0; waited < 5000 && turnsDuringSlowLookups == 0; waited += 10)
+        std::this_thread::sleep_for(10ms);
+    slowLookupRuns = false;
+    return system("127.0.0.1", service, hints, result);
+}
+
+namespace {
+
+// Carries TCP connections on 127.0.0.1 to the test server, which listens on its unix socket only.
+class TcpToSocket : public QObject {
+public:
+    explicit TcpToSocket(QString socketPath)
+        : m_socketPath(std::move(socketPath)) {
+        connect(&m_server, &QTcpServer::newConnection, this, &TcpToSocket::carry);
+        m_server.listen(QHostAddress::LocalHost);
+    }
+    [[nodiscard]] quint16 port() const { return m_server.serverPort(); }
+
+private:
+    void carry() {
+        while (QTcpSocket *client = m_server.nextPendingConnection()) {
+            auto *server = new QLocalSocket(client);
+            server->connectToServer(m_socketPath);
+            server->waitForConnected(5000);
+            connect(client, &QTcpSocket::readyRead, server,
+                    [client, server] { server->write(client->readAll()); });
+            connect(server, &QLocalSocket::readyRead, client,
+                    [client, server] { client->write(server->readAll()); });
+            connect(server, &QLocalSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+            connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+        }
+    }
+
+    QString m_socketPath;
+    QTcpServer m_server;
+};
 
 // Holds every job until release(), or fails it: a printer the test controls.
 class HeldPrintBackend : public PrintBackend {
@@ -346,6 +414,60 @@ private slots:
         fresh.close();
         stations.clear();
         std::ignore = runTask(admin.exec("DROP DATABASE " + name.toUtf8(), {}, 5s));
+    }
+
+    // A setting that cannot be read is told by a fixed message, in the log, the dialog and the
+    // register's reason: the client library's own quotes the piece it could not read, the password.
+    void unreadableSettingIsToldWithoutItsText_data() {
+        QTest::addColumn<QString>("conninfo");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("URL with a bare % in the password")
+            << "postgresql://tarvo:50%off@shop-db.invalid/tarvo"
+            << "50%off";
+        QTest::newRow("pairs with a blank in the password")
+            << "host=shop-db.invalid user=tarvo password=ab cd dbname=tarvo"
+            << "\"cd\"";
+    }
+    void unreadableSettingIsToldWithoutItsText() {
+        QFETCH(QString, conninfo);
+        QFETCH(QString, password);
+        QSignalSpy dialogs(&FailureReporter::instance(), &FailureReporter::operatorMustSee);
+        ShopRegister shop({conninfo, QStringLiteral("Counter"), 5s, 1h, 1h, {}});
+        const OrderKey order = OrderKey::of(ordersOf(QStringLiteral("https://orders.example"), 1).first());
+        QCOMPARE(runTask(shop.claim(order)).outcome, ShopRegister::Outcome::Unreachable);
+
+        QString told = QString::fromUtf8(test::readRaw(DataDirectory::logFile())) + shop.downReason();
+        QCOMPARE(dialogs.size(), 1);
+        told += dialogs.first().first().toString();
+        QVERIFY2(told.contains(QStringLiteral("the [shop] database setting cannot be read")),
+                 qPrintable(told));
+        QVERIFY2(!told.contains(password), qPrintable(told));
+    }
+
+    // libpq looks a host name up with the blocking call on the thread that connects: the register
+    // has it looked up on another thread first, so the window keeps turning while a name server
+    // takes its time, and connects to the address found.
+    void hostNameIsLookedUpOffTheWindowThread() {
+        windowThread = std::this_thread::get_id();
+        TcpToSocket tcp(QDir(qEnvironmentVariable("TARVO_PG_DIR")).filePath(QStringLiteral(".s.PGSQL.5432")));
+        QTimer turns;
+        connect(&turns, &QTimer::timeout, this, [] {
+            if (slowLookupRuns)
+                ++turnsDuringSlowLookups;
+        });
+        turns.start(1);
+        ShopRegister shop({QStringLiteral("host=%1 port=%2 user=tarvo dbname=tarvo")
+                               .arg(QLatin1String(slowName))
+                               .arg(tcp.port()),
+                           QStringLiteral("Counter"),
+                           10s,
+                           1h,
+                           1h,
+                           {}});
+        const OrderKey order = OrderKey::of(ordersOf(QStringLiteral("https://orders.example"), 1).first());
+        QCOMPARE(runTask(shop.claim(order), 20s).outcome, ShopRegister::Outcome::Won);
+        QCOMPARE(slowLookupsOnTheWindowThread.load(), 0);
+        QVERIFY(turnsDuringSlowLookups > 0);
     }
 
     // The connection string as a person sees it: no password, whichever way it was written.

@@ -58,12 +58,16 @@ private slots:
         QTest::newRow("fraction") << "2024-07-04 16:20:30.123456"
                                   << "Thu 4th Jul"
                                   << "4:20 PM";
-        QTest::newRow("Z shown in UTC") << "2024-03-01T23:30:00Z"
-                                        << "Fri 1st Mar"
-                                        << "11:30 PM";
-        QTest::newRow("offset converted to UTC across midnight") << "2024-03-01T00:30:00+01:00"
-                                                                 << "Thu 29th Feb"
-                                                                 << "11:30 PM";
+        // London's clock in winter is UTC; in summer it is an hour ahead.
+        QTest::newRow("Z on the local clock in winter") << "2024-03-01T23:30:00Z"
+                                                        << "Fri 1st Mar"
+                                                        << "11:30 PM";
+        QTest::newRow("Z on the local clock in summer, past midnight") << "2024-07-01T23:30:00Z"
+                                                                       << "Tue 2nd Jul"
+                                                                       << "12:30 AM";
+        QTest::newRow("offset on the local clock across midnight") << "2024-03-01T00:30:00+01:00"
+                                                                   << "Thu 29th Feb"
+                                                                   << "11:30 PM";
         QTest::newRow("negative offset without colon") << "2024-03-01T22:00:00-0230"
                                                        << "Sat 2nd Mar"
                                                        << "12:30 AM";

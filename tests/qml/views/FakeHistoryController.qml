@@ -15,6 +15,7 @@ QtObject {
     property string day: "2024-03-01"
     property string dayLabel: "Fri 1st Mar 2024"
     property var dayTotals: ({})
+    property string dayTotalsProblem: ""
     /// Every call, as [name, arguments...], in order.
     property var calls: []
 
@@ -25,6 +26,7 @@ QtObject {
         selectedOrderKey = "";
         selectedOrder = {};
         dayTotals = {};
+        dayTotalsProblem = "";
         calls = [];
     }
 

@@ -87,6 +87,25 @@ Item {
             compare(fake.calls, [["previousDay"], ["printDaySummary"], ["exportDayCsv"]]);
         }
 
+        // A day that cannot be read shows why, in place of figures, and offers nothing to print or save.
+        function test_unreadableDayShowsItsReason() {
+            fake.dayTotalsProblem = "The figures of Fri 1st Mar 2024 cannot be read: the order history is locked.";
+            const page = createTemporaryObject(pageComponent, root);
+            mouseClick(findChild(page, "dayTotalsTab"));
+            const panel = findChild(page, "dayTotals");
+            tryVerify(() => panel.visible);
+            const problem = findChild(panel, "dayTotalsProblem");
+            verify(problem.visible);
+            compare(problem.text, fake.dayTotalsProblem);
+            verify(!findChild(panel, "dayFigures").visible);
+            verify(!findChild(panel, "printDaySummary").enabled);
+            verify(!findChild(panel, "exportDayCsv").enabled);
+            fake.dayTotalsProblem = "";
+            verify(!problem.visible);
+            verify(findChild(panel, "dayFigures").visible);
+            verify(findChild(panel, "exportDayCsv").enabled);
+        }
+
         function test_unusableHistoryIsSaid() {
             const page = createTemporaryObject(pageComponent, root);
             verify(!findChild(page, "historyUnavailable").visible);

@@ -88,68 +88,85 @@ Rectangle {
                 }
             }
 
-            FigureRow {
-                label: "Orders (" + (root.totals.orders ?? 0) + ")"
-                value: root.totals.total ?? ""
-            }
-            FigureRow {
-                label: "Paid online"
-                value: root.totals.paid ?? ""
-            }
-            FigureRow {
-                label: "To pay (cash)"
-                value: root.totals.toPay ?? ""
-            }
-            GroupList {
-                title: "Payment method"
-                groups: root.totals.byPayment ?? []
-            }
-            GroupList {
-                title: "Delivery or collection"
-                groups: root.totals.byFulfilment ?? []
-            }
-            GroupList {
-                title: "Server"
-                groups: root.totals.byServer ?? []
-            }
-            Item {
-                width: 1
-                height: 6
-            }
-            FigureRow {
-                label: "Discounts"
-                value: root.totals.discounts ?? ""
-            }
-            FigureRow {
-                label: "Delivery charges"
-                value: root.totals.deliveryCharges ?? ""
-            }
-            FigureRow {
-                label: "Receipts printed"
-                value: String(root.totals.receipts ?? 0)
-            }
-            FigureRow {
-                label: "Reprints"
-                value: String(root.totals.reprints ?? 0)
-            }
-            FigureRow {
-                label: "Ended orders, not in the sums"
-                value: String(root.totals.ended ?? 0)
-            }
             Label {
-                visible: (root.totals.unreadable ?? []).length > 0
-                topPadding: 6
-                font.bold: true
+                objectName: "dayTotalsProblem"
+                visible: root.controller.dayTotalsProblem !== ""
+                width: parent.width
+                wrapMode: Text.Wrap
                 color: "#C62828"
-                text: "Unreadable, not in the sums"
+                text: root.controller.dayTotalsProblem
             }
-            Repeater {
-                model: root.totals.unreadable ?? []
+
+            // Hidden while the day cannot be read: no figure is better than a zero that is not true.
+            Column {
+                objectName: "dayFigures"
+                visible: root.controller.dayTotalsProblem === ""
+                width: parent.width
+                spacing: 4
+
+                FigureRow {
+                    label: "Orders (" + (root.totals.orders ?? 0) + ")"
+                    value: root.totals.total ?? ""
+                }
+                FigureRow {
+                    label: "Paid online"
+                    value: root.totals.paid ?? ""
+                }
+                FigureRow {
+                    label: "To pay (cash)"
+                    value: root.totals.toPay ?? ""
+                }
+                GroupList {
+                    title: "Payment method"
+                    groups: root.totals.byPayment ?? []
+                }
+                GroupList {
+                    title: "Delivery or collection"
+                    groups: root.totals.byFulfilment ?? []
+                }
+                GroupList {
+                    title: "Server"
+                    groups: root.totals.byServer ?? []
+                }
+                Item {
+                    width: 1
+                    height: 6
+                }
+                FigureRow {
+                    label: "Discounts"
+                    value: root.totals.discounts ?? ""
+                }
+                FigureRow {
+                    label: "Delivery charges"
+                    value: root.totals.deliveryCharges ?? ""
+                }
+                FigureRow {
+                    label: "Receipts printed"
+                    value: String(root.totals.receipts ?? 0)
+                }
+                FigureRow {
+                    label: "Reprints"
+                    value: String(root.totals.reprints ?? 0)
+                }
+                FigureRow {
+                    label: "Ended orders, not in the sums"
+                    value: String(root.totals.ended ?? 0)
+                }
                 Label {
-                    required property string modelData
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: modelData
+                    visible: (root.totals.unreadable ?? []).length > 0
+                    topPadding: 6
+                    font.bold: true
+                    color: "#C62828"
+                    text: "Unreadable, not in the sums"
+                }
+                Repeater {
+                    model: root.totals.unreadable ?? []
+                    Label {
+                        required property string modelData
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: modelData
+                    }
                 }
             }
 
@@ -158,11 +175,13 @@ Rectangle {
                 spacing: 8
                 Button {
                     objectName: "printDaySummary"
+                    enabled: root.controller.dayTotalsProblem === ""
                     text: "Print day summary"
                     onClicked: root.controller.printDaySummary()
                 }
                 Button {
                     objectName: "exportDayCsv"
+                    enabled: root.controller.dayTotalsProblem === ""
                     text: "Export CSV"
                     onClicked: root.controller.exportDayCsv()
                 }
