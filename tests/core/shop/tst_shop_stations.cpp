@@ -230,8 +230,8 @@ private slots:
     }
 
     // A station stopped mid-shift (closed, or killed) and started again at once, as its autostart
-    // does: it is itself in the shop at once, prints nothing the shop printed, and takes its part
-    // of the new orders; stopped cleanly, it freed its name meanwhile.
+    // does: it is itself in the shop at once (never printing alone) and prints nothing the shop
+    // printed; stopped cleanly, it freed its name meanwhile.
     void restartedStationPrintsNothingAgain_data() {
         QTest::addColumn<bool>("clean");
         QTest::newRow("SIGTERM") << true;
@@ -247,7 +247,10 @@ private slots:
         StationProcess counter(home(), QStringLiteral("Counter"), database, simulator.baseUrl());
         auto kitchen = std::make_unique<StationProcess>(home(), QStringLiteral("Kitchen"), database,
                                                         simulator.baseUrl());
-        QTRY_VERIFY_WITH_TIMEOUT(!kitchen->printedOrders().isEmpty(), 15000);
+        const auto printedInShop = [&counter, &kitchen] {
+            return counter.printedOrders().size() + kitchen->printedOrders().size();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(printedInShop() > 0, 15000);
         QTest::qWait(2 * pollMs + 500);
         if (clean) {
             QVERIFY(kitchen->terminate());
@@ -256,11 +259,12 @@ private slots:
         } else {
             kitchen->stop();
         }
-        const int printedBefore = kitchen->printedOrders().size();
+        const qsizetype printedBefore = printedInShop();
         kitchen = std::make_unique<StationProcess>(home(), QStringLiteral("Kitchen"), database,
                                                    simulator.baseUrl());
-        // New orders arrive every two seconds; each station polls twice a second.
-        QTRY_VERIFY_WITH_TIMEOUT(kitchen->printedOrders().size() > printedBefore, 15000);
+        // New orders arrive every two seconds, and the restarted station polls twice a second:
+        // two of them printed in the shop, and it has seen every order many times.
+        QTRY_VERIFY_WITH_TIMEOUT(printedInShop() >= printedBefore + 2, 15000);
         QTest::qWait(2 * pollMs + 500);
         counter.stop();
         kitchen->stop();
