@@ -24,6 +24,7 @@
 #include "reporting/log_service.h"
 #include "station.h"
 #include "storage/startup_cleanup.h"
+#include "system/termination_signal.h"
 
 Q_IMPORT_QML_PLUGIN(TarvoPlugin)
 
@@ -111,6 +112,7 @@ int main(int argc, char *argv[]) {
         toolkitHandler = qInstallMessageHandler(reportFatalStart);
         QGuiApplication app(argc, argv);
         qInstallMessageHandler(toolkitHandler);
+        tarvo::TerminationSignal::quitOnIt();
         tarvo::Station station;
         enablePlatformOverrideForDesktop();
         QCoreApplication::setApplicationName(QStringLiteral("Tarvo"));

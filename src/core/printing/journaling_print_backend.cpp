@@ -26,7 +26,7 @@ QCoro::Task<QList<PrinterInfo>> JournalingPrintBackend::listPrinters() {
 QCoro::Task<> JournalingPrintBackend::printPdf(QString printerId, QByteArray pdf, QString jobName,
                                                QSizeF pageSize) {
     const std::shared_ptr<PrintBackend> printer = m_printer;
-    ++m_copy;
+    co_await nextCopy();
     co_await recorded(printerId, printer->printPdf(printerId, std::move(pdf), std::move(jobName), pageSize));
 }
 
@@ -42,8 +42,14 @@ QCoro::Task<> JournalingPrintBackend::printLayout(QString printerId,
                                                   std::shared_ptr<const ReceiptDocument> receipt,
                                                   QString jobName) {
     const std::shared_ptr<PrintBackend> printer = m_printer;
-    ++m_copy;
+    co_await nextCopy();
     co_await recorded(printerId, printer->printLayout(printerId, std::move(receipt), std::move(jobName)));
+}
+
+QCoro::Task<> JournalingPrintBackend::nextCopy() {
+    ++m_copy;
+    if (m_copy > 1 && m_beforeNextCopy)
+        co_await m_beforeNextCopy();
 }
 
 QCoro::Task<> JournalingPrintBackend::recorded(QString printerId, QCoro::Task<> printing) {

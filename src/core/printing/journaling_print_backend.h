@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QHash>
@@ -33,10 +34,13 @@ public:
     [[nodiscard]] bool journalFailed() const { return m_journalFailed; }
     /// Names, on every copy's line, the shop station whose stale claim this print took over.
     void setTakenOverFrom(QString station) { m_takenOverFrom = std::move(station); }
+    /// Awaited before each copy after the first (the shop register renews its claim there).
+    void setBeforeNextCopy(std::function<QCoro::Task<>()> before) { m_beforeNextCopy = std::move(before); }
 
 private:
     /// Awaits one copy's `printing` and records how it went; a failure goes on to the caller.
     QCoro::Task<> recorded(QString printerId, QCoro::Task<> printing);
+    QCoro::Task<> nextCopy();
     void record(const QString &printerId, std::optional<QString> failure);
 
     std::shared_ptr<PrintBackend> m_printer;
@@ -48,6 +52,7 @@ private:
     int m_copy = 0;
     bool m_journalFailed = false;
     QString m_takenOverFrom;
+    std::function<QCoro::Task<>()> m_beforeNextCopy;
 };
 
 } // namespace tarvo

@@ -141,6 +141,8 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
             co_return false;
         shop = claim.outcome;
         journaling->setTakenOverFrom(claim.takenFrom);
+        if (shop == ShopRegister::Outcome::Won)
+            journaling->setBeforeNextCopy([register_ = shared->shop, key] { return register_->renew(key); });
     }
     const QString label = UrlService().serverLabel(order.url.value_or(QString()));
     const OrderModel printed = order;
@@ -149,6 +151,8 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
         co_await generatePDF(std::move(order), journaling, setting, label);
     } catch (...) {
         failure = std::current_exception();
+        if (!PrintFailure::isOrderFault(failure))
+            shared->sincePrinterFailed.start();
     }
     if (shop == ShopRegister::Outcome::Won) {
         if (failure)
@@ -175,9 +179,13 @@ QCoro::Task<ShopRegister::Claim> PrinterService::claimInShop(std::shared_ptr<Sha
     ShopRegister &shop = *shared->shop;
     if (shop.printedElsewhere(key))
         co_return ShopRegister::Claim{ShopRegister::Outcome::Lost, {}};
-    // A station whose printer fails leaves the order to the others while any is live; alone, it
-    // keeps trying, since its own receipt is the only one the order can get.
-    if (FailureReporter::instance().isFailing(PrintFailure::printerKey()) && shop.hasLivePeer())
+    // A station whose printer failed leaves the orders to the others while any is live, for a lease;
+    // then it tries the next one again, so that a printer that came back prints even when every
+    // station's printer had failed. A printer still broken gives that order back at once. Alone, the
+    // station keeps trying, since its own receipt is the only one the order can get.
+    const QElapsedTimer &sinceFailed = shared->sincePrinterFailed;
+    if (FailureReporter::instance().isFailing(PrintFailure::printerKey()) && sinceFailed.isValid() &&
+        sinceFailed.elapsed() < shop.lease().count() && shop.hasLivePeer())
         co_return ShopRegister::Claim{ShopRegister::Outcome::Lost, {}};
     const ShopRegister::Claim claim = co_await shop.claim(key);
     if (!claim.takenFrom.isEmpty())

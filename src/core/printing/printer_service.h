@@ -72,6 +72,7 @@ private:
         SerialGate gate;
         std::shared_ptr<ShopRegister> shop; ///< null without a shop database
         QElapsedTimer sinceArchived;        ///< steady, so a clock set back does not stop the passes
+        QElapsedTimer sincePrinterFailed;   ///< since an automatic print last failed at the printer
         PrintedListener printedListener;
     };
 

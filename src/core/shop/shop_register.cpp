@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSysInfo>
-#include <QUuid>
 
 #include "config/station_config.h"
 #include "errors.h"
@@ -15,6 +16,7 @@
 #include "reporting/failure_reporter.h"
 #include "reporting/log_service.h"
 #include "shop/shop_schema.h"
+#include "shop/station_identity.h"
 
 namespace tarvo {
 namespace {
@@ -58,16 +60,24 @@ const QByteArray printedAloneStatement =
     "ON CONFLICT (server, order_id) DO UPDATE SET station = EXCLUDED.station, claimed_at = now(), "
     "sent_at = now(), copies = EXCLUDED.copies WHERE o.sent_at IS NULL";
 
-// A name is this station's when no other run of it was seen within the lease.
+// A claim renewed before each further copy of its receipt holds for a whole lease from then on.
+const QByteArray renewStatement = "UPDATE tarvo_orders SET claimed_at = now() "
+                                  "WHERE server = $1 AND order_id = $2 AND station = $3 AND sent_at IS NULL";
+
+// A name is this station's when it is free, held by this station before (a restart), or not seen
+// from its holder within the lease.
 const QByteArray stationStatement =
     "INSERT INTO tarvo_stations AS s (name, instance, last_seen) VALUES ($1, $2, now()) "
     "ON CONFLICT (name) DO UPDATE SET instance = EXCLUDED.instance, last_seen = now() "
     "WHERE s.instance = EXCLUDED.instance OR s.last_seen < now() - $3::bigint * interval '1 millisecond' "
     "RETURNING 1";
 
+const QByteArray freeNameStatement = "DELETE FROM tarvo_stations WHERE name = $1 AND instance = $2";
+
+// Ages by the database's clock alone: a station's own clock may be minutes off.
 const QByteArray peersStatement =
-    "SELECT name, (extract(epoch FROM last_seen) * 1000)::bigint, servers FROM tarvo_stations "
-    "WHERE name <> $1 ORDER BY name";
+    "SELECT name, greatest((extract(epoch FROM now() - last_seen) * 1000)::bigint, 0), servers "
+    "FROM tarvo_stations WHERE name <> $1 ORDER BY name";
 
 const QByteArray serversStatement =
     "UPDATE tarvo_stations SET servers = $3 WHERE name = $1 AND instance = $2";
@@ -77,7 +87,6 @@ const QByteArray serversStatement =
 ShopRegister::ShopRegister(Settings settings, QObject *parent)
     : QObject(parent)
     , m_settings(std::move(settings))
-    , m_instance(QUuid::createUuid().toString(QUuid::WithoutBraces))
     , m_pending(m_settings.pendingFile) {
     if (m_settings.station.isEmpty())
         m_settings.station = QSysInfo::machineHostName();
@@ -97,6 +106,7 @@ ShopRegister::Settings ShopRegister::settingsOf(const StationConfig &config) {
     settings.lease = 2 * config.pollInterval + config.requestDeadline;
     settings.heartbeat = config.pollInterval;
     settings.pendingFile = PendingPrints::defaultPath();
+    settings.identityFile = StationIdentity::defaultPath();
     return settings;
 }
 
@@ -120,14 +130,38 @@ void ShopRegister::start() {
     m_heartbeat.start();
     // The process-wide register outlives the application object: its timer stops while there is one.
     if (QCoreApplication *app = QCoreApplication::instance())
-        QObject::connect(app, &QCoreApplication::aboutToQuit, this, [this] { m_heartbeat.stop(); });
+        QObject::connect(app, &QCoreApplication::aboutToQuit, this, &ShopRegister::leaveOnQuit);
     std::ignore = beat();
 }
 
+// The event loop has ended: the name is freed on a loop of its own, for at most the deadline.
+void ShopRegister::leaveOnQuit() {
+    m_heartbeat.stop();
+    if (!m_connection.isOpen())
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(m_settings.deadline, &loop, &QEventLoop::quit);
+    std::ignore = [](ShopRegister *shop, QPointer<QEventLoop> loop) -> QCoro::Task<> {
+        co_await shop->freeName();
+        if (loop)
+            loop->quit();
+    }(this, &loop);
+    loop.exec();
+}
+
+bool ShopRegister::isLive(const Peer &peer) const {
+    const qint64 sinceAsked = m_peersAsked.isValid() ? m_peersAsked.elapsed() : 0;
+    return peer.ageMs + sinceAsked < m_settings.lease.count();
+}
+
 bool ShopRegister::hasLivePeer() const {
-    const QDateTime liveAfter = QDateTime::currentDateTimeUtc().addMSecs(-m_settings.lease.count());
-    return std::any_of(m_peers.begin(), m_peers.end(),
-                       [&liveAfter](const Peer &peer) { return peer.lastSeen > liveAfter; });
+    return std::any_of(m_peers.begin(), m_peers.end(), [this](const Peer &peer) { return isLive(peer); });
+}
+
+const QString &ShopRegister::instance() {
+    if (m_instance.isEmpty())
+        m_instance = StationIdentity::at(m_settings.identityFile);
+    return m_instance;
 }
 
 QByteArray ShopRegister::serverOf(const OrderKey &order) {
@@ -148,7 +182,7 @@ QCoro::Task<> ShopRegister::connect() {
 QCoro::Task<> ShopRegister::registerStation() {
     const PgConnection::Rows registered = co_await m_connection.exec(
         stationStatement,
-        PgConnection::parameters(m_settings.station.toUtf8(), m_instance.toUtf8(), leaseMs()),
+        PgConnection::parameters(m_settings.station.toUtf8(), instance().toUtf8(), leaseMs()),
         m_settings.deadline);
     if (registered.isEmpty()) {
         m_connection.close();
@@ -296,6 +330,45 @@ QCoro::Task<> ShopRegister::giveBack(OrderKey order) {
     }
 }
 
+QCoro::Task<> ShopRegister::renew(OrderKey order) {
+    co_await m_gate.enter();
+    const auto leave = qScopeGuard([this] { m_gate.leave(); });
+    if (!co_await connected())
+        co_return; // the station prints alone meanwhile
+    try {
+        co_await m_connection.exec(renewStatement,
+                                   PgConnection::parameters(serverOf(order),
+                                                            order.orderId.value_or(QString()).toUtf8(),
+                                                            m_settings.station.toUtf8()),
+                                   m_settings.deadline);
+    } catch (const TarvoError &error) {
+        wentDown(error.text());
+    }
+}
+
+QCoro::Task<> ShopRegister::freeName() {
+    const std::shared_ptr<bool> alive = m_alive;
+    try {
+        co_await m_gate.enter();
+        if (!*alive)
+            co_return;
+        const auto leaveGate = qScopeGuard([this, alive] {
+            if (*alive)
+                m_gate.leave();
+        });
+        if (!m_connection.isOpen())
+            co_return; // the name runs out with the lease
+        co_await m_connection.exec(freeNameStatement,
+                                   PgConnection::parameters(m_settings.station.toUtf8(), instance().toUtf8()),
+                                   m_settings.deadline);
+        if (*alive)
+            m_connection.close();
+    } catch (const std::exception &error) {
+        LogService::save(QStringLiteral("Shop register: the station's name could not be freed: ") +
+                         QString::fromUtf8(error.what()));
+    }
+}
+
 void ShopRegister::printedAlone(const OrderKey &order, int copies) {
     // Kept under the shop's name of the server, which holds no password.
     m_pending.append(OrderKey{QString::fromUtf8(serverOf(order)), order.orderId}, copies);
@@ -326,11 +399,10 @@ QStringList ShopRegister::ownServers() {
 // other live station knows by this name is told once, and again only after it was fixed.
 void ShopRegister::tellUnknownServers(const QStringList &servers,
                                       const QHash<QString, QStringList> &ofPeers) {
-    const QDateTime liveAfter = QDateTime::currentDateTimeUtc().addMSecs(-m_settings.lease.count());
     QStringList livePeers;
     QStringList known;
     for (const Peer &peer : std::as_const(m_peers)) {
-        if (peer.lastSeen <= liveAfter)
+        if (!isLive(peer))
             continue;
         livePeers.append(peer.name);
         known += ofPeers.value(peer.name);
@@ -382,7 +454,7 @@ QCoro::Task<> ShopRegister::beat() {
             const QStringList servers = ownServers();
             co_await m_connection.exec(serversStatement,
                                        PgConnection::parameters(m_settings.station.toUtf8(),
-                                                                m_instance.toUtf8(),
+                                                                instance().toUtf8(),
                                                                 servers.join(QLatin1Char('\n')).toUtf8()),
                                        m_settings.deadline);
             const PgConnection::Rows rows = co_await m_connection.exec(
@@ -391,12 +463,15 @@ QCoro::Task<> ShopRegister::beat() {
                 co_return;
             QList<Peer> peers;
             QHash<QString, QStringList> serversOfPeers;
+            const QDateTime now = QDateTime::currentDateTime();
             for (const QStringList &row : rows) {
-                peers.append({row.value(0), fromEpochMs(row.value(1))});
+                const qint64 age = row.value(1).toLongLong();
+                peers.append({row.value(0), now.addMSecs(-age), age});
                 serversOfPeers.insert(row.value(0),
                                       row.value(2).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
             }
             m_peers = peers;
+            m_peersAsked.start();
             emit peersChanged();
             tellUnknownServers(servers, serversOfPeers);
         } catch (const TarvoError &error) {

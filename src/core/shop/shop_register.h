@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -45,6 +46,8 @@ public:
         std::chrono::milliseconds heartbeat{30000}; ///< how often the station says it is live
         /// Where receipts printed while the database is away wait for it; empty: in memory only.
         QString pendingFile;
+        /// Where the station keeps the id of its runs; empty: a fresh id for each register.
+        QString identityFile;
     };
     enum class Outcome {
         Won,         ///< print it, then markSent()
@@ -57,7 +60,8 @@ public:
     };
     struct Peer {
         QString name;
-        QDateTime lastSeen;
+        QDateTime lastSeen; ///< on this station's clock, for showing
+        qint64 ageMs = 0;   ///< since it was last seen, by the database's clock, when it was asked
     };
     struct PrintedAt {
         QString station;
@@ -68,13 +72,14 @@ public:
     ~ShopRegister() override;
 
     /// The settings of `config`: its database and name, a lease of two poll intervals plus the
-    /// network deadline, a heartbeat each poll interval.
+    /// network deadline, a heartbeat each poll interval, its files in the data folder.
     [[nodiscard]] static Settings settingsOf(const StationConfig &config);
     /// The register of this process, made from StationConfig::current() on first use; null when the
     /// installation names no shop database.
     [[nodiscard]] static std::shared_ptr<ShopRegister> shared();
 
-    /// Connects if it may, then registers the station and starts its heartbeat.
+    /// Connects if it may, then registers the station and starts its heartbeat. When the application
+    /// quits, the station frees its name in the shop.
     void start();
 
     [[nodiscard]] QCoro::Task<Claim> claim(OrderKey order);
@@ -83,6 +88,13 @@ public:
     [[nodiscard]] QCoro::Task<std::optional<QString>> markSent(OrderKey order, int copies);
     /// The receipt of a won claim could not be printed: another station may print it.
     [[nodiscard]] QCoro::Task<> giveBack(OrderKey order);
+    /// The claim holds for a whole lease again from now: asked before each further copy of a receipt,
+    /// so that a long job is not taken over while it prints. A claim that cannot be renewed is left
+    /// as it is.
+    [[nodiscard]] QCoro::Task<> renew(OrderKey order);
+    /// Frees the station's name in the shop, so that it is not held for a lease by a station that
+    /// closed. Gives up after the deadline.
+    [[nodiscard]] QCoro::Task<> freeName();
     /// Printed while the database did not answer; written once it answers again.
     void printedAlone(const OrderKey &order, int copies);
 
@@ -94,6 +106,7 @@ public:
     [[nodiscard]] QCoro::Task<int> check();
 
     [[nodiscard]] const QString &station() const { return m_settings.station; }
+    [[nodiscard]] std::chrono::milliseconds lease() const { return m_settings.lease; }
     /// The connection string without its password.
     [[nodiscard]] QString shownDatabase() const { return PgConnection::shown(m_settings.database); }
     [[nodiscard]] bool isAnswering() const { return !m_downSince.isValid(); }
@@ -102,7 +115,7 @@ public:
     [[nodiscard]] const QString &downReason() const { return m_downReason; }
     /// The other stations, by name, with the time each was last seen.
     [[nodiscard]] const QList<Peer> &peers() const { return m_peers; }
-    /// Another station was seen within the lease.
+    /// Another station was seen within the lease, by the database's clock.
     [[nodiscard]] bool hasLivePeer() const;
 
     /// The failure key under which the database's trouble is told.
@@ -123,12 +136,15 @@ private:
     void cameBack();
     [[nodiscard]] static QByteArray serverOf(const OrderKey &order);
     [[nodiscard]] QByteArray leaseMs() const;
+    [[nodiscard]] bool isLive(const Peer &peer) const;
+    [[nodiscard]] const QString &instance();
+    void leaveOnQuit();
     /// The canonical URLs of the registered order servers.
     [[nodiscard]] static QStringList ownServers();
     void tellUnknownServers(const QStringList &servers, const QHash<QString, QStringList> &ofPeers);
 
     Settings m_settings;
-    QString m_instance; ///< this run of the station, told apart from an earlier one of the same name
+    QString m_instance; ///< the station behind the name, read when first needed
     PgConnection m_connection;
     SerialGate m_gate;
     QTimer m_heartbeat;
@@ -137,6 +153,7 @@ private:
     QString m_downReason;
     PendingPrints m_pending;
     QList<Peer> m_peers;
+    QElapsedTimer m_peersAsked;                   ///< steady: peers age on it between heartbeats
     QHash<QString, PrintedAt> m_printedElsewhere; ///< by OrderKey::text()
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

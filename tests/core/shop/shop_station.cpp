@@ -23,6 +23,7 @@
 #include "printing/folder_print_backend.h"
 #include "printing/printer_service.h"
 #include "reporting/failure_reporter.h"
+#include "system/termination_signal.h"
 
 using namespace tarvo;
 
@@ -100,6 +101,7 @@ int main(int argc, char *argv[]) {
     QObject::connect(&poller, &ServerPoller::answerApplied,
                      [printer](int, const QList<OrderModel> &orders) { printProcessing(printer, orders); });
     poller.start();
+    TerminationSignal::quitOnIt();
     std::printf("started\n");
     std::fflush(stdout);
     return QCoreApplication::exec();

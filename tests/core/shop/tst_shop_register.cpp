@@ -98,7 +98,8 @@ private:
     QTcpServer m_server;
 };
 
-// Holds every job until release(), or fails it: a printer the test controls.
+// Holds every job until release(), or fails it, and takes `perJob` for each: a printer the test
+// controls.
 class HeldPrintBackend : public PrintBackend {
 public:
     explicit HeldPrintBackend(QString folder)
@@ -107,6 +108,7 @@ public:
     QCoro::Task<QList<PrinterInfo>> listPrinters() override { return m_inner.listPrinters(); }
     QCoro::Task<> printPdf(QString printerId, QByteArray pdf, QString jobName, QSizeF pageSize) override {
         ++started;
+        co_await QCoro::sleepFor(perJob);
         while (!released && !failing) {
             // Not an await on QTimer::timeout: its private-signal argument trips the
             // undefined-behaviour checker inside Qt's signal call.
@@ -118,6 +120,7 @@ public:
     }
 
     int started = 0;
+    std::chrono::milliseconds perJob{0};
     bool released = false;
     bool failing = false;
 
@@ -128,14 +131,21 @@ private:
 // One station in this process: its own receipt folder, register files and shop register.
 struct TestStation {
     // `printerBackend`: the station's printer; by default one that writes to the receipt folder.
+    // `dataFolder`: the folder of its files, by default named as the station.
     TestStation(const QString &name, const QString &database, std::chrono::milliseconds lease,
-                std::chrono::milliseconds retry = 1h,
-                std::shared_ptr<PrintBackend> printerBackend = nullptr) {
-        const QString home = QDir(qEnvironmentVariable("TARVO_DATA_DIR")).filePath(name);
+                std::chrono::milliseconds retry = 1h, std::shared_ptr<PrintBackend> printerBackend = nullptr,
+                const QString &dataFolder = QString()) {
+        const QString home =
+            QDir(qEnvironmentVariable("TARVO_DATA_DIR")).filePath(dataFolder.isEmpty() ? name : dataFolder);
         folder = home + QStringLiteral("/receipts");
         journal = home + QStringLiteral("/print_journal.jsonl");
-        ShopRegister::Settings settings{database, name,  5s,
-                                        lease,    retry, home + QStringLiteral("/shop_pending.json")};
+        ShopRegister::Settings settings{database,
+                                        name,
+                                        5s,
+                                        lease,
+                                        retry,
+                                        home + QStringLiteral("/shop_pending.json"),
+                                        home + QStringLiteral("/shop_station_id")};
         shop = std::make_shared<ShopRegister>(settings);
         backend = std::make_shared<HeldPrintBackend>(folder);
         backend->released = true;
@@ -283,6 +293,31 @@ private slots:
         QVERIFY(counter.journalText().contains("\"kind\":\"taken over\",\"by\":\"Kitchen\""));
     }
 
+    // A receipt whose copies take longer together than the lease stays with the station printing
+    // it: another station polling meanwhile prints nothing.
+    void multiCopyJobOutlastingTheLeaseIsNotTakenOver() {
+        PrinterSetting setting;
+        setting.copies = 3;
+        writeSettings(setting);
+        const auto lease = 2000ms;
+        TestStation counter(QStringLiteral("Counter"), fixtureDatabase(), lease);
+        TestStation kitchen(QStringLiteral("Kitchen"), fixtureDatabase(), lease);
+        counter.backend->perJob = 1200ms;
+        const QList<OrderModel> orders = ordersOf(QStringLiteral("https://orders.example"), 1);
+        QCoro::Task<bool> counterRun = counter.printer->printOrders(orders);
+        QTRY_COMPARE(counter.backend->started, 1);
+        QElapsedTimer printing;
+        printing.start();
+        while (counter.receipts() < 3 && printing.elapsed() < 20000) {
+            std::ignore = runTask(kitchen.printer->printOrders(orders));
+            QTest::qWait(200);
+        }
+        QVERIFY(runTask(std::move(counterRun)));
+        std::ignore = runTask(kitchen.printer->printOrders(orders));
+        QCOMPARE(kitchen.receipts(), 0);
+        QCOMPARE(counter.receipts(), 3);
+    }
+
     // A receipt printer out of paper takes no job: the claim goes back at once and the other station
     // prints the order.
     void paperOutHandsTheOrderOver() {
@@ -367,10 +402,12 @@ private slots:
         QCOMPARE(counter.receipts(), 1);
     }
 
-    // A second run under a live station's name is refused, with the name in the reason.
+    // A second station under a live station's name (another data folder) is refused, with the name
+    // in the reason.
     void liveNameIsRefused() {
         TestStation first(QStringLiteral("Counter"), fixtureDatabase(), 1h);
-        TestStation second(QStringLiteral("Counter"), fixtureDatabase(), 1h);
+        TestStation second(QStringLiteral("Counter"), fixtureDatabase(), 1h, 1h, nullptr,
+                           QStringLiteral("Another counter"));
         std::ignore =
             runTask(first.printer->printOrders(ordersOf(QStringLiteral("https://orders.example"), 1)));
         QVERIFY(first.shop->isAnswering());
@@ -394,7 +431,7 @@ private slots:
         std::vector<QCoro::Task<ShopRegister::Claim>> claims;
         for (int n = 0; n < 4; ++n) {
             stations.append(std::make_shared<ShopRegister>(ShopRegister::Settings{
-                superuserDatabase(name), QStringLiteral("S%1").arg(n), 10s, 1h, 1h, {}}));
+                superuserDatabase(name), QStringLiteral("S%1").arg(n), 10s, 1h, 1h, {}, {}}));
             QCOMPARE(runTask(stations.last()->check()), 0);
         }
         for (const std::shared_ptr<ShopRegister> &station : stations)

@@ -24,11 +24,14 @@ constexpr int pollMs = 500;
 constexpr int deadlineMs = 1500;
 constexpr int leaseMs = 2 * pollMs + deadlineMs;
 
-// One station process with its own data folder, settings and receipt folder.
+const QString fakeClockLibrary = QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
+
+// One station process with its own data folder, settings and receipt folder. `clock`: an offset
+// for faketime ("+10m"), with which the station's clock is that much off.
 class StationProcess {
 public:
     StationProcess(const QString &home, const QString &name, const QString &database, const QString &server,
-                   const QString &gate = QString())
+                   const QString &gate = QString(), const QString &clock = QString())
         : m_home(home + QLatin1Char('/') + name) {
         QDir().mkpath(m_home);
         const StationConfig network = TestNetwork::config();
@@ -49,6 +52,13 @@ public:
         environment.insert(QStringLiteral("TARVO_DATA_DIR"), dataFolder());
         if (!gate.isEmpty())
             environment.insert(QStringLiteral("TARVO_PRINT_GATE"), gate);
+        if (!clock.isEmpty()) {
+            // Preloaded rather than through the faketime command, which runs the station as its
+            // child: killing it would leave the station running. Timers keep the true steady clock.
+            environment.insert(QStringLiteral("LD_PRELOAD"), fakeClockLibrary);
+            environment.insert(QStringLiteral("FAKETIME"), clock);
+            environment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+        }
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
@@ -65,9 +75,16 @@ public:
             m_process.waitForFinished(5000);
         }
     }
+    /// SIGTERM, as a logout or a service manager stops it; true when it ended by itself.
+    bool terminate() {
+        m_process.terminate();
+        return m_process.waitForFinished(10000) && m_process.exitStatus() == QProcess::NormalExit &&
+               m_process.exitCode() == 0;
+    }
     [[nodiscard]] QString dataFolder() const { return m_home + QStringLiteral("/data"); }
     [[nodiscard]] QString receiptFolder() const { return m_home + QStringLiteral("/receipts"); }
     [[nodiscard]] int outputLines(const QByteArray &line) const { return int(m_output.count(line + '\n')); }
+    [[nodiscard]] bool said(const QByteArray &text) const { return m_output.contains(text); }
     [[nodiscard]] int receipts() const { return int(QDir(receiptFolder()).entryList(QDir::Files).size()); }
     [[nodiscard]] QByteArray log() const {
         QFile file(dataFolder() + QStringLiteral("/logs.txt"));
@@ -212,6 +229,113 @@ private slots:
         QCOMPARE(kitchen.receipts(), kitchen.printedOrders().size());
     }
 
+    // A station stopped mid-shift (closed, or killed) and started again at once, as its autostart
+    // does: it is itself in the shop at once (never printing alone) and prints nothing the shop
+    // printed; stopped cleanly, it freed its name meanwhile.
+    void restartedStationPrintsNothingAgain_data() {
+        QTest::addColumn<bool>("clean");
+        QTest::newRow("SIGTERM") << true;
+        QTest::newRow("SIGKILL") << false;
+    }
+
+    void restartedStationPrintsNothingAgain() {
+        QFETCH(bool, clean);
+        const QString database = freshDatabase(QStringLiteral("restart_") +
+                                               QString::fromLatin1(QTest::currentDataTag()).toLower());
+        SimulatorProcess simulator(TARVO_ORDER_SERVER_SIM,
+                                   {"--initial-orders", "8", "--seed", "5", "--interval", "2"});
+        StationProcess counter(home(), QStringLiteral("Counter"), database, simulator.baseUrl());
+        auto kitchen = std::make_unique<StationProcess>(home(), QStringLiteral("Kitchen"), database,
+                                                        simulator.baseUrl());
+        const auto printedInShop = [&counter, &kitchen] {
+            return counter.printedOrders().size() + kitchen->printedOrders().size();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(printedInShop() > 0, 15000);
+        QTest::qWait(2 * pollMs + 500);
+        if (clean) {
+            QVERIFY(kitchen->terminate());
+            QCOMPARE(psql(database, "SELECT count(*) FROM tarvo_stations WHERE name = 'Kitchen'"),
+                     QStringLiteral("0"));
+        } else {
+            kitchen->stop();
+        }
+        const qsizetype printedBefore = printedInShop();
+        kitchen = std::make_unique<StationProcess>(home(), QStringLiteral("Kitchen"), database,
+                                                   simulator.baseUrl());
+        // New orders arrive every two seconds, and the restarted station polls twice a second:
+        // two of them printed in the shop, and it has seen every order many times.
+        QTRY_VERIFY_WITH_TIMEOUT(printedInShop() >= printedBefore + 2, 15000);
+        QTest::qWait(2 * pollMs + 500);
+        counter.stop();
+        kitchen->stop();
+        QCOMPARE(kitchen->outputLines("failing shop-register"), 0);
+        const QStringList printed = counter.printedOrders() + kitchen->printedOrders();
+        QVERIFY2(duplicates(printed).isEmpty(), qPrintable(duplicates(printed).join(',')));
+    }
+
+    // Both stations' printers fail (their receipt folders gone) and one comes back: that station
+    // prints the waiting and the new orders, each once between the two.
+    void bothPrintersFailThenOneComesBack() {
+        const QString database = freshDatabase(QStringLiteral("printers"));
+        SimulatorProcess simulator(TARVO_ORDER_SERVER_SIM,
+                                   {"--initial-orders", "2", "--seed", "7", "--interval", "1"});
+        StationProcess counter(home(), QStringLiteral("Counter"), database, simulator.baseUrl());
+        StationProcess kitchen(home(), QStringLiteral("Kitchen"), database, simulator.baseUrl());
+        QTRY_VERIFY_WITH_TIMEOUT(!(counter.printedOrders() + kitchen.printedOrders()).isEmpty(), 15000);
+        // A file in each receipt folder's place: no job can be written.
+        for (const StationProcess *station : {&counter, &kitchen}) {
+            QVERIFY(QDir().mkpath(station->receiptFolder()));
+            QVERIFY(
+                QDir().rename(station->receiptFolder(), station->receiptFolder() + QStringLiteral(".away")));
+            QFile blocker(station->receiptFolder());
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(counter.outputLines("failing printer") == 1 &&
+                                     kitchen.outputLines("failing printer") == 1,
+                                 15000);
+        QTest::qWait(2 * leaseMs);
+        QVERIFY(QFile::remove(counter.receiptFolder()));
+        QVERIFY(QDir().rename(counter.receiptFolder() + QStringLiteral(".away"), counter.receiptFolder()));
+        const int counterBefore = counter.printedOrders().size();
+        // The orders that waited, and new ones after them.
+        QTRY_VERIFY_WITH_TIMEOUT(counter.printedOrders().size() >= counterBefore + 6, 20000);
+        QCOMPARE(counter.outputLines("fine printer"), 1);
+        QTest::qWait(pollMs);
+        counter.stop();
+        kitchen.stop();
+        const QStringList printed = counter.printedOrders() + kitchen.printedOrders();
+        QVERIFY2(duplicates(printed).isEmpty(), qPrintable(duplicates(printed).join(',')));
+        QCOMPARE(counter.receipts(), counter.printedOrders().size());
+    }
+
+    // A station whose clock is minutes off judges which stations are live as the others do: by the
+    // database's clock. Told by its warning about a server the other station does not know, given
+    // while that station is live and taken back once it died.
+    void stationWithItsClockOffSeesLiveStations_data() {
+        QTest::addColumn<QString>("clock");
+        QTest::newRow("ahead") << "+10m";
+        QTest::newRow("behind") << "-10m";
+    }
+
+    void stationWithItsClockOffSeesLiveStations() {
+        QFETCH(QString, clock);
+        if (!QFile::exists(fakeClockLibrary))
+            QSKIP("faketime is not installed (scripts/install-deps installs it)");
+        const QString database =
+            freshDatabase(QStringLiteral("clock_") + QString::fromLatin1(QTest::currentDataTag()));
+        SimulatorProcess kitchenServer(TARVO_ORDER_SERVER_SIM,
+                                       {"--initial-orders", "1", "--interval", "3600"});
+        SimulatorProcess counterServer(TARVO_ORDER_SERVER_SIM,
+                                       {"--initial-orders", "1", "--interval", "3600"});
+        StationProcess counter(home(), QStringLiteral("Counter"), database, counterServer.baseUrl(),
+                               QString(), clock);
+        StationProcess kitchen(home(), QStringLiteral("Kitchen"), database, kitchenServer.baseUrl());
+        QTRY_VERIFY_WITH_TIMEOUT(counter.said("failing shop-server:"), 15000);
+        kitchen.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(counter.said("fine shop-server:"), leaseMs + 5000);
+        counter.stop();
+    }
+
     // The database stops mid-run and comes back: both stations keep printing, each says so once,
     // and nothing printed before it came back prints again.
     void databaseStoppedAndStartedAgain() {
@@ -255,7 +379,9 @@ private slots:
 
 private:
     [[nodiscard]] QString home() const {
-        return m_home.filePath(QString::fromLatin1(QTest::currentTestFunction()));
+        // A row of its own: a station's data folder keeps its server from one run to the next.
+        return m_home.filePath(QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('/') +
+                               QString::fromLatin1(QTest::currentDataTag()));
     }
 
     // A database of its own on the shared server, so that a test sees no other test's claims.
