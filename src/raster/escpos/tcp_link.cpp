@@ -7,6 +7,7 @@
 #include "errors.h"
 
 #ifdef Q_OS_LINUX
+#include <fcntl.h>
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -80,7 +81,7 @@ QCoro::Task<> TcpLink::open(QDeadlineTimer deadline) {
             throw IoError(QStringLiteral("the printer at %1 does not answer").arg(where()));
     }
 #ifdef Q_OS_LINUX
-    m_watch = ::dup(static_cast<int>(m_socket.socketDescriptor()));
+    m_watch = ::fcntl(static_cast<int>(m_socket.socketDescriptor()), F_DUPFD_CLOEXEC, 0);
 #endif
 }
 
