@@ -62,6 +62,8 @@ void EscPosStream::act(const QByteArray &command) {
         return;
     }
     m_jobBytes += command;
+    if (m_stopped)
+        return;
     if (command == bytesOf({esc, '@'})) {
         ++m_initialisations;
     } else if (command.startsWith(bytesOf({gs, 'v', '0', '\0'}))) {

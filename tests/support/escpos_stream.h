@@ -41,6 +41,10 @@ public:
     /// Takes the next bytes; complete commands are acted on at once.
     void feed(const QByteArray &bytes);
 
+    /// While stopped (an open cover), commands are read and not printed; status requests are still
+    /// answered.
+    void setStopped(bool stopped) { m_stopped = stopped; }
+
     [[nodiscard]] const QList<PrintedCut> &cuts() const { return m_cuts; }
     /// The rows received since the last cut: a picture cut off by a dropped connection.
     [[nodiscard]] const DotPicture &pending() const { return m_picture; }
@@ -64,6 +68,7 @@ private:
     QStringList m_faults;
     int m_bands = 0;
     int m_initialisations = 0;
+    bool m_stopped = false;
 };
 
 } // namespace tarvo::test

@@ -1,9 +1,52 @@
 #include "fake_escpos_printer.h"
 
+#include <algorithm>
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace tarvo::test {
+namespace {
+
+constexpr qsizetype piece = 1024;
+constexpr int paceStepMs = 10;
+constexpr double bytesPerMm = 203.0 / 25.4 * 72;
+
+// A listening socket whose connections have a small receive buffer, set before they exist: a
+// buffer set later does not shrink the window the sender was offered.
+int smallBufferListener() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int size = FakeEscPosPrinter::receiveBuffer;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size) != 0 ||
+        ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
+        ::listen(fd, 16) != 0)
+        qFatal("the fake receipt printer cannot listen");
+    return fd;
+}
+
+} // namespace
+
+struct FakeEscPosPrinter::Connection {
+    QTcpSocket *socket = nullptr;
+    EscPosStream *stream = nullptr;
+    int job = 0;
+    int answered = 0;
+    bool coverOpened = false;
+    bool stalled = false;
+    double allowance = 0; ///< bytes the pace allows now
+    QElapsedTimer sinceLook;
+};
 
 FakeEscPosPrinter::FakeEscPosPrinter() {
-    if (!m_server.listen(QHostAddress::LocalHost))
+    if (!m_server.setSocketDescriptor(smallBufferListener()))
         qFatal("the fake receipt printer cannot listen: %s", qPrintable(m_server.errorString()));
     connect(&m_server, &QTcpServer::newConnection, this, &FakeEscPosPrinter::accept);
 }
@@ -15,32 +58,78 @@ QString FakeEscPosPrinter::device() const {
 void FakeEscPosPrinter::accept() {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
         socket->setParent(this);
-        if (m_behaviour == Behaviour::Silent)
-            continue; // open, and never read: its buffers fill and stay full
-        auto stream = std::make_shared<EscPosStream>();
-        const Status before = m_status;
-        const Status after = m_statusAfterCut;
-        const Behaviour behaviour = m_behaviour;
-        EscPosStream *raw = stream.get();
-        *stream = EscPosStream([socket, raw, before, after](char request) {
-            const Status &status = raw->cuts().isEmpty() ? before : after;
-            const int index = request == 1 ? 0 : request == 2 ? 1 : 2;
-            socket->write(QByteArray(1, status.at(index)));
-        });
-        m_streams.append(stream);
-        connect(socket, &QTcpSocket::readyRead, this, [socket, raw, behaviour] {
-            if (behaviour != Behaviour::DropMidJob) {
-                raw->feed(socket->readAll());
-                return;
-            }
-            // Small pieces, so that the hang-up comes right after the first band, long before a cut.
-            while (socket->bytesAvailable() > 0 && socket->state() == QAbstractSocket::ConnectedState) {
-                raw->feed(socket->read(1024));
-                if (raw->bands() > 0)
-                    socket->abort();
-            }
-        });
+        if (m_behaviour != Behaviour::Silent)
+            serve(socket);
+        // Silent: open, and never read: its buffers fill and stay full
     }
+}
+
+void FakeEscPosPrinter::serve(QTcpSocket *socket) {
+    auto connection = std::make_shared<Connection>();
+    connection->socket = socket;
+    connection->job = static_cast<int>(m_streams.size()) + 1;
+    auto stream = std::make_shared<EscPosStream>();
+    connection->stream = stream.get();
+    Connection *raw = connection.get();
+    *stream = EscPosStream([this, raw](char request) { answer(*raw, request); });
+    m_streams.append(stream);
+    // Qt must not empty the kernel's buffer into its own: the printer takes what it can print.
+    socket->setReadBufferSize(receiveBuffer);
+    if (m_mmPerSecond <= 0) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, connection] {
+            if (!connection->stalled)
+                take(connection, connection->socket->readAll());
+        });
+        return;
+    }
+    connection->sinceLook.start();
+    auto *pacer = new QTimer(socket);
+    connect(pacer, &QTimer::timeout, this, [this, connection] {
+        Connection &c = *connection;
+        c.allowance += c.sinceLook.restart() * m_mmPerSecond * bytesPerMm / 1000.0;
+        const qint64 count = std::min<qint64>(static_cast<qint64>(c.allowance), c.socket->bytesAvailable());
+        c.allowance -= static_cast<double>(count);
+        // Idle paper does not save up speed for later.
+        c.allowance = std::min(c.allowance, m_mmPerSecond * bytesPerMm * paceStepMs / 1000.0);
+        if (count > 0 && !c.stalled)
+            take(connection, c.socket->read(count));
+    });
+    pacer->start(paceStepMs);
+}
+
+void FakeEscPosPrinter::take(const std::shared_ptr<Connection> &connection, QByteArray bytes) {
+    Connection &c = *connection;
+    // Small pieces, so that a hang-up or an open cover comes right where it is scripted.
+    for (qsizetype at = 0; at < bytes.size(); at += piece) {
+        if (c.socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        const qsizetype cutsBefore = c.stream->cuts().size();
+        c.stream->feed(bytes.mid(at, piece));
+        if (c.job == m_coverJob && !c.coverOpened && c.stream->bands() > 0) {
+            c.coverOpened = m_coverOpen = true;
+            c.stream->setStopped(true);
+        }
+        if (m_behaviour == Behaviour::StallsMidJob && c.stream->bands() > 0) {
+            c.stalled = true;
+            return;
+        }
+        if (m_behaviour == Behaviour::DropMidJob && c.stream->bands() > 0)
+            c.socket->abort();
+        // As a printer closes its port: what it took was acknowledged before.
+        if (m_behaviour == Behaviour::HangUpAfterCut && c.stream->cuts().size() > cutsBefore)
+            c.socket->disconnectFromHost();
+    }
+}
+
+void FakeEscPosPrinter::answer(Connection &connection, char request) {
+    const Status &status = m_coverOpen                           ? coverOpen
+                           : connection.stream->cuts().isEmpty() ? m_status
+                                                                 : m_statusAfterCut;
+    const int index = request == 1 ? 0 : request == 2 ? 1 : 2;
+    if (m_behaviour == Behaviour::StrayBytes && connection.answered > 0)
+        connection.socket->write(QByteArray(1, strayByte));
+    ++connection.answered;
+    connection.socket->write(QByteArray(1, status.at(index)));
 }
 
 QList<PrintedCut> FakeEscPosPrinter::cuts() const {

@@ -14,6 +14,10 @@ namespace tarvo::test {
 
 /// A receipt printer on a raw printing port, in the test's own process: it decodes what it is sent
 /// (EscPosStream), keeps the pictures it cut, and answers status requests as the test scripts them.
+///
+/// Like a real printer it can take bytes at its paper's pace through a small receive buffer, so
+/// that the sender's unacknowledged bytes drain as the paper moves; and it can hang up after the
+/// cut, send stray bytes, or have its cover opened in the middle of a job.
 class FakeEscPosPrinter : public QObject {
     Q_OBJECT
 
@@ -24,11 +28,18 @@ public:
     static constexpr Status paperOut{0x1A, 0x32, 0x72};
     static constexpr Status coverOpen{0x1A, 0x16, 0x12};
     static constexpr Status offline{0x1A, 0x12, 0x12};
+    /// Bytes the kernel holds for the printer before it stops acknowledging: a printer's buffer.
+    static constexpr int receiveBuffer = 4096;
+    /// What a stray byte is: no status answer.
+    static constexpr char strayByte = 0x00;
 
     enum class Behaviour {
-        Answering, ///< reads everything, answers every status request
-        Silent,    ///< takes the connection and never reads from it
-        DropMidJob ///< hangs up at the first band of a picture
+        Answering,      ///< reads everything, answers every status request
+        Silent,         ///< takes the connection and never reads from it
+        DropMidJob,     ///< hangs up at the first band of a picture
+        StallsMidJob,   ///< stops reading at the first band of a picture, and never answers again
+        HangUpAfterCut, ///< hangs up as soon as it cut
+        StrayBytes,     ///< sends a stray byte before each status answer but a connection's first
     };
 
     FakeEscPosPrinter();
@@ -41,6 +52,13 @@ public:
     void setStatus(Status status) { m_status = m_statusAfterCut = status; }
     /// What status requests after a cut are answered with, until the next connection.
     void setStatusAfterCut(Status status) { m_statusAfterCut = status; }
+    /// Takes bytes no faster than a printer whose paper moves `mmPerSecond` with a picture 576
+    /// dots across (203 dpi); 0 takes them as they come.
+    void setPace(double mmPerSecond) { m_mmPerSecond = mmPerSecond; }
+    /// Opens the cover once the `job`th connection (1 for the first) has sent a band: what follows
+    /// is read and not printed, and status answers say "cover open" until closeCover().
+    void openCoverDuringJob(int job) { m_coverJob = job; }
+    void closeCover() { m_coverOpen = false; }
 
     /// The cuts of every connection, in order.
     [[nodiscard]] QList<PrintedCut> cuts() const;
@@ -50,12 +68,21 @@ public:
     [[nodiscard]] int connections() const { return static_cast<int>(m_streams.size()); }
 
 private:
+    struct Connection;
+
     void accept();
+    void serve(QTcpSocket *socket);
+    /// Acts on the bytes read.
+    void take(const std::shared_ptr<Connection> &connection, QByteArray bytes);
+    void answer(Connection &connection, char request);
 
     QTcpServer m_server;
     Behaviour m_behaviour = Behaviour::Answering;
     Status m_status = ready;
     Status m_statusAfterCut = ready;
+    double m_mmPerSecond = 0;
+    int m_coverJob = 0;
+    bool m_coverOpen = false;
     QList<std::shared_ptr<EscPosStream>> m_streams;
 };
 

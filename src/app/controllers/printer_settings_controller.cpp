@@ -68,6 +68,20 @@ int PrinterSettingsController::printerDots() const {
     return painted ? ReceiptRaster::widthDotsOf(*painted) : 0;
 }
 
+QVariantList PrinterSettingsController::headWidths() const {
+    if (printerDots() == 0)
+        return {};
+    // 80 mm, 72 mm (some 80 mm printers) and 58 mm rolls.
+    return {576, 512, 384};
+}
+
+void PrinterSettingsController::setPrinterDots(int dots) {
+    if (dots == m_model.printerSetting.headDots || printerDots() == 0)
+        return;
+    m_model.printerSetting.headDots = dots;
+    emit changed();
+}
+
 void PrinterSettingsController::printTestPage() {
     if (m_testPagePrinting)
         return;

@@ -45,8 +45,11 @@ class PrinterSettingsController : public QObject {
     Q_PROPERTY(QString previewTitle READ previewTitle CONSTANT)
     /// Where receipts go, as the installation settings name it.
     Q_PROPERTY(QString printerDevice READ printerDevice CONSTANT)
-    /// The dots across the receipt printer prints with the chosen page size; 0 for a PDF printer.
-    Q_PROPERTY(int printerDots READ printerDots NOTIFY changed)
+    /// The dots across the receipt printer prints with the chosen settings; 0 for a PDF printer.
+    /// Setting it chooses the printer head's width.
+    Q_PROPERTY(int printerDots READ printerDots WRITE setPrinterDots NOTIFY changed)
+    /// The head widths a receipt printer driven directly may have, in dots; none for a PDF printer.
+    Q_PROPERTY(QVariantList headWidths READ headWidths CONSTANT)
     /// A test page is on its way: the button waits for it.
     Q_PROPERTY(bool testPagePrinting READ testPagePrinting NOTIFY testPagePrintingChanged)
 
@@ -83,6 +86,7 @@ public:
     [[nodiscard]] const SettingsModel &model() const { return m_model; }
     [[nodiscard]] QString printerDevice() const { return m_printer.device; }
     [[nodiscard]] int printerDots() const;
+    [[nodiscard]] QVariantList headWidths() const;
     [[nodiscard]] bool testPagePrinting() const { return m_testPagePrinting; }
 
     void setSelectedPageFormat(const QString &format);
@@ -91,6 +95,7 @@ public:
     void setShowUnderLine(bool on);
     void setFontBold(bool on);
     void setFitPageToReceipt(bool on);
+    void setPrinterDots(int dots);
 
     /// Reads the stored settings. A file that cannot be used leaves the defaults on screen and says why.
     Q_INVOKABLE void showSavedData();

@@ -2,6 +2,8 @@
 
 #include "models/order_key.h"
 #include "models/order_presenter.h"
+#include "printing/print_failure.h"
+#include "reporting/failure_reporter.h"
 
 namespace tarvo {
 namespace {
@@ -18,6 +20,20 @@ static_assert(int(Stage::Processing) == OrderListModel::Processing &&
               int(Stage::Ended) == OrderListModel::Ended && int(Stage::Other) == OrderListModel::Other);
 
 } // namespace
+
+OrderListModel::OrderListModel(QObject *parent)
+    : QAbstractListModel(parent) {
+    const FailureReporter &reporter = FailureReporter::instance();
+    connect(&reporter, &FailureReporter::failureStarted, this, &OrderListModel::onPrintNoteChanged);
+    connect(&reporter, &FailureReporter::failureCleared, this, &OrderListModel::onPrintNoteChanged);
+}
+
+void OrderListModel::onPrintNoteChanged(const QString &key) {
+    for (int row = 0; row < rowCount(); ++row) {
+        if (PrintFailure::unconfirmedOrderKey(OrderKey::of(m_orders.at(row)).text()) == key)
+            emit dataChanged(index(row), index(row), {PrintNoteRole});
+    }
+}
 
 int OrderListModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_orders.size());
@@ -54,6 +70,8 @@ QVariant OrderListModel::data(const QModelIndex &index, int role) const {
         return OrderPresenter::statusLabel(order);
     case ServerLabelRole:
         return OrderPresenter::serverLabel(order, m_servers);
+    case PrintNoteRole:
+        return PrintFailure::isUnconfirmed(order) ? PrintFailure::unconfirmedNote() : QString();
     default:
         return {};
     }
@@ -72,7 +90,8 @@ QHash<int, QByteArray> OrderListModel::roleNames() const {
             {OrderKeyRole, "orderKey"},
             {StageRole, "stage"},
             {StatusLabelRole, "statusLabel"},
-            {ServerLabelRole, "serverLabel"}};
+            {ServerLabelRole, "serverLabel"},
+            {PrintNoteRole, "printNote"}};
 }
 
 void OrderListModel::replaceAll(const QList<OrderModel> &orders) {

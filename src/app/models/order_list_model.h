@@ -35,6 +35,7 @@ public:
         StageRole,    ///< a Stage: what the order's action button offers
         StatusLabelRole,
         ServerLabelRole, ///< the order's server named short (see OrderPresenter::serverLabel)
+        PrintNoteRole,   ///< what the operator should know of its receipt; empty when all is well
     };
     Q_ENUM(Role)
 
@@ -48,7 +49,7 @@ public:
     };
     Q_ENUM(Stage)
 
-    using QAbstractListModel::QAbstractListModel;
+    explicit OrderListModel(QObject *parent = nullptr);
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
@@ -72,6 +73,8 @@ signals:
 
 private:
     void moveOrInsert(int row, const OrderModel &order);
+    /// Redraws the print note of the order whose receipt the failure key `key` is about.
+    void onPrintNoteChanged(const QString &key);
 
     QList<OrderModel> m_orders;
     QStringList m_servers;

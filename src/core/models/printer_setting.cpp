@@ -30,6 +30,15 @@ PrinterSetting PrinterSetting::fromMap(const Json &map) {
     if (map.contains("fitPageToReceipt"))
         setting.fitPageToReceipt =
             member(map, "fitPageToReceipt", &Json::is_boolean, "true or false").get<bool>();
+    if (map.contains("headDots")) {
+        const Json &dots = member(map, "headDots", &Json::is_number_integer, "a whole number");
+        // Whole bytes of dots, as a raster row is sent.
+        if (dots.get<long long>() < 0 || dots.get<long long>() > maxHeadDots ||
+            dots.get<long long>() % 8 != 0)
+            throw TypeError(QStringLiteral("print settings: \"headDots\" must be a multiple of 8 up to %1")
+                                .arg(maxHeadDots));
+        setting.headDots = dots.get<int>();
+    }
     return setting;
 }
 
@@ -42,6 +51,8 @@ Json PrinterSetting::toMap() const {
     map["fontBold"] = fontBold;
     if (fitPageToReceipt)
         map["fitPageToReceipt"] = true;
+    if (headDots > 0)
+        map["headDots"] = headDots;
     return map;
 }
 

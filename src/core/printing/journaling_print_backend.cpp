@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "errors.h"
+#include "printing/uncertain_print.h"
 #include "reporting/failure_reporter.h"
 
 namespace tarvo {
@@ -26,7 +27,8 @@ QCoro::Task<QList<PrinterInfo>> JournalingPrintBackend::listPrinters() {
 QCoro::Task<> JournalingPrintBackend::printPdf(QString printerId, QByteArray pdf, QString jobName,
                                                QSizeF pageSize) {
     const std::shared_ptr<PrintBackend> printer = m_printer;
-    co_await nextCopy();
+    if (!co_await nextCopy())
+        co_return;
     co_await recorded(printerId, printer->printPdf(printerId, std::move(pdf), std::move(jobName), pageSize));
 }
 
@@ -42,14 +44,19 @@ QCoro::Task<> JournalingPrintBackend::printLayout(QString printerId,
                                                   std::shared_ptr<const ReceiptDocument> receipt,
                                                   QString jobName) {
     const std::shared_ptr<PrintBackend> printer = m_printer;
-    co_await nextCopy();
+    if (!co_await nextCopy())
+        co_return;
     co_await recorded(printerId, printer->printLayout(printerId, std::move(receipt), std::move(jobName)));
 }
 
-QCoro::Task<> JournalingPrintBackend::nextCopy() {
+// Copies already whole on paper are not sent again; each further copy renews what guards the job.
+QCoro::Task<bool> JournalingPrintBackend::nextCopy() {
     ++m_copy;
-    if (m_copy > 1 && m_beforeNextCopy)
+    if (m_copy <= m_skipped)
+        co_return false;
+    if (m_copy > m_skipped + 1 && m_beforeNextCopy)
         co_await m_beforeNextCopy();
+    co_return true;
 }
 
 QCoro::Task<> JournalingPrintBackend::recorded(QString printerId, QCoro::Task<> printing) {
@@ -57,6 +64,9 @@ QCoro::Task<> JournalingPrintBackend::recorded(QString printerId, QCoro::Task<> 
     std::exception_ptr refused;
     try {
         co_await std::move(printing);
+    } catch (const UncertainPrint &error) {
+        // Out whole and not known to have failed: it counts as sent, and is never sent again.
+        m_uncertainty = error.text();
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
         refused = std::current_exception();

@@ -32,6 +32,10 @@ public:
                                             QString jobName) override;
 
     [[nodiscard]] bool journalFailed() const { return m_journalFailed; }
+    /// Copies 1 to `copies` left whole in an earlier run: they are not sent again.
+    void skipCopies(int copies) { m_skipped = copies; }
+    /// Why a copy that went out is not confirmed (UncertainPrint); none when every copy is.
+    [[nodiscard]] const std::optional<QString> &uncertainty() const { return m_uncertainty; }
     /// Names, on every copy's line, the shop station whose stale claim this print took over.
     void setTakenOverFrom(QString station) { m_takenOverFrom = std::move(station); }
     /// Awaited before each copy after the first (the shop register renews its claim there).
@@ -40,7 +44,7 @@ public:
 private:
     /// Awaits one copy's `printing` and records how it went; a failure goes on to the caller.
     QCoro::Task<> recorded(QString printerId, QCoro::Task<> printing);
-    QCoro::Task<> nextCopy();
+    QCoro::Task<bool> nextCopy();
     void record(const QString &printerId, std::optional<QString> failure);
 
     std::shared_ptr<PrintBackend> m_printer;
@@ -50,6 +54,8 @@ private:
     QHash<QString, QString> m_printerNames; ///< id -> the name a person knows it by
     int m_copies;
     int m_copy = 0;
+    int m_skipped = 0;
+    std::optional<QString> m_uncertainty;
     bool m_journalFailed = false;
     QString m_takenOverFrom;
     std::function<QCoro::Task<>()> m_beforeNextCopy;

@@ -61,6 +61,28 @@ void PrintFailure::printerWorked() {
     FailureReporter::instance().recover(printerKey(), QStringLiteral("Printing"));
 }
 
+void PrintFailure::confirmed(const OrderModel &order, const std::optional<QString> &uncertainty) {
+    FailureReporter &reporter = FailureReporter::instance();
+    const QString orderKey = unconfirmedOrderKey(OrderKey::of(order).text());
+    if (!uncertainty) {
+        reporter.recover(orderKey, QStringLiteral("The receipt of ") + orderName(order));
+        reporter.recover(unconfirmedKey(), QStringLiteral("Confirming receipts"));
+        return;
+    }
+    const QString told = QStringLiteral("The receipt of %1 %2: %3. It is not printed again by itself; "
+                                        "reprint it if it is missing.")
+                             .arg(orderName(order), unconfirmedNote(), *uncertainty);
+    // Each order's own line stays in the log and on its card; the operator is told once while
+    // the printer leaves receipts unconfirmed.
+    reporter.fail({orderKey, unconfirmedNote(), told, QString()});
+    reporter.fail({unconfirmedKey(), unconfirmedNote(),
+                   QStringLiteral("The printer leaves receipts unconfirmed (%1)").arg(*uncertainty), told});
+}
+
+bool PrintFailure::isUnconfirmed(const OrderModel &order) {
+    return FailureReporter::instance().isFailing(unconfirmedOrderKey(OrderKey::of(order).text()));
+}
+
 void PrintFailure::failed(const OrderModel &order, const std::exception_ptr &error) {
     const QString reason = reasonOf(error);
     FailureReporter &reporter = FailureReporter::instance();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <optional>
 
 #include <QString>
 
@@ -21,6 +22,23 @@ public:
     static void printed(const OrderModel &order);
     /// A receipt went out (a reprint): the printer's failure clears.
     static void printerWorked();
+    /// The receipt of `order` went out whole; `uncertainty` says why the printer did not confirm
+    /// it. Told once while receipts go unconfirmed, and the order is logged and marked; a receipt
+    /// confirmed ends the run.
+    static void confirmed(const OrderModel &order, const std::optional<QString> &uncertainty);
+    /// Whether the receipt of `order` went out without the printer confirming it, in this run.
+    [[nodiscard]] static bool isUnconfirmed(const OrderModel &order);
+    /// The failure key under which receipts that the printer did not confirm are told.
+    [[nodiscard]] static QString unconfirmedKey() { return QStringLiteral("printer-unconfirmed"); }
+    /// The failure key under which the receipt of the order with OrderKey text `orderKey` is
+    /// unconfirmed.
+    [[nodiscard]] static QString unconfirmedOrderKey(const QString &orderKey) {
+        return QStringLiteral("unconfirmed:") + orderKey;
+    }
+    /// The words an order's card shows while its receipt is unconfirmed.
+    [[nodiscard]] static QString unconfirmedNote() {
+        return QStringLiteral("may not have printed; check the printer");
+    }
     /// Printing `order` failed with `error`.
     static void failed(const OrderModel &order, const std::exception_ptr &error);
 

@@ -183,8 +183,7 @@ PrintJournal::Entry PrintJournal::lookUp(const OrderKey &order) const {
     if (offsets.isEmpty())
         return entry;
     try {
-        entry.allCopiesSent =
-            allCopiesSent(offsets, *order.orderId, index.namesOf(serverName(order.baseUrl)));
+        entry = copiesSent(offsets, *order.orderId, index.namesOf(serverName(order.baseUrl)));
     } catch (const TarvoError &) {
         // Changed between the look and the read: the next look reads it afresh, and keeps it aside
         // if it cannot be read.
@@ -193,8 +192,9 @@ PrintJournal::Entry PrintJournal::lookUp(const OrderKey &order) const {
     return entry;
 }
 
-bool PrintJournal::allCopiesSent(const QList<qint64> &offsets, const QString &orderId,
-                                 const QList<JournalIndex::KnownName> &names) const {
+PrintJournal::Entry PrintJournal::copiesSent(const QList<qint64> &offsets, const QString &orderId,
+                                             const QList<JournalIndex::KnownName> &names) const {
+    Entry entry;
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         cannotRead(m_path, file.errorString());
@@ -209,16 +209,21 @@ bool PrintJournal::allCopiesSent(const QList<qint64> &offsets, const QString &or
         if (!line.is_object() || !isText(line, "orderId", id) || !isText(line, "kind", automaticKind) ||
             !isText(line, "outcome", sentOutcome))
             continue;
-        // Copies go out in order and a refused one ends the run: its last copy sent means all were.
+        // Copies go out in order and a refused one ends the run, which the next one resumes: its
+        // last copy sent means all were.
         const int copies = integer(line, "copies");
+        const int copy = integer(line, "copy");
         const QString server = serverName(textOf(line, "server"));
         const bool itsOwn = std::ranges::any_of(names, [&](const JournalIndex::KnownName &known) {
             return known.name == server && offset < known.before;
         });
-        if (copies >= 1 && integer(line, "copy") == copies && itsOwn)
-            return true;
+        if (!itsOwn)
+            continue;
+        entry.copiesSent = std::max(entry.copiesSent, copy);
+        if (copies >= 1 && copy == copies)
+            entry.allCopiesSent = true;
     }
-    return false;
+    return entry;
 }
 
 bool PrintJournal::readable() const {

@@ -53,6 +53,7 @@ public:
     struct Entry {
         bool allCopiesSent = false; ///< a run sent every copy of the order's receipt, under its server
                                     ///< or a name the server had before it moved
+        int copiesSent = 0;         ///< the highest copy number sent so (1 for the first copy)
     };
     /// Reads what was appended to the file since the last look, and the lines that name the id. A
     /// journal that cannot be read is kept aside first; one that cannot even be kept aside knows
@@ -95,8 +96,8 @@ private:
     [[nodiscard]] bool readable() const;
     [[nodiscard]] bool keepAside(const QString &reason) const;
     void append(QByteArray bytes) const;
-    [[nodiscard]] bool allCopiesSent(const QList<qint64> &offsets, const QString &orderId,
-                                     const QList<JournalIndex::KnownName> &names) const;
+    [[nodiscard]] Entry copiesSent(const QList<qint64> &offsets, const QString &orderId,
+                                   const QList<JournalIndex::KnownName> &names) const;
 
     QString m_path;
     QString m_printedIdsPath;

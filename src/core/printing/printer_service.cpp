@@ -84,6 +84,7 @@ QCoro::Task<bool> PrinterService::printOrder(OrderModel order) {
     co_await generatePDF(std::move(order), journaling, setting, label, mark);
     if (copiesOf(setting) > 0) {
         PrintFailure::printerWorked();
+        PrintFailure::confirmed(printed, journaling->uncertainty());
         tellPrinted(*shared, printed, false);
     }
     co_return true;
@@ -135,6 +136,9 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
     std::optional<ShopRegister::Outcome> shop;
     auto journaling = std::make_shared<JournalingPrintBackend>(shared->backend, shared->printed.journal(),
                                                                key, true, copies);
+    // A run that failed part way resumes at the first copy that did not go out whole; the last copy
+    // is always sent, so that the journal comes to show the order printed.
+    journaling->skipCopies(std::min(shared->printed.journal().lookUp(key).copiesSent, copies - 1));
     if (shared->shop) {
         const ShopRegister::Claim claim = co_await claimInShop(shared, key);
         if (claim.outcome == ShopRegister::Outcome::Lost)
@@ -164,6 +168,7 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
     }
     if (failure)
         std::rethrow_exception(failure);
+    PrintFailure::confirmed(printed, journaling->uncertainty());
     tellPrinted(*shared, printed, true);
     if (journaling->journalFailed()) {
         // Registered without its journal lines, the id would stand for no server; held here, the

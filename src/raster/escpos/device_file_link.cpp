@@ -56,12 +56,14 @@ QCoro::Task<> DeviceFileLink::open(QDeadlineTimer deadline) {
 
 QCoro::Task<> DeviceFileLink::write(QByteArray bytes, QDeadlineTimer deadline) {
     qsizetype done = 0;
+    m_taken = 0;
     QDeadlineTimer stall(m_stallTime);
     while (done < bytes.size()) {
         const ssize_t written =
             ::write(m_fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
         if (written > 0) {
             done += written;
+            m_taken = done;
             stall.setRemainingTime(m_stallTime);
             continue;
         }
@@ -105,10 +107,10 @@ QCoro::Task<> DeviceFileLink::write(QByteArray bytes, QDeadlineTimer deadline) {
 
 #endif
 
-QCoro::Task<std::optional<QByteArray>> DeviceFileLink::ask(QByteArray request, qsizetype size,
-                                                           QDeadlineTimer deadline) {
+QCoro::Task<std::optional<char>> DeviceFileLink::ask(QByteArray request, AnswerTest isAnswer,
+                                                     QDeadlineTimer deadline) {
     Q_UNUSED(request)
-    Q_UNUSED(size)
+    Q_UNUSED(isAnswer)
     Q_UNUSED(deadline)
     co_return std::nullopt;
 }

@@ -22,9 +22,10 @@ public:
 
     [[nodiscard]] QCoro::Task<> open(QDeadlineTimer deadline) override;
     [[nodiscard]] QCoro::Task<> write(QByteArray bytes, QDeadlineTimer deadline) override;
-    [[nodiscard]] QCoro::Task<std::optional<QByteArray>> ask(QByteArray request, qsizetype size,
-                                                             QDeadlineTimer deadline) override;
+    [[nodiscard]] QCoro::Task<std::optional<char>> ask(QByteArray request, AnswerTest isAnswer,
+                                                       QDeadlineTimer deadline) override;
     [[nodiscard]] bool carriesAnswers() const override { return false; }
+    [[nodiscard]] qint64 taken() const override { return m_taken; }
 
 signals:
     /// The device takes bytes again.
@@ -34,6 +35,7 @@ private:
     QString m_path;
     std::chrono::milliseconds m_stallTime;
     int m_fd = -1;
+    qint64 m_taken = 0;
 };
 
 } // namespace tarvo

@@ -21,6 +21,21 @@ void appendWord(QByteArray &bytes, int value) {
     bytes.append(static_cast<char>((value >> 8) & 0xFF));
 }
 
+int wordAt(const QByteArray &bytes, qsizetype at) {
+    return static_cast<unsigned char>(bytes.at(at)) + 256 * static_cast<unsigned char>(bytes.at(at + 1));
+}
+
+constexpr qsizetype rasterHeader = 8;
+
+/// The length of the command that starts at `at` of a job made by EscPosCommands.
+qsizetype commandLength(const QByteArray &job, qsizetype at) {
+    if (job.at(at) == gs && at + 1 < job.size() && job.at(at + 1) == 'v')
+        return rasterHeader + static_cast<qsizetype>(wordAt(job, at + 4)) * wordAt(job, at + 6);
+    if (job.at(at) == gs)
+        return 4; // GS V 66 n
+    return 2;     // ESC @
+}
+
 } // namespace
 
 QByteArray EscPosCommands::initialize() {
@@ -53,6 +68,19 @@ QByteArray EscPosCommands::statusRequest(Status which) {
 
 QByteArray EscPosCommands::receipt(const QImage &picture) {
     return initialize() + raster(picture) + feedAndCut();
+}
+
+QByteArray EscPosCommands::ending(const QByteArray &job, qsizetype sent) {
+    if (sent <= 0 || sent >= job.size())
+        return {};
+    qsizetype start = 0;
+    while (start + commandLength(job, start) <= sent)
+        start += commandLength(job, start);
+    // The printer waits for the rest of a command it began, and would read the next job's first
+    // bytes as its picture's dots; the rest of its own picture is what it waits for.
+    const QByteArray rest =
+        start < sent ? job.mid(sent, start + commandLength(job, start) - sent) : QByteArray();
+    return rest + initialize() + feedAndCut();
 }
 
 } // namespace tarvo

@@ -28,6 +28,10 @@ public:
 
     /// One copy of a receipt: initialise, the picture, feed and cut.
     [[nodiscard]] static QByteArray receipt(const QImage &picture);
+    /// What ends `job` (commands of this class) cut short after its first `sent` bytes, so that
+    /// nothing sent next is read as part of it: the rest of the command it stopped in, a reset and a
+    /// cut. Nothing when nothing or everything was sent.
+    [[nodiscard]] static QByteArray ending(const QByteArray &job, qsizetype sent);
 };
 
 } // namespace tarvo

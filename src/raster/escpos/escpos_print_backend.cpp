@@ -8,6 +8,7 @@
 #include "escpos/escpos_commands.h"
 #include "escpos/printer_status.h"
 #include "escpos/tcp_link.h"
+#include "printing/uncertain_print.h"
 
 namespace tarvo {
 
@@ -36,6 +37,9 @@ QCoro::Task<> EscPosPrintBackend::printPdf(QString, QByteArray, QString, QSizeF)
 }
 
 int EscPosPrintBackend::widthDots(const PrinterSetting &setting) const {
+    // The printer panel's choice, which its preview shows, before the installation's.
+    if (setting.headDots > 0)
+        return setting.headDots;
     if (m_widthDots > 0)
         return m_widthDots;
     return PageFormat::fromSetting(setting.pageFormat).width < PageFormat::fromSetting({}).width
@@ -73,41 +77,85 @@ EscPosPrintBackend::LinkPointer EscPosPrintBackend::makeLink() const {
     return LinkPointer(new DeviceFileLink(m_device.path, m_timing.stall));
 }
 
-QCoro::Task<> EscPosPrintBackend::printLayout(QString, std::shared_ptr<const ReceiptDocument> receipt,
-                                              QString) {
-    const QByteArray bytes = receiptBytes(*receipt);
-    const QDeadlineTimer deadline(m_timing.deadline);
-    const LinkPointer link = makeLink();
-    co_await link->open(deadline);
-    co_await checkStatus(*link, deadline, false);
-    co_await link->write(bytes, deadline);
-    co_await checkStatus(*link, deadline, true);
+std::chrono::milliseconds EscPosPrintBackend::jobTime(int rows) const {
+    // Rows at the pace of the slowest printer in use: a long receipt gets the time its paper needs.
+    const double dotsPerMm = ReceiptRaster::dotsPerInch / 25.4;
+    const auto printing =
+        std::chrono::milliseconds(static_cast<qint64>(1000.0 * rows / (slowestMmPerSecond * dotsPerMm)));
+    return m_timing.deadline + printing;
 }
 
-QCoro::Task<> EscPosPrintBackend::checkStatus(EscPosLink &link, QDeadlineTimer deadline, bool afterJob) {
+QCoro::Task<> EscPosPrintBackend::printLayout(QString, std::shared_ptr<const ReceiptDocument> receipt,
+                                              QString) {
+    const QImage image = picture(*receipt);
+    const QByteArray job = EscPosCommands::receipt(image);
+    const QDeadlineTimer deadline(jobTime(image.height()));
+    const LinkPointer link = makeLink();
+    co_await link->open(deadline);
+    co_await checkStatus(*link, deadline);
+    const QByteArray owed = m_owed;
+    try {
+        co_await link->write(owed + job, deadline);
+    } catch (const IoError &) {
+        keepEnding(owed, job, link->taken());
+        throw;
+    }
+    m_owed.clear();
+    co_await confirm(*link);
+}
+
+void EscPosPrintBackend::keepEnding(const QByteArray &owed, const QByteArray &job, qint64 taken) {
+    // A network printer that hangs up or is left starts afresh on the next connection; a device
+    // file is one stream, where the next job would continue the picture this one left unfinished.
+    if (m_device.isNetwork())
+        return;
+    m_owed = taken < owed.size() ? owed.mid(taken) : EscPosCommands::ending(job, taken - owed.size());
+}
+
+QCoro::Task<> EscPosPrintBackend::confirm(EscPosLink &link) {
+    if (!link.carriesAnswers())
+        co_return;
+    // The printer took the whole receipt: only a status that says so makes it a failure, and it is
+    // asked once the picture left, so it answers at once.
+    std::optional<QString> problem;
+    try {
+        problem = co_await askStatus(link, QDeadlineTimer(statusTime));
+    } catch (const IoError &error) {
+        throw UncertainPrint(
+            QStringLiteral("%1 after the receipt: it may not have printed; check the printer")
+                .arg(error.text()));
+    }
+    if (problem)
+        throw IoError(*problem);
+}
+
+QCoro::Task<> EscPosPrintBackend::checkStatus(EscPosLink &link, QDeadlineTimer deadline) {
     if (!link.carriesAnswers())
         co_return;
     // A printer that is there answers at once, even when stopped; the job's deadline still rules.
     const QDeadlineTimer statusDeadline = std::min(deadline, QDeadlineTimer(statusTime));
+    const std::optional<QString> problem = co_await askStatus(link, statusDeadline);
+    if (problem)
+        throw IoError(*problem);
+}
+
+QCoro::Task<std::optional<QString>> EscPosPrintBackend::askStatus(EscPosLink &link, QDeadlineTimer deadline) {
     QByteArray answers;
     // Not a braced list in the loop: GCC 12 loses such a temporary across a co_await.
     static constexpr std::array requests{EscPosCommands::Status::Printer, EscPosCommands::Status::Offline,
                                          EscPosCommands::Status::Paper};
     for (const EscPosCommands::Status which : requests) {
         const QByteArray request = EscPosCommands::statusRequest(which);
-        const std::optional<QByteArray> answer = co_await link.ask(request, 1, statusDeadline);
+        const std::optional<char> answer = co_await link.ask(request, &PrinterStatus::isAnswer, deadline);
         if (!answer)
-            throw IoError(afterJob
-                              ? QStringLiteral("no status answer after the receipt: it may not have printed")
-                              : QStringLiteral("no status answer: the printer is off or busy"));
+            throw IoError(QStringLiteral("no status answer from the printer %1").arg(m_device.shown()));
         answers += *answer;
     }
     const std::optional<PrinterStatus> status = PrinterStatus::fromAnswers(answers);
     if (!status)
         throw IoError(
             QStringLiteral("the printer answers status requests with bytes that are not ESC/POS status"));
-    if (const std::optional<QString> problem = status->problem())
-        throw IoError(*problem);
+    co_return status->problem();
 }
 
 } // namespace tarvo

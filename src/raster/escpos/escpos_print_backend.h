@@ -16,19 +16,24 @@ namespace tarvo {
 /// width and sent as a picture, followed by a feed and a cut; each copy is a job and a cut of its own.
 ///
 /// Before a job the printer is asked for its status and a printer with no paper, an open cover or
-/// offline gets nothing; the job has been printed only when the printer took every byte and its
-/// status after the job shows no trouble. A printer on the network that gives no answer is a
-/// failure; a device file carries no answers, so its status is not known and it is printed to all
-/// the same.
+/// offline gets nothing. A job that the printer did not take whole failed. Once it took every byte,
+/// its status is asked: trouble there (paper out, cover open) is a failure; no answer, a hang-up or
+/// a garbled answer leaves it printed but unconfirmed (UncertainPrint), never to be sent again by
+/// itself. A printer on the network that gives no answer before a job is a failure; a device file
+/// carries no answers, so its status is not known and it is printed to all the same. A device
+/// file's job cut short is ended by the next job's first bytes, so the two never print as one.
 class EscPosPrintBackend : public PrintBackend {
 public:
     static constexpr int wideWidthDots = 576;   ///< an 80 mm roll: 72 mm printed at 203 dpi
     static constexpr int narrowWidthDots = 384; ///< a 58 mm roll: 48 mm printed
     static constexpr std::chrono::milliseconds statusTime{2000};
+    /// Slower than any receipt printer in use: a job's deadline grows by the time its rows take at
+    /// this pace.
+    static constexpr double slowestMmPerSecond = 40.0;
 
     struct Timing {
         std::chrono::milliseconds deadline{
-            20000};                             ///< for a whole copy, from connecting to the answer after it
+            20000}; ///< for a copy, from connecting to its last byte taken, besides its printing time
         std::chrono::milliseconds stall{20000}; ///< the longest the printer may take no bytes
     };
 
@@ -49,7 +54,8 @@ public:
     [[nodiscard]] QCoro::Task<> printLayout(QString printerId, std::shared_ptr<const ReceiptDocument> receipt,
                                             QString jobName) override;
 
-    /// The dots across that receipts with `setting` print on.
+    /// The dots across that receipts with `setting` print on: the head's width the print settings
+    /// name, else the installation's, else the page size's roll.
     [[nodiscard]] int widthDots(const PrinterSetting &setting) const;
     /// The bytes one copy of `receipt` is sent as.
     [[nodiscard]] QByteArray receiptBytes(const ReceiptDocument &receipt);
@@ -65,14 +71,26 @@ private:
     using LinkPointer = std::unique_ptr<EscPosLink, LinkDeleter>;
 
     [[nodiscard]] LinkPointer makeLink() const;
+    /// How long a copy of `rows` rows may take.
+    [[nodiscard]] std::chrono::milliseconds jobTime(int rows) const;
     /// Throws IoError naming the trouble when the printer cannot print; silent when it can or
     /// the link carries no answers.
-    [[nodiscard]] static QCoro::Task<> checkStatus(EscPosLink &link, QDeadlineTimer deadline, bool afterJob);
+    [[nodiscard]] QCoro::Task<> checkStatus(EscPosLink &link, QDeadlineTimer deadline);
+    /// After a job the printer took whole: throws IoError for trouble its status shows, and
+    /// UncertainPrint when no usable status came.
+    [[nodiscard]] QCoro::Task<> confirm(EscPosLink &link);
+    /// The trouble the printer's status names, none when it can print. Throws IoError when no
+    /// usable answer came.
+    [[nodiscard]] QCoro::Task<std::optional<QString>> askStatus(EscPosLink &link, QDeadlineTimer deadline);
+    /// Keeps what ends the job `owed + job` that the printer took `taken` bytes of.
+    void keepEnding(const QByteArray &owed, const QByteArray &job, qint64 taken);
 
     PrinterDevice m_device;
     int m_widthDots;
     Timing m_timing;
     std::shared_ptr<ReceiptRaster> m_raster;
+    /// Sent before the next job: the end of a job cut short on a device file.
+    QByteArray m_owed;
 };
 
 } // namespace tarvo

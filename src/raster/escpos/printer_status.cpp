@@ -17,11 +17,15 @@ constexpr unsigned paperEndBits = 0x60; // paper sensor
 
 } // namespace
 
+bool PrinterStatus::isAnswer(char byte) {
+    return (static_cast<unsigned char>(byte) & fixedMask) == fixedBits;
+}
+
 std::optional<PrinterStatus> PrinterStatus::fromAnswers(const QByteArray &answers) {
     if (answers.size() != 3)
         return std::nullopt;
     for (const char answer : answers) {
-        if ((static_cast<unsigned char>(answer) & fixedMask) != fixedBits)
+        if (!isAnswer(answer))
             return std::nullopt;
     }
     const auto bits = [&answers](int index) {

@@ -18,6 +18,9 @@ struct PrinterStatus {
     /// From the three answer bytes in the order asked; none when one of them is not a status byte.
     [[nodiscard]] static std::optional<PrinterStatus> fromAnswers(const QByteArray &answers);
 
+    /// Whether `byte` can be an answer to a status request, rather than stray data.
+    [[nodiscard]] static bool isAnswer(char byte);
+
     /// Why nothing can print now, as the operator is told it; none when it can.
     [[nodiscard]] std::optional<QString> problem() const;
 };

@@ -6,6 +6,13 @@
 
 #include "errors.h"
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
 namespace tarvo {
 namespace {
 
@@ -16,7 +23,16 @@ constexpr std::chrono::milliseconds pollStep{5};
 TcpLink::TcpLink(QString host, quint16 port, std::chrono::milliseconds stallTime)
     : m_host(std::move(host))
     , m_port(port)
-    , m_stallTime(stallTime) {}
+    , m_stallTime(stallTime) {
+    connect(&m_socket, &QTcpSocket::bytesWritten, this, [this](qint64 count) { m_handed += count; });
+}
+
+TcpLink::~TcpLink() {
+#ifdef Q_OS_LINUX
+    if (m_watch >= 0)
+        ::close(m_watch);
+#endif
+}
 
 QString TcpLink::where() const {
     return QStringLiteral("%1:%2").arg(m_host).arg(m_port);
@@ -39,6 +55,20 @@ void TcpLink::throwIfDropped(const QString &during) const {
     throw IoError(QStringLiteral("the printer at %1 dropped the connection %2").arg(where(), during));
 }
 
+qint64 TcpLink::acknowledged() const {
+    int unacknowledged = 0;
+#ifdef Q_OS_LINUX
+    if (m_watch >= 0 && ::ioctl(m_watch, SIOCOUTQ, &unacknowledged) != 0)
+        unacknowledged = 0;
+#endif
+    return std::max<qint64>(0, m_handed - unacknowledged);
+}
+
+void TcpLink::queue(const QByteArray &bytes) {
+    m_queued += bytes.size();
+    m_socket.write(bytes);
+}
+
 QCoro::Task<> TcpLink::open(QDeadlineTimer deadline) {
     m_socket.connectToHost(m_host, m_port);
     while (m_socket.state() != QAbstractSocket::ConnectedState) {
@@ -50,46 +80,56 @@ QCoro::Task<> TcpLink::open(QDeadlineTimer deadline) {
         if (!waited)
             throw IoError(QStringLiteral("the printer at %1 does not answer").arg(where()));
     }
+#ifdef Q_OS_LINUX
+    m_watch = ::fcntl(static_cast<int>(m_socket.socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+#endif
 }
 
 QCoro::Task<> TcpLink::write(QByteArray bytes, QDeadlineTimer deadline) {
-    const qsizetype total = bytes.size();
+    const qint64 total = bytes.size();
+    const qint64 before = m_queued;
+    m_taken = 0;
     throwIfDropped(QStringLiteral("before the receipt"));
-    m_socket.write(bytes);
+    queue(bytes);
     // Progress renews the stall time; the job's deadline holds throughout.
-    qint64 left = m_socket.bytesToWrite();
     QDeadlineTimer stall(m_stallTime);
-    while (left > 0) {
-        const QDeadlineTimer wait = std::min(deadline, stall);
-        const bool waited = co_await waitForChange(wait);
+    for (;;) {
+        const qint64 taken = std::clamp(acknowledged() - before, qint64(0), total);
+        if (taken > m_taken)
+            stall.setRemainingTime(m_stallTime);
+        m_taken = taken;
+        // A printer that hangs up once it took the last byte still took the whole receipt.
+        if (m_taken == total)
+            co_return;
+        throwIfDropped(QStringLiteral("after %1 of %2 bytes").arg(m_taken).arg(total));
+        const bool waited = co_await waitForChange(std::min(deadline, stall));
         if (!waited)
             throw IoError(QStringLiteral("the printer at %1 stopped taking the receipt after %2 of %3 bytes")
                               .arg(where())
-                              .arg(total - left)
+                              .arg(m_taken)
                               .arg(total));
-        throwIfDropped(
-            QStringLiteral("after %1 of %2 bytes").arg(total - m_socket.bytesToWrite()).arg(total));
-        if (m_socket.bytesToWrite() < left)
-            stall.setRemainingTime(m_stallTime);
-        left = m_socket.bytesToWrite();
     }
 }
 
-QCoro::Task<std::optional<QByteArray>> TcpLink::ask(QByteArray request, qsizetype size,
-                                                    QDeadlineTimer deadline) {
+QCoro::Task<std::optional<char>> TcpLink::ask(QByteArray request, AnswerTest isAnswer,
+                                              QDeadlineTimer deadline) {
     throwIfDropped(QStringLiteral("before a status request"));
     // Anything that came earlier is no answer to this request.
     m_socket.readAll();
-    m_socket.write(request);
-    while (m_socket.bytesAvailable() < size) {
+    queue(request);
+    for (;;) {
+        char byte = 0;
+        while (m_socket.getChar(&byte)) {
+            if (isAnswer(byte))
+                co_return byte;
+        }
         const bool waited = co_await waitForChange(deadline);
         if (!waited)
             co_return std::nullopt;
         // An answer that came just before the printer hung up is still an answer.
-        if (m_socket.bytesAvailable() < size)
+        if (m_socket.bytesAvailable() == 0)
             throwIfDropped(QStringLiteral("at a status request"));
     }
-    co_return m_socket.read(size);
 }
 
 } // namespace tarvo

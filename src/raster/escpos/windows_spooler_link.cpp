@@ -77,6 +77,7 @@ QCoro::Task<> WindowsSpoolerLink::write(QByteArray bytes, QDeadlineTimer deadlin
         return outcome;
     });
     const Outcome outcome = co_await running;
+    m_taken = outcome.count;
     if (outcome.count != static_cast<DWORD>(bytes.size()))
         throw IoError(QStringLiteral("the printer %1 took %2 of %3 bytes: %4")
                           .arg(m_printerName)
@@ -86,10 +87,10 @@ QCoro::Task<> WindowsSpoolerLink::write(QByteArray bytes, QDeadlineTimer deadlin
     endJob();
 }
 
-QCoro::Task<std::optional<QByteArray>> WindowsSpoolerLink::ask(QByteArray request, qsizetype size,
-                                                               QDeadlineTimer deadline) {
+QCoro::Task<std::optional<char>> WindowsSpoolerLink::ask(QByteArray request, AnswerTest isAnswer,
+                                                         QDeadlineTimer deadline) {
     Q_UNUSED(request)
-    Q_UNUSED(size)
+    Q_UNUSED(isAnswer)
     Q_UNUSED(deadline)
     co_return std::nullopt;
 }

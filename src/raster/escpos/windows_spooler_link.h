@@ -26,9 +26,10 @@ public:
 
     [[nodiscard]] QCoro::Task<> open(QDeadlineTimer deadline) override;
     [[nodiscard]] QCoro::Task<> write(QByteArray bytes, QDeadlineTimer deadline) override;
-    [[nodiscard]] QCoro::Task<std::optional<QByteArray>> ask(QByteArray request, qsizetype size,
-                                                             QDeadlineTimer deadline) override;
+    [[nodiscard]] QCoro::Task<std::optional<char>> ask(QByteArray request, AnswerTest isAnswer,
+                                                       QDeadlineTimer deadline) override;
     [[nodiscard]] bool carriesAnswers() const override { return false; }
+    [[nodiscard]] qint64 taken() const override { return m_taken; }
 
 private:
     void endJob();
@@ -37,6 +38,7 @@ private:
     std::chrono::milliseconds m_stallTime;
     void *m_printer = nullptr; ///< the spooler's HANDLE
     bool m_inDocument = false;
+    qint64 m_taken = 0;
 };
 
 } // namespace tarvo

@@ -5,6 +5,8 @@
 
 #include "models/order_list_model.h"
 #include "models/order_presenter.h"
+#include "printing/print_failure.h"
+#include "reporting/failure_reporter.h"
 
 using namespace tarvo;
 
@@ -155,6 +157,28 @@ private slots:
         QCOMPARE(model.find(OrderKey{"https://b", "7"})->url, std::optional(QStringLiteral("https://b")));
         QVERIFY(!model.find(OrderKey{"https://a", "7"}));
         QVERIFY(!model.find(OrderKey{"https://b", "8"}));
+    }
+
+    // A receipt that went out unconfirmed is noted on its own order's card, of its own server,
+    // until a reprint is confirmed.
+    void unconfirmedReceiptIsNotedOnItsOrder() {
+        FailureReporter::instance().forgetAll();
+        OrderListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.replaceAll({order("7", "p", "https://a"), order("7", "p", "https://b")});
+        const auto note = [&model](int row) {
+            return model.data(model.index(row), OrderListModel::PrintNoteRole).toString();
+        };
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+        PrintFailure::confirmed(model.orders().at(1), QStringLiteral("the printer hung up"));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 1);
+        QCOMPARE(note(0), QString());
+        QCOMPARE(note(1), PrintFailure::unconfirmedNote());
+
+        PrintFailure::confirmed(model.orders().at(1), std::nullopt);
+        QCOMPARE(note(1), QString());
     }
 
     void missingFieldsShowEmpty() {

@@ -427,14 +427,19 @@ private slots:
 
     // "Print test page" prints the sample receipt with the choices on screen on the printer receipts
     // go to; for a receipt printer the preview is the very picture it prints, dot for dot.
+    // The head's width, once chosen, rules over the page size.
     void testPagePrintsWhatThePreviewShows_data() {
         QTest::addColumn<QString>("pageFormat");
+        QTest::addColumn<int>("head"); // 0: not chosen
         QTest::addColumn<int>("dots");
-        QTest::newRow("80 mm") << "Page size 80mm" << 576;
-        QTest::newRow("52 mm") << "Page size 52mm" << 384;
+        QTest::newRow("80 mm") << "Page size 80mm" << 0 << 576;
+        QTest::newRow("52 mm") << "Page size 52mm" << 0 << 384;
+        QTest::newRow("58 mm head, 80 mm page") << "Page size 80mm" << 384 << 384;
+        QTest::newRow("512-dot head") << "Page size 52mm" << 512 << 512;
     }
     void testPagePrintsWhatThePreviewShows() {
         QFETCH(QString, pageFormat);
+        QFETCH(int, head);
         QFETCH(int, dots);
         test::FakeEscPosPrinter device;
         StationConfig config;
@@ -446,6 +451,9 @@ private slots:
         QCOMPARE(panel.printerDevice(), QStringLiteral("Receipt printer ") + device.device());
         panel.setSelectedPageFormat(pageFormat);
         panel.setFontBold(true);
+        QCOMPARE(panel.headWidths(), (QVariantList{576, 512, 384}));
+        if (head > 0)
+            panel.setPrinterDots(head);
         QCOMPARE(panel.printerDots(), dots);
         QSignalSpy messages(m_dialogs.get(), &DialogService::messageRequested);
 
@@ -485,6 +493,7 @@ private slots:
             SettingService(), m_dialogs.get(), nullptr, {},
             {std::make_shared<FolderPrintBackend>(folder.path()), QStringLiteral("PDF files")});
         QCOMPARE(panel.printerDots(), 0);
+        QVERIFY(panel.headWidths().isEmpty());
         QSignalSpy messages(m_dialogs.get(), &DialogService::messageRequested);
         panel.printTestPage();
         QTRY_VERIFY(!panel.testPagePrinting());

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <numeric>
@@ -16,6 +18,7 @@
 #include "intake/url_service.h"
 #include "painting/receipt_painter.h"
 #include "painting/receipt_raster.h"
+#include "printing/print_failure.h"
 #include "printing/printed_orders.h"
 #include "printing/printer_service.h"
 #include "receipt/receipt_layout.h"
@@ -26,7 +29,10 @@
 #include "../receipt/sample_order.h"
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 Q_DECLARE_METATYPE(tarvo::OrderModel)
@@ -103,6 +109,25 @@ OrderModel foreignOrder(const QString &name, const QString &street, const QStrin
     return order;
 }
 
+// A busy evening's order: its picture takes a real printer a few seconds.
+OrderModel bigOrder(const QString &id) {
+    OrderModel order = test::sampleOrder(id);
+    order.items = test::itemLines(35);
+    return order;
+}
+
+FakeEscPosPrinter::Status statusOf(const QByteArray &bytes) {
+    return FakeEscPosPrinter::Status{bytes.at(0), bytes.at(1), bytes.at(2)};
+}
+
+// How many of `cuts` carry the whole picture of `order`.
+qsizetype wholeReceipts(const QList<test::PrintedCut> &cuts, const OrderModel &order,
+                        const PrinterSetting &setting, int dots) {
+    const test::DotPicture expected = expectedPicture(order, setting, dots);
+    return std::ranges::count_if(
+        cuts, [&expected](const test::PrintedCut &cut) { return cut.picture == expected; });
+}
+
 OrderModel longNamesOrder() {
     OrderModel order = test::sampleOrder(QStringLiteral("202"));
     order.customer_name = QStringLiteral("Maximilian Alexander Featherstonehaugh-Worthington");
@@ -160,7 +185,10 @@ private slots:
         boldBig.showUnderLine = true;
         PrinterSetting copies;
         copies.copies = 2.5;
+        PrinterSetting narrowHead;
+        narrowHead.headDots = 384;
         QTest::newRow("80 mm") << test::sampleOrder() << wide << 576;
+        QTest::newRow("58 mm head, page size left at 80 mm") << test::sampleOrder() << narrowHead << 384;
         QTest::newRow("52 mm") << test::sampleOrder() << narrow << 384;
         QTest::newRow("bold, large, underlined") << test::sampleOrder() << boldBig << 576;
         QTest::newRow("three copies") << test::sampleOrder() << copies << 576;
@@ -233,6 +261,11 @@ private slots:
         QTest::newRow("drops the connection mid-job")
             << static_cast<int>(FakeEscPosPrinter::Behaviour::DropMidJob) << ready << ready
             << "dropped the connection" << true;
+        // Bytes in the system's buffers are not on paper: without an answer after it, such a job
+        // would pass for printed.
+        QTest::newRow("stops taking bytes mid-job")
+            << static_cast<int>(FakeEscPosPrinter::Behaviour::StallsMidJob) << ready << ready
+            << "stopped taking the receipt" << true;
     }
     void troubleHoldsTheReceipt() {
         QFETCH(int, behaviour);
@@ -240,12 +273,9 @@ private slots:
         QFETCH(QByteArray, afterCut);
         QFETCH(QString, told);
         QFETCH(bool, pictureSent);
-        const auto status = [](const QByteArray &bytes) {
-            return FakeEscPosPrinter::Status{bytes.at(0), bytes.at(1), bytes.at(2)};
-        };
         m_printer->setBehaviour(static_cast<FakeEscPosPrinter::Behaviour>(behaviour));
-        m_printer->setStatus(status(before));
-        m_printer->setStatusAfterCut(status(afterCut));
+        m_printer->setStatus(statusOf(before));
+        m_printer->setStatusAfterCut(statusOf(afterCut));
         QSignalSpy dialogs(&FailureReporter::instance(), &FailureReporter::operatorMustSee);
         QSignalSpy started(&FailureReporter::instance(), &FailureReporter::failureStarted);
         const OrderModel order = test::sampleOrder(QStringLiteral("301"));
@@ -275,6 +305,97 @@ private slots:
         QCOMPARE(m_printer->cuts().size() - cutsBefore, 1);
         QVERIFY(printed(order));
         QCOMPARE(m_printer->faults(), QStringList());
+    }
+
+    // A printer that takes bytes at its paper's pace gets both copies of a long receipt once: the
+    // status after a copy is asked when the picture has left, and the job has the time its rows
+    // need.
+    void longReceiptAtPaperPace() {
+        PrinterSetting setting;
+        setting.copies = 2;
+        test::writeSettings(setting);
+        m_printer->setPace(150);
+        const OrderModel order = bigOrder(QStringLiteral("501"));
+
+        QVERIFY(poll({order}));
+        QVERIFY(poll({order}));
+
+        QCOMPARE(m_printer->faults(), QStringList());
+        QCOMPARE(m_printer->cuts().size(), 2);
+        QCOMPARE(wholeReceipts(m_printer->cuts(), order, setting, 576), 2);
+        QVERIFY(printed(order));
+    }
+
+    // A receipt that left whole and that nothing says failed is printed: a printer that hangs up
+    // after the cut leaves it unconfirmed, told once and marked on the order, and never printed
+    // again by itself; stray bytes around status answers are no answers and change nothing.
+    void wholeReceiptIsNeverPrintedTwice_data() {
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<bool>("unconfirmed");
+        QTest::newRow("hangs up after the cut")
+            << static_cast<int>(FakeEscPosPrinter::Behaviour::HangUpAfterCut) << true;
+        QTest::newRow("stray byte after a status")
+            << static_cast<int>(FakeEscPosPrinter::Behaviour::StrayBytes) << false;
+    }
+    void wholeReceiptIsNeverPrintedTwice() {
+        QFETCH(int, behaviour);
+        QFETCH(bool, unconfirmed);
+        PrinterSetting setting;
+        setting.copies = 2;
+        test::writeSettings(setting);
+        m_printer->setBehaviour(static_cast<FakeEscPosPrinter::Behaviour>(behaviour));
+        QSignalSpy dialogs(&FailureReporter::instance(), &FailureReporter::operatorMustSee);
+        const QList<OrderModel> orders{test::sampleOrder(QStringLiteral("601")),
+                                       test::sampleOrder(QStringLiteral("602"))};
+
+        for (int round = 0; round < 3; ++round)
+            QVERIFY(poll(orders));
+
+        QCOMPARE(m_printer->faults(), QStringList());
+        QCOMPARE(wholeReceipts(m_printer->cuts(), orders.at(0), setting, 576), 2);
+        QCOMPARE(wholeReceipts(m_printer->cuts(), orders.at(1), setting, 576), 2);
+        QCOMPARE(m_printer->cuts().size(), 4);
+        QCOMPARE(dialogs.size(), unconfirmed ? 1 : 0);
+        if (unconfirmed)
+            QVERIFY2(dialogs.at(0).at(0).toString().contains(
+                         QStringLiteral("may not have printed; check the printer")),
+                     qPrintable(dialogs.at(0).at(0).toString()));
+        for (const OrderModel &order : orders) {
+            QVERIFY(printed(order));
+            QCOMPARE(PrintFailure::isUnconfirmed(order), unconfirmed);
+        }
+    }
+
+    // The cover opened during one copy of two: once it is shut, only the copies that did not come
+    // out whole print.
+    void coverOpenedMidCopy_data() {
+        QTest::addColumn<int>("job");
+        QTest::newRow("copy 1 of 2") << 1;
+        QTest::newRow("copy 2 of 2") << 2;
+    }
+    void coverOpenedMidCopy() {
+        QFETCH(int, job);
+        PrinterSetting setting;
+        setting.copies = 2;
+        test::writeSettings(setting);
+        m_printer->openCoverDuringJob(job);
+        QSignalSpy started(&FailureReporter::instance(), &FailureReporter::failureStarted);
+        const OrderModel order = test::sampleOrder(QStringLiteral("701"));
+
+        QVERIFY(!poll({order}));
+        QVERIFY(!poll({order}));
+        QVERIFY(!printed(order));
+        QVERIFY(started.size() >= 1);
+        QCOMPARE(started.at(0).at(1).toString(), QStringLiteral("cover open"));
+
+        m_printer->closeCover();
+        QVERIFY(poll({order}));
+        QVERIFY(poll({order}));
+
+        QCOMPARE(m_printer->faults(), QStringList());
+        QCOMPARE(wholeReceipts(m_printer->cuts(), order, setting, 576), 2);
+        QCOMPARE(m_printer->cuts().size(), 2);
+        QVERIFY(printed(order));
     }
 
 #ifdef Q_OS_UNIX
@@ -316,6 +437,58 @@ private slots:
         delete reader;
         QCOMPARE(received.size(), network.size());
         QVERIFY(received == network);
+        QVERIFY(printed(order));
+    }
+    // A device whose reader stalls in the middle of a picture: the receipt cut short is ended with
+    // the rest of its band, a reset and a cut, so the retry prints as a receipt of its own.
+    void stalledDeviceFileEndsItsReceipt() {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("lp0"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        // Held open for reading and writing, the pipe is always there for the station to open.
+        const int reading = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(reading >= 0);
+        std::atomic<bool> resume = false;
+        std::atomic<bool> stop = false;
+        QByteArray received;
+        QThread *reader = QThread::create([&] {
+            char buffer[4096];
+            for (;;) {
+                // The printer takes the start of the picture, then stalls until it is told.
+                if (received.size() >= 20000 && !resume) {
+                    QThread::msleep(10);
+                    continue;
+                }
+                pollfd ready{reading, POLLIN, 0};
+                if (::poll(&ready, 1, 100) <= 0) {
+                    if (stop)
+                        return;
+                    continue;
+                }
+                const ssize_t count = ::read(reading, buffer, std::min<size_t>(sizeof buffer, 20000));
+                if (count > 0)
+                    received.append(buffer, count);
+            }
+        });
+        reader->start();
+        PrinterService viaFile(std::make_shared<EscPosPrintBackend>(PrinterDevice::parse(fifo), 0, quick));
+        const OrderModel order = bigOrder(QStringLiteral("801"));
+
+        QVERIFY_THROWS_EXCEPTION(IoError, test::runTask(viaFile.printOrders({order})));
+        resume = true;
+        QVERIFY(test::runTask(viaFile.printOrders({order})));
+        stop = true;
+        QVERIFY(reader->wait(5000));
+        delete reader;
+        ::close(reading);
+
+        test::EscPosStream printer;
+        printer.feed(received);
+        QCOMPARE(printer.faults(), QStringList());
+        QCOMPARE(printer.cuts().size(), 2);
+        const test::DotPicture whole = expectedPicture(order, PrinterSetting{}, 576);
+        QVERIFY(printer.cuts().at(0).picture.rows < whole.rows);
+        QVERIFY(printer.cuts().at(1).picture == whole);
         QVERIFY(printed(order));
     }
 #endif

@@ -42,6 +42,10 @@ private slots:
             << QByteArray(
                    "{\"printerSetting\":{\"fontSize\":12.0,\"pageFormat\":\"Page size 52mm\","
                    "\"copies\":2.0,\"showUnderLine\":true,\"fontBold\":false,\"fitPageToReceipt\":true}}");
+        QTest::newRow("head width chosen")
+            << PrinterSetting{10.0, false, "Page size 80mm", 1.0, false, false, 384}
+            << QByteArray("{\"printerSetting\":{\"fontSize\":10.0,\"pageFormat\":\"Page size 80mm\","
+                          "\"copies\":1.0,\"showUnderLine\":false,\"fontBold\":false,\"headDots\":384}}");
         QTest::newRow("fractions keep their shortest form")
             << PrinterSetting{10.5, true, "x", 1.5, false}
             << QByteArray("{\"printerSetting\":{\"fontSize\":10.5,\"pageFormat\":\"x\",\"copies\":1.5,"
@@ -88,6 +92,9 @@ private slots:
         QTest::newRow("fit page as text")
             << QByteArray("{\"printerSetting\":{\"fontSize\":12.0,\"pageFormat\":\"p\",\"copies\":1.0,"
                           "\"showUnderLine\":false,\"fontBold\":false,\"fitPageToReceipt\":\"yes\"}}");
+        QTest::newRow("head width not in whole bytes")
+            << QByteArray("{\"printerSetting\":{\"fontSize\":12.0,\"pageFormat\":\"p\",\"copies\":1.0,"
+                          "\"showUnderLine\":false,\"fontBold\":false,\"headDots\":380}}");
         QTest::newRow("bold as number")
             << QByteArray("{\"printerSetting\":{\"fontSize\":12.0,\"pageFormat\":\"p\",\"copies\":1.0,"
                           "\"showUnderLine\":false,\"fontBold\":0}}");

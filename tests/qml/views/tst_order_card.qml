@@ -40,6 +40,7 @@ Item {
                 summaryLine: "Delivery £23.50 Card"
                 customerName: "Ann Lee"
                 customerTel: "07700 900123"
+                printNote: ""
             }
         }
 

@@ -26,6 +26,9 @@ Item {
     required property string summaryLine
     required property string customerName
     required property string customerTel
+    /// What the operator should know of the order's receipt ("may not have printed; check the
+    /// printer"); empty when all is well.
+    required property string printNote
 
     /// From a tap on "Accept" until the controller reports the update done.
     property bool busy: false
@@ -208,9 +211,9 @@ Item {
                         id: whichOrder
                         objectName: "whichOrder"
                         width: parent.width
-                        text: root.whichOrder
+                        text: root.printNote === "" ? root.whichOrder : root.whichOrder + " · " + root.printNote
                         elide: Text.ElideMiddle
-                        color: "#424242"
+                        color: root.printNote === "" ? "#424242" : "#C62828"
                         font.pixelSize: 13
                     }
                 }

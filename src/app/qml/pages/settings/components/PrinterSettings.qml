@@ -32,7 +32,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.horizontalCenterOffset: -(previewPane.width + previewPane.anchors.leftMargin) / 2
         width: 400
-        height: 500
+        height: 560
         spacing: 16
         visible: !controller.isLoading
 
@@ -61,6 +61,27 @@ Item {
             currentIndex: controller.pageFormats.indexOf(controller.selectedPageFormat)
             displayText: controller.selectedPageFormat
             onActivated: index => controller.selectedPageFormat = controller.pageFormats[index]
+        }
+
+        // A receipt printer's head: a 58 mm printer left on the 80 mm width would lose the right
+        // side of every receipt.
+        ColumnLayout {
+            spacing: 4
+            visible: controller.headWidths.length > 0
+
+            Label {
+                text: "Printer head width :"
+                font.pixelSize: 16
+            }
+
+            SettingsComboBox {
+                objectName: "headWidthList"
+                Accessible.name: "Printer head width"
+                model: controller.headWidths.map(dots => dots + " dots")
+                currentIndex: controller.headWidths.indexOf(controller.printerDots)
+                displayText: controller.printerDots + " dots"
+                onActivated: index => controller.printerDots = controller.headWidths[index]
+            }
         }
 
         ColumnLayout {
