@@ -32,7 +32,7 @@ QCoro::Task<> measure(QString database, int rounds, int *exitCode) {
         PgConnection floor;
         co_await floor.open(database, 10s);
         co_await floor.exec("CREATE TABLE IF NOT EXISTS bench_floor (n bigint)", {}, 10s);
-        ShopRegister shop(ShopRegister::Settings{database, QStringLiteral("Bench"), 10s, 1h, 1h, {}});
+        ShopRegister shop(ShopRegister::Settings{database, QStringLiteral("Bench"), 10s, 1h, 1h, {}, {}});
         // Warm both connections (the register makes its tables on the first claim).
         co_await shop.claim(OrderKey{QStringLiteral("https://orders.example"), QStringLiteral("warm")});
         qint64 floorNs = 0;

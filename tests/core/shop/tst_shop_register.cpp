@@ -469,7 +469,7 @@ private slots:
         QFETCH(QString, conninfo);
         QFETCH(QString, password);
         QSignalSpy dialogs(&FailureReporter::instance(), &FailureReporter::operatorMustSee);
-        ShopRegister shop({conninfo, QStringLiteral("Counter"), 5s, 1h, 1h, {}});
+        ShopRegister shop({conninfo, QStringLiteral("Counter"), 5s, 1h, 1h, {}, {}});
         const OrderKey order = OrderKey::of(ordersOf(QStringLiteral("https://orders.example"), 1).first());
         QCOMPARE(runTask(shop.claim(order)).outcome, ShopRegister::Outcome::Unreachable);
 
@@ -500,6 +500,7 @@ private slots:
                            10s,
                            1h,
                            1h,
+                           {},
                            {}});
         const OrderKey order = OrderKey::of(ordersOf(QStringLiteral("https://orders.example"), 1).first());
         QCOMPARE(runTask(shop.claim(order), 20s).outcome, ShopRegister::Outcome::Won);
