@@ -8,6 +8,7 @@ namespace tarvo::test {
 namespace {
 
 constexpr int paceTickMs = 10;
+constexpr int strayByteDelayMs = 5; // before a paced printer reads the next request
 
 } // namespace
 
@@ -65,8 +66,10 @@ void FakeEscPosPrinter::accept() {
             const Status status = m_condition.value_or(raw->cuts().isEmpty() ? before : after);
             const int index = request == 1 ? 0 : request == 2 ? 1 : 2;
             socket->write(QByteArray(1, status.at(index)));
+            // A moment after the answer, as line noise or a status sent unasked would come.
             if (m_strayByte)
-                socket->write(QByteArray(1, '\0'));
+                QTimer::singleShot(strayByteDelayMs, socket,
+                                   [socket] { socket->write(QByteArray(1, '\0')); });
         });
         m_streams.append(connection->stream);
         m_connections.append(connection);

@@ -59,7 +59,7 @@ public:
     [[nodiscard]] std::optional<Status> condition() const { return m_condition; }
     /// Hangs up right after each cut.
     void setHangUpAfterCut(bool hangUp) { m_hangUpAfterCut = hangUp; }
-    /// Sends one byte more after each status answer.
+    /// Sends one byte more a moment after each status answer.
     void setStrayByteAfterStatus(bool stray) { m_strayByte = stray; }
     /// Off: connections are refused and open ones dropped. On: listening again on the same port.
     void switchOff();

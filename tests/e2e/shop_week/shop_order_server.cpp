@@ -28,10 +28,12 @@ QString ShopOrderServer::addOrder(int items) {
     const QString id = QString::number(m_nextId++);
     Json order = m_generator.order(id.toInt(), QDateTime::currentDateTime(), QStringLiteral("processing"));
     if (items > 0) {
-        // A long order, as a party's: one line a dish, each with its price.
+        // A long order, as a party's: dishes whose names wrap, each with what the guest chose.
         QStringList lines;
         for (int i = 1; i <= items; ++i)
-            lines.append(QStringLiteral("1x Dish number %1 with rice - 4.50").arg(i));
+            lines.append(QStringLiteral("2x Chicken tikka masala number %1 with pilau rice and a garlic naan "
+                                        "bread - 12.50~extra hot, no onions~large")
+                             .arg(i));
         order["items"] = lines.join(QStringLiteral("<br>")).toStdString();
         order["CNT"] = QString::number(items).toStdString();
     }

@@ -184,9 +184,11 @@ void ShopWeek::onJobStarted(int printer) {
 void ShopWeek::begin(const WeekEvent &event) {
     const QString &kind = event.kind;
     const size_t target = size_t(event.target);
+    const bool shopWide = kind.startsWith(QStringLiteral("db-")) || kind == QStringLiteral("all-paper-out");
     const QString who = WeekSchedule::isServerEvent(kind)
                             ? QStringLiteral("server %1").arg(m_servers.at(target)->name())
-                            : QStringLiteral("S%1").arg(event.target + 1);
+                        : shopWide ? QStringLiteral("the shop")
+                                   : QStringLiteral("S%1").arg(event.target + 1);
     QString line = QStringLiteral("%1  %2 (%3)").arg(seconds(now()), kind, who);
     if (event.lastsMs > 0)
         line += QStringLiteral(" for %1 s").arg(double(event.lastsMs) / 1000.0, 0, 'f', 1);
@@ -282,7 +284,10 @@ void ShopWeek::playOddDatabasePasswords(int station) {
     const QString folder = m_database->folder();
     const QStringList odd{QStringLiteral("postgresql://tarvo:50%off@/tarvo?host=%1").arg(folder),
                           QStringLiteral("host=%1 user=tarvo dbname=tarvo password=Xq7 Zr9w").arg(folder)};
-    m_record.secrets << QStringLiteral("50%off") << QStringLiteral("Zr9w");
+    for (const QString &secret : {QStringLiteral("50%off"), QStringLiteral("Zr9w")}) {
+        if (!m_record.secrets.contains(secret))
+            m_record.secrets.append(secret);
+    }
     CounterStation &target = *m_stations.at(size_t(station));
     for (qsizetype i = 0; i < odd.size(); ++i) {
         const QString settings = target.home() + QStringLiteral("/odd-%1.ini").arg(i + 1);
@@ -310,6 +315,9 @@ void ShopWeek::sample(qint64 step) {
     }
     for (const auto &station : m_stations)
         m_record.maxResidentKb = std::max(m_record.maxResidentKb, station->residentKb());
+    // The cuts are recorded as they come: a long week keeps no printer's old connections.
+    for (const auto &printer : m_printers)
+        printer->forgetClosedConnections();
 }
 
 QHash<QByteArray, QString> ShopWeek::pictureOwners() const {
