@@ -348,7 +348,7 @@ WeekRecord ShopWeek::play() {
     m_record.graceMs = leaseMs + 2 * pollMs;
     const qint64 endMs = qint64(m_options.minutes * 60000);
     // Long enough for the last order to be due and printed, and a job at the slowest pace to end.
-    const qint64 settleMs = leaseMs + 3 * pollMs + 12000;
+    const qint64 settleMs = leaseMs + 3 * pollMs + 8000;
     tell(QStringLiteral("shop's week: seed %1, %2 min, %3 stations, printers at %4 mm/s%5; folder %6")
              .arg(m_options.seed)
              .arg(m_options.minutes)
