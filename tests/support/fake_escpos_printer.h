@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include <QList>
 #include <QObject>
@@ -17,7 +18,9 @@ namespace tarvo::test {
 ///
 /// Like a real printer it can take bytes at its paper's pace through a small receive buffer, so
 /// that the sender's unacknowledged bytes drain as the paper moves; and it can hang up after the
-/// cut, send stray bytes, or have its cover opened in the middle of a job.
+/// cut, send stray bytes, or have its cover opened in the middle of a job. It can also be played
+/// over time, as the shop's-week harness does: a condition (paper out, cover open) that answers at
+/// once on open connections too, hang-ups and stray bytes turned on and off, switched off and on.
 class FakeEscPosPrinter : public QObject {
     Q_OBJECT
 
@@ -60,12 +63,32 @@ public:
     void openCoverDuringJob(int job) { m_coverJob = job; }
     void closeCover() { m_coverOpen = false; }
 
+    /// A condition that holds from now on, on open connections too, and answers every status request;
+    /// none: the scripted status again.
+    void setCondition(std::optional<Status> condition) { m_condition = condition; }
+    [[nodiscard]] std::optional<Status> condition() const { return m_condition; }
+    /// Hangs up right after each cut, from now on.
+    void setHangUpAfterCut(bool hangUp) { m_hangUpAfterCut = hangUp; }
+    /// Sends one byte more a moment after each status answer, from now on.
+    void setStrayByteAfterStatus(bool stray) { m_strayByteAfterStatus = stray; }
+    /// Off: connections are refused and open ones dropped. On: listening again on the same port.
+    void switchOff();
+    void switchOn();
+    /// Forgets what closed connections received, so a printer played for hours keeps little.
+    void forgetClosedConnections();
+
     /// The cuts of every connection, in order.
     [[nodiscard]] QList<PrintedCut> cuts() const;
     /// Every connection's receipt bytes, status requests left out, in order.
     [[nodiscard]] QByteArray jobBytes() const;
     [[nodiscard]] QStringList faults() const;
     [[nodiscard]] int connections() const { return static_cast<int>(m_streams.size()); }
+
+signals:
+    /// The first band of a connection's picture arrived.
+    void jobStarted();
+    /// A cut arrived; it came after the picture's bytes, at the printer's pace.
+    void cutReceived(const tarvo::test::PrintedCut &cut);
 
 private:
     struct Connection;
@@ -77,12 +100,17 @@ private:
     void answer(Connection &connection, char request);
 
     QTcpServer m_server;
+    quint16 m_port = 0;
     Behaviour m_behaviour = Behaviour::Answering;
     Status m_status = ready;
     Status m_statusAfterCut = ready;
     double m_mmPerSecond = 0;
     int m_coverJob = 0;
     bool m_coverOpen = false;
+    std::optional<Status> m_condition;
+    bool m_hangUpAfterCut = false;
+    bool m_strayByteAfterStatus = false;
+    QList<std::shared_ptr<Connection>> m_connections;
     QList<std::shared_ptr<EscPosStream>> m_streams;
 };
 
