@@ -74,8 +74,10 @@ QString OrderPresenter::dueClock(const OrderModel &order) {
 }
 
 QString OrderPresenter::summaryLine(const OrderModel &order) {
-    return text(order.delivery_collection) + QStringLiteral(" £") + text(order.order_total) +
-           QLatin1Char(' ') + text(order.payment_method);
+    const std::optional<double> total = number(order.order_total);
+    const QString shownTotal = total ? amount(*total) : QStringLiteral("£") + text(order.order_total);
+    return text(order.delivery_collection) + QLatin1Char(' ') + shownTotal + QLatin1Char(' ') +
+           text(order.payment_method);
 }
 
 QString OrderPresenter::customerLine(const OrderModel &order) {

@@ -14,7 +14,7 @@ class OrderPresenter {
 public:
     [[nodiscard]] static QString placedClock(const OrderModel &order);
     [[nodiscard]] static QString dueClock(const OrderModel &order);
-    /// "Delivery £23.50 Card"
+    /// "Delivery £23.50 Card"; a total that is no number shows as sent.
     [[nodiscard]] static QString summaryLine(const OrderModel &order);
     /// "Zoë - 07700 900123"
     [[nodiscard]] static QString customerLine(const OrderModel &order);
@@ -31,7 +31,7 @@ public:
     /// Everything the details panel shows, as a map for QML; `servers` are the registered ones.
     [[nodiscard]] static QVariantMap details(const OrderModel &order, const QStringList &servers = {});
 
-    /// "£" and the number in its shortest form with at least one decimal: 12.5 -> £12.5, 20 -> £20.0.
+    /// The number as money: 12.5 -> £12.50, 20 -> £20.00.
     [[nodiscard]] static QString amount(double value);
     /// The text read as a decimal number, blanks around it allowed; nullopt when it is none.
     [[nodiscard]] static std::optional<double> number(const std::optional<QString> &text);

@@ -118,13 +118,13 @@ private slots:
                                            << " CASH "
                                            << ""
                                            << "Total to pay :"
-                                           << "£23.5";
+                                           << "£23.50";
         QTest::newRow("discount, card") << "2.5"
                                         << "23"
                                         << "card"
-                                        << "£2.5"
+                                        << "£2.50"
                                         << "Total Paid :"
-                                        << "£23.0";
+                                        << "£23.00";
         QTest::newRow("cash on delivery is not cash") << "0"
                                                       << "7.25"
                                                       << "cash on delivery"
@@ -167,19 +167,47 @@ private slots:
         QCOMPARE(items[1].toMap().value("left").toString(), QStringLiteral("      Sauce"));
     }
 
-    void amounts_data() {
-        QTest::addColumn<double>("value");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("12.5") << 12.5 << "£12.5";
-        QTest::newRow("20") << 20.0 << "£20.0";
-        QTest::newRow("7.25") << 7.25 << "£7.25";
-        QTest::newRow("0.1") << 0.1 << "£0.1";
-        QTest::newRow("100") << 1e2 << "£100.0";
+    void amountsShowAsMoney_data() {
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("two decimals") << "2.00"
+                                      << "£2.00";
+        QTest::newRow("one decimal") << "180.2"
+                                     << "£180.20";
+        QTest::newRow("whole") << "5"
+                               << "£5.00";
+        QTest::newRow("a penny") << " .01 "
+                                 << "£0.01";
+        QTest::newRow("three decimals round half up") << "2.675"
+                                                      << "£2.68";
+        QTest::newRow("rounds into pounds") << "9.999"
+                                            << "£10.00";
+        QTest::newRow("exponent") << "1e2"
+                                  << "£100.00";
+        QTest::newRow("large") << "1162.5"
+                               << "£1162.50";
     }
 
-    void amounts() {
-        QFETCH(double, value);
-        QTEST(OrderPresenter::amount(value), "text");
+    // Every amount of one order, on its card and in its details, in the same form.
+    void amountsShowAsMoney() {
+        QFETCH(QString, sent);
+        QFETCH(QString, shown);
+        OrderModel o = order("9");
+        o.delivery_collection = QStringLiteral("Delivery");
+        o.payment_method = QStringLiteral("Card");
+        o.delivery_value = sent;
+        o.discount_value = sent;
+        o.order_total = sent;
+        o.items = QStringLiteral("1x Tea - ") + sent;
+        const QVariantMap view = OrderPresenter::details(o);
+        QCOMPARE(view.value("deliveryCharge").toString(), shown);
+        QCOMPARE(view.value("discount").toString(), shown);
+        QCOMPARE(view.value("total").toString(), shown);
+        QCOMPARE(view.value("items").toList().value(0).toMap().value("price").toString(), shown);
+        OrderListModel model;
+        model.replaceAll({o});
+        QCOMPARE(model.data(model.index(0), OrderListModel::SummaryLineRole).toString(),
+                 QStringLiteral("Delivery %1 Card").arg(shown));
     }
 };
 

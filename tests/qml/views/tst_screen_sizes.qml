@@ -57,9 +57,9 @@ Item {
                 "note": "Please ring the bell twice, the knocker is broken and the dog barks.",
                 "items": items,
                 "deliveryCollection": "Collection",
-                "discount": "£12.5",
+                "discount": "£12.50",
                 "totalLabel": "Total to pay :",
-                "total": "£1,162.5"
+                "total": "£1,162.50"
             };
         }
 
