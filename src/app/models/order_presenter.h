@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -28,6 +29,10 @@ public:
     /// "Printed at Kitchen, 12:03" for an order another station of the shop printed, as far as this
     /// station has seen; empty otherwise.
     [[nodiscard]] static QString printedElsewhere(const OrderModel &order);
+    /// What "Choose new time" with a span of `seconds` from `now` does to the order: {text: "ready at
+    /// 1:43 PM, was 2:04 PM", earlier: false}; a time before the due one says "earlier than 2:04 PM".
+    [[nodiscard]] static QVariantMap newTimeEffect(const OrderModel &order, const QDateTime &now,
+                                                   int seconds);
     /// Everything the details panel shows, as a map for QML; `servers` are the registered ones.
     [[nodiscard]] static QVariantMap details(const OrderModel &order, const QStringList &servers = {});
 

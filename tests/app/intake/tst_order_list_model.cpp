@@ -167,6 +167,32 @@ private slots:
         QCOMPARE(items[1].toMap().value("left").toString(), QStringLiteral("      Sauce"));
     }
 
+    // "Choose new time" counts from now: a short span on an order due later moves it earlier.
+    void newTimeTellsItsEffect_data() {
+        QTest::addColumn<std::optional<QString>>("due");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("earlier");
+        const std::optional<QString> dueAt(QStringLiteral("2024-03-01 14:30:00"));
+        QTest::newRow("later") << dueAt << 3600 << "ready at 3:05 PM, was 2:30 PM" << false;
+        QTest::newRow("the same time") << dueAt << 1500 << "ready at 2:30 PM, was 2:30 PM" << false;
+        QTest::newRow("earlier") << dueAt << 900 << "ready at 2:20 PM, earlier than 2:30 PM" << true;
+        QTest::newRow("no due time") << std::optional<QString>() << 900 << "ready at 2:20 PM" << false;
+        QTest::newRow("due time unreadable")
+            << std::optional<QString>("soon") << 900 << "ready at 2:20 PM" << false;
+    }
+
+    void newTimeTellsItsEffect() {
+        QFETCH(std::optional<QString>, due);
+        QFETCH(int, seconds);
+        OrderModel o = order("9");
+        o.order_for_time = due;
+        const QDateTime now(QDate(2024, 3, 1), QTime(14, 5));
+        const QVariantMap effect = OrderPresenter::newTimeEffect(o, now, seconds);
+        QTEST(effect.value("text").toString(), "text");
+        QTEST(effect.value("earlier").toBool(), "earlier");
+    }
+
     void amountsShowAsMoney_data() {
         QTest::addColumn<QString>("sent");
         QTest::addColumn<QString>("shown");
