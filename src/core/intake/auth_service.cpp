@@ -47,7 +47,7 @@ QCoro::Task<Result> AuthService::newLogin(RemoteSource source) const {
     const ApiClient client = m_client; // the service may be gone when the login returns
     const Result login = co_await client.login(source, loginBody());
     if (!login.success)
-        co_return Result::failure(loginFailed, login.data); // and why, when the client says
+        co_return Result::failure(loginFailed);
     takeToken(source, login);
     co_return Result::ok(source);
 }
@@ -57,7 +57,8 @@ QCoro::Task<Result> AuthService::renew(RemoteSource source) const {
     const UrlService urls = m_urls;
     const Result login = co_await client.login(source, loginBody());
     if (!login.success)
-        co_return Result::failure(loginFailed, login.data); // and why, when the client says
+        // Why, for the poller: a refusal of the name and secret is cured in the settings file.
+        co_return Result::failure(loginFailed, login.data);
     takeToken(source, login);
     storeToken(urls, source);
     co_return Result::ok(source);
