@@ -95,8 +95,8 @@ OrderController *Station::orderController() {
         // Recorded before the views see the answer, so a page that reads the history finds it.
         history()->follow(m_poller);
         m_incoming = new IncomingOrders(m_poller, printer, audio, this);
-        m_orderController =
-            new OrderController({m_poller, m_incoming, OrderService(), printer, m_dialogs}, this);
+        m_orderController = new OrderController(
+            {m_poller, m_incoming, OrderService(), printer, m_dialogs, config.operatorPresence}, this);
         m_health->followServers(m_poller);
         m_health->followAlert(m_incoming);
         if (const std::shared_ptr<ShopRegister> shop = ShopRegister::shared())

@@ -79,7 +79,7 @@ QString HistoryController::selectedOrderKey() const {
 QVariantMap HistoryController::selectedOrderView() const {
     if (!m_selected)
         return {};
-    QVariantMap view = OrderPresenter::details(m_selected->order);
+    QVariantMap view = OrderPresenter::details(m_selected->order, m_orders->servers());
     view.insert(QStringLiteral("orderKey"), selectedOrderKey());
     view.insert(QStringLiteral("status"), m_selected->order.order_status.value_or(QString()));
     return view;

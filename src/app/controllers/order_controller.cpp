@@ -1,8 +1,12 @@
 #include "controllers/order_controller.h"
 
+#include <memory>
+
 #include <QDebug>
 #include <QPointer>
 
+#include "config/station_config.h"
+#include "data/api_client.h"
 #include "intake/incoming_orders.h"
 #include "intake/server_poller.h"
 #include "models/order_presenter.h"
@@ -31,16 +35,33 @@ std::optional<OrderController::Action> actionNamed(const QString &word) {
     return std::nullopt;
 }
 
-// Sends one action; its Result is not looked at: the fetch that follows shows the server's state.
-QCoro::Task<> send(OrderService orders, OrderModel order, OrderController::Action action) {
+// Sends one action and keeps why it failed in `failure` (left empty when the server took it).
+QCoro::Task<> send(OrderService orders, OrderModel order, OrderController::Action action,
+                   std::shared_ptr<QString> failure) {
     try {
+        Result result;
         if (action == OrderController::Action::Complete)
-            co_await orders.completeOrder(std::move(order));
+            result = co_await orders.completeOrder(std::move(order));
         else
-            co_await orders.acceptOrder(std::move(order));
+            result = co_await orders.acceptOrder(std::move(order));
+        if (!result.success) {
+            const QString *reason = result.dataAs<QString>();
+            *failure = reason ? *reason : QStringLiteral("the server did not take it");
+        }
     } catch (const std::exception &error) {
         logError(QStringLiteral("Updating an order failed: "), error);
+        *failure = QStringLiteral("the order could not be sent");
     }
+}
+
+// The card's words for a failed action: "Accept failed: the server refused (401). Try again".
+QString failureText(OrderController::Action action, const QString &reason) {
+    QString what = QStringLiteral("Accept");
+    if (action == OrderController::Action::Complete)
+        what = QStringLiteral("Ready");
+    else if (action == OrderController::Action::Update)
+        what = QStringLiteral("New time");
+    return QStringLiteral("%1 failed: %2. Try again").arg(what, reason);
 }
 
 QCoro::Task<> nothingToDo() {
@@ -96,7 +117,7 @@ void OrderController::takeAnswer(const QList<OrderModel> &answer) {
         return;
     }
     setWaiting(stillWaiting(m_waiting + fresh));
-    if (!fresh.isEmpty() && !m_activity->within(operatorQuiet))
+    if (!fresh.isEmpty() && !operatorPresent())
         showNewOrders();
 }
 
@@ -140,6 +161,17 @@ void OrderController::setWaiting(QSet<QString> waiting) {
     emit newOrdersChanged();
 }
 
+void OrderController::setPointerOverOrders(bool over) {
+    if (over == m_pointerOverOrders)
+        return;
+    m_pointerOverOrders = over;
+    emit pointerOverOrdersChanged();
+}
+
+bool OrderController::operatorPresent() const {
+    return m_pointerOverOrders || m_activity->within(m_services.presence);
+}
+
 QString OrderController::newOrdersNotice() const {
     if (m_waiting.isEmpty())
         return {};
@@ -161,18 +193,40 @@ void OrderController::showNewOrders() {
     setWaiting({});
 }
 
+// A refusal of the station's name and secret is cured in the settings file, which Refresh reads
+// again; any other failed login only needs another try.
 void OrderController::askForLogin() {
     QStringList refused;
+    QStringList failed;
     for (const OrderServer *server : m_services.poller->servers()) {
-        if (server->standsBy())
+        if (!server->standsBy())
+            continue;
+        if (ApiClient::isRefusal(server->reason()))
             refused.append(server->shownUrl());
+        else
+            failed.append(server->shownUrl());
     }
-    if (refused.isEmpty())
+    QStringList paragraphs;
+    if (!refused.isEmpty()) {
+        const QString file = StationConfig::configFilePath();
+        paragraphs.append(
+            QStringLiteral("%1 refused the station's login name and secret, so its orders are not fetched. "
+                           "Check name and secret under [login] in %2; Refresh reads them again and logs in.")
+                .arg(refused.join(QStringLiteral(", ")),
+                     file.isEmpty()
+                         ? QStringLiteral("the settings file (none was found: "
+                                          "tarvo-station --check-config tells where it is looked for)")
+                         : file));
+    }
+    if (!failed.isEmpty()) {
+        paragraphs.append(QStringLiteral("The station could not log in to %1, so its orders are not fetched. "
+                                         "Press Refresh to try again.")
+                              .arg(failed.join(QStringLiteral(", "))));
+    }
+    if (paragraphs.isEmpty())
         return;
-    m_services.dialogs->showRefreshDialog(
-        QStringLiteral("%1 refused the station's login, so its orders are not fetched. The other servers' "
-                       "orders come in as usual. Press Refresh to log in again.")
-            .arg(refused.join(QStringLiteral(", "))));
+    paragraphs.append(QStringLiteral("The other servers' orders come in as usual."));
+    m_services.dialogs->showRefreshDialog(paragraphs.join(QLatin1Char('\n')));
 }
 
 QString OrderController::selectedOrderId() const {
@@ -257,15 +311,39 @@ QCoro::QmlTask OrderController::postponeOrder(const QString &orderKey, int secon
     return act(*order, Action::Update);
 }
 
+QVariantMap OrderController::newTimeEffect(const QString &orderKey, int seconds) const {
+    const std::optional<OrderKey> key = OrderKey::fromText(orderKey);
+    const std::optional<OrderModel> order = key ? m_orders->find(*key) : std::nullopt;
+    return order ? OrderPresenter::newTimeEffect(*order, QDateTime::currentDateTime(), seconds)
+                 : QVariantMap();
+}
+
 QCoro::Task<> OrderController::act(OrderModel order, Action action) {
+    QPointer<OrderController> self(this);
+    const OrderKey key = OrderKey::of(order);
+    // A new try settles what the last one left on the card.
+    m_orders->setActionFailure(key, {});
     if (action == Action::Accept)
         m_services.incoming->silence();
     const OrderService orders = m_services.orders;
     const QString baseUrl = order.url.value_or(QString());
-    std::function<QCoro::Task<>()> sending = [orders, order, action] {
-        return send(orders, order, action);
+    auto failure = std::make_shared<QString>();
+    std::function<QCoro::Task<>()> sending = [orders, order, action, failure] {
+        return send(orders, order, action, failure);
     };
     co_await m_services.poller->afterAction(baseUrl, std::move(sending));
+    if (!self || failure->isEmpty())
+        co_return;
+    // A reply the station could not read may still have been taken: the fetch after it tells.
+    const std::optional<OrderModel> now = m_orders->find(key);
+    const QString wanted =
+        action == Action::Complete ? QStringLiteral("completed") : QStringLiteral("accepted");
+    const bool taken = action != Action::Update && now &&
+                       OrderStatus::of(now->order_status) != OrderStatus::of(order.order_status) &&
+                       now->order_status.value_or(QString()).trimmed().toLower() == wanted;
+    // Told after that fetch, so the fetch does not take it away again.
+    if (!taken)
+        m_orders->setActionFailure(key, failureText(action, *failure));
 }
 
 void OrderController::printOrder(const QString &orderKey) {
@@ -287,6 +365,12 @@ QCoro::Task<> OrderController::reprint(OrderModel order) {
 }
 
 void OrderController::refreshToken() {
+    try {
+        StationConfig::reloadLogin();
+    } catch (const std::exception &error) {
+        // The login goes on with the name and secret read before; the dialog will ask again.
+        logError(QStringLiteral("Reading the login settings again failed: "), error);
+    }
     m_services.poller->logInAgain();
 }
 

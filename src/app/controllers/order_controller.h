@@ -31,8 +31,9 @@ class ServerPoller;
 ///
 /// The list stays where the operator left it. At start the newest order still being processed is
 /// selected; later, an order listed for the first time while being processed takes the selection
-/// only when the operator has not touched, clicked or typed for a while. Otherwise it waits behind
-/// the "new orders" notice, which takes the operator there with one tap.
+/// only while the operator is away: no pointer rests over the orders and no key, touch or click came
+/// for a while. Otherwise it waits behind the "new orders" notice, which takes the operator there
+/// with one tap.
 class OrderController : public QObject {
     Q_OBJECT
     Q_PROPERTY(tarvo::OrderListModel *orders READ orders CONSTANT)
@@ -45,6 +46,9 @@ class OrderController : public QObject {
     Q_PROPERTY(int newOrderCount READ newOrderCount NOTIFY newOrdersChanged)
     /// "1 new order", "3 new orders"; empty while there is none.
     Q_PROPERTY(QString newOrdersNotice READ newOrdersNotice NOTIFY newOrdersChanged)
+    /// Set by the orders page while a pointer rests over it: the operator is there, reading.
+    Q_PROPERTY(bool pointerOverOrders READ pointerOverOrders WRITE setPointerOverOrders NOTIFY
+                   pointerOverOrdersChanged)
 
 public:
     /// What the operator does to an order.
@@ -55,15 +59,14 @@ public:
     };
     Q_ENUM(Action)
 
-    /// How long after the operator's last input a new order leaves the selection alone.
-    static constexpr std::chrono::milliseconds operatorQuiet{5000};
-
     struct Services {
         ServerPoller *poller = nullptr;
         IncomingOrders *incoming = nullptr;
         OrderService orders;
         PrinterService printer;
         DialogService *dialogs = nullptr;
+        /// How long after the operator's last input a new order leaves the selection alone.
+        std::chrono::milliseconds presence{60000};
     };
 
     explicit OrderController(Services services, QObject *parent = nullptr);
@@ -78,6 +81,10 @@ public:
     [[nodiscard]] QVariantMap selectedOrderView() const;
     [[nodiscard]] int newOrderCount() const { return static_cast<int>(m_waiting.size()); }
     [[nodiscard]] QString newOrdersNotice() const;
+    [[nodiscard]] bool pointerOverOrders() const { return m_pointerOverOrders; }
+    void setPointerOverOrders(bool over);
+    /// Whether the operator is at the orders: a pointer rests over them, or input came lately.
+    [[nodiscard]] bool operatorPresent() const;
 
     Q_INVOKABLE void selectOrder(const QString &orderKey);
     /// The notice's tap: selects the newest of the waiting new orders and forgets them all.
@@ -87,6 +94,9 @@ public:
     Q_INVOKABLE QCoro::QmlTask updateOrder(const QString &orderKey, const QString &action);
     /// Moves the due time to now + `seconds` and sends it with the status "accepted".
     Q_INVOKABLE QCoro::QmlTask postponeOrder(const QString &orderKey, int seconds);
+    /// What postponeOrder with these `seconds` would set, as the time dialog tells it before the
+    /// operator chooses (see OrderPresenter::newTimeEffect); empty for an order not listed.
+    Q_INVOKABLE QVariantMap newTimeEffect(const QString &orderKey, int seconds) const;
     /// Prints the order again, whether or not it was printed before.
     Q_INVOKABLE void printOrder(const QString &orderKey);
     /// The re-login dialog's action: logs the servers that refused their login in again.
@@ -99,6 +109,7 @@ signals:
     void selectedOrderIdChanged();
     void selectedOrderChanged();
     void newOrdersChanged();
+    void pointerOverOrdersChanged();
     /// The station took the operator to this order: the list scrolls its card into view.
     void orderBroughtIntoView(const QString &orderKey);
 
@@ -124,6 +135,7 @@ private:
     QSet<QString> m_waiting;
     /// False until the first poll ended: until then the newest order being processed is selected.
     bool m_started = false;
+    bool m_pointerOverOrders = false;
 };
 
 } // namespace tarvo

@@ -44,7 +44,7 @@ QVariant HistoryListModel::data(const QModelIndex &index, int role) const {
     case StatusRole:
         return order.order_status.value_or(QString()).trimmed();
     case ServerLabelRole:
-        return ServerLabel::of(entry.server(), {});
+        return ServerLabel::of(entry.server(), m_servers);
     case ReprintsRole:
         return static_cast<int>(std::count_if(entry.receipts.begin(), entry.receipts.end(),
                                               [](const HistoryReceipt &r) { return !r.automatic; }));
@@ -69,6 +69,10 @@ QHash<int, QByteArray> HistoryListModel::roleNames() const {
 }
 
 void HistoryListModel::replaceAll(const QList<HistoryEntry> &entries) {
+    for (const HistoryEntry &entry : entries) {
+        if (!m_servers.contains(entry.server()))
+            m_servers.append(entry.server());
+    }
     const auto sameOrders = [&] {
         if (entries.size() != m_entries.size())
             return false;

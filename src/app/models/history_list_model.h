@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include "history/history_entry.h"
@@ -41,6 +42,8 @@ public:
     /// place is kept when the history is read again after a poll.
     void replaceAll(const QList<HistoryEntry> &entries);
     [[nodiscard]] const QList<HistoryEntry> &entries() const { return m_entries; }
+    /// Every server whose orders this list has shown: the short server labels tell them apart.
+    [[nodiscard]] const QStringList &servers() const { return m_servers; }
 
     /// "Fri 1st Mar 2024"
     [[nodiscard]] static QString dayLabel(QDate day);
@@ -50,6 +53,8 @@ signals:
 
 private:
     QList<HistoryEntry> m_entries;
+    /// Kept from one search to the next, so a row's label does not change as the operator types.
+    QStringList m_servers;
 };
 
 } // namespace tarvo

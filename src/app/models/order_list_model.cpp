@@ -72,6 +72,8 @@ QVariant OrderListModel::data(const QModelIndex &index, int role) const {
         return OrderPresenter::serverLabel(order, m_servers);
     case PrintNoteRole:
         return PrintFailure::isUnconfirmed(order) ? PrintFailure::unconfirmedNote() : QString();
+    case ActionFailureRole:
+        return m_actionFailures.value(OrderKey::of(order).text());
     default:
         return {};
     }
@@ -91,7 +93,8 @@ QHash<int, QByteArray> OrderListModel::roleNames() const {
             {StageRole, "stage"},
             {StatusLabelRole, "statusLabel"},
             {ServerLabelRole, "serverLabel"},
-            {PrintNoteRole, "printNote"}};
+            {PrintNoteRole, "printNote"},
+            {ActionFailureRole, "actionFailure"}};
 }
 
 void OrderListModel::replaceAll(const QList<OrderModel> &orders) {
@@ -102,6 +105,7 @@ void OrderListModel::replaceAll(const QList<OrderModel> &orders) {
             return sameOrder(order, m_orders.at(row));
         });
         if (!kept) {
+            m_actionFailures.remove(OrderKey::of(m_orders.at(row)).text());
             beginRemoveRows({}, row, row);
             m_orders.removeAt(row);
             endRemoveRows();
@@ -109,10 +113,7 @@ void OrderListModel::replaceAll(const QList<OrderModel> &orders) {
     }
     for (int row = 0; row < orders.size(); ++row) {
         if (row < m_orders.size() && sameOrder(m_orders.at(row), orders.at(row))) {
-            if (m_orders.at(row) != orders.at(row)) {
-                m_orders[row] = orders.at(row);
-                emit dataChanged(index(row), index(row));
-            }
+            replaceRow(row, orders.at(row));
         } else {
             moveOrInsert(row, orders.at(row));
         }
@@ -134,16 +135,35 @@ void OrderListModel::moveOrInsert(int row, const OrderModel &order) {
             beginMoveRows({}, from, from, {}, row);
             m_orders.move(from, row);
             endMoveRows();
-            if (m_orders.at(row) != order) {
-                m_orders[row] = order;
-                emit dataChanged(index(row), index(row));
-            }
+            replaceRow(row, order);
             return;
         }
     }
     beginInsertRows({}, row, row);
     m_orders.insert(row, order);
     endInsertRows();
+}
+
+// The server's own version of an order settles what a failed action left on it.
+void OrderListModel::replaceRow(int row, const OrderModel &order) {
+    if (m_orders.at(row) == order)
+        return;
+    m_actionFailures.remove(OrderKey::of(order).text());
+    m_orders[row] = order;
+    emit dataChanged(index(row), index(row));
+}
+
+void OrderListModel::setActionFailure(const OrderKey &key, const QString &text) {
+    if (m_actionFailures.value(key.text()) == text)
+        return;
+    if (text.isEmpty())
+        m_actionFailures.remove(key.text());
+    else
+        m_actionFailures.insert(key.text(), text);
+    for (int row = 0; row < rowCount(); ++row) {
+        if (key.names(m_orders.at(row)))
+            emit dataChanged(index(row), index(row), {ActionFailureRole});
+    }
 }
 
 void OrderListModel::setServers(const QStringList &baseUrls) {

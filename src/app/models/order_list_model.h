@@ -34,8 +34,9 @@ public:
         OrderKeyRole, ///< the order's server and id as one text: what the views hand back
         StageRole,    ///< a Stage: what the order's action button offers
         StatusLabelRole,
-        ServerLabelRole, ///< the order's server named short (see OrderPresenter::serverLabel)
-        PrintNoteRole,   ///< what the operator should know of its receipt; empty when all is well
+        ServerLabelRole,   ///< the order's server named short (see OrderPresenter::serverLabel)
+        PrintNoteRole,     ///< what the operator should know of its receipt; empty when all is well
+        ActionFailureRole, ///< why the operator's last action on the order failed; empty when it did not
     };
     Q_ENUM(Role)
 
@@ -60,6 +61,10 @@ public:
     /// The listed order of that server with that id, if any.
     [[nodiscard]] std::optional<OrderModel> find(const OrderKey &key) const;
 
+    /// Tells on the order's card why the operator's action on it failed ("Accept failed: ..."), until
+    /// another action clears it (an empty text) or a fetch lists the order changed or not at all.
+    void setActionFailure(const OrderKey &key, const QString &text);
+
     /// The registered servers' base URLs, which the short server labels tell apart.
     void setServers(const QStringList &baseUrls);
     [[nodiscard]] const QStringList &servers() const { return m_servers; }
@@ -75,6 +80,10 @@ private:
     void moveOrInsert(int row, const OrderModel &order);
     /// Redraws the print note of the order whose receipt the failure key `key` is about.
     void onPrintNoteChanged(const QString &key);
+    void replaceRow(int row, const OrderModel &order);
+
+    /// Failed actions' texts by order key text.
+    QHash<QString, QString> m_actionFailures;
 
     QList<OrderModel> m_orders;
     QStringList m_servers;

@@ -1,12 +1,11 @@
 #include "models/order_presenter.h"
 
 #include <QRegularExpression>
-#include <QUrl>
 #include <QVariantList>
 
 #include "errors.h"
 #include "models/decimal_text.h"
-#include "models/server_url.h"
+#include "models/server_label.h"
 #include "receipt/date_time.h"
 #include "shop/shop_register.h"
 
@@ -59,10 +58,6 @@ QVariantList itemRows(const OrderModel &order) {
     return rows;
 }
 
-QString hostOf(const QString &canonicalUrl) {
-    return QUrl(canonicalUrl).host();
-}
-
 } // namespace
 
 QString OrderPresenter::placedClock(const OrderModel &order) {
@@ -74,8 +69,10 @@ QString OrderPresenter::dueClock(const OrderModel &order) {
 }
 
 QString OrderPresenter::summaryLine(const OrderModel &order) {
-    return text(order.delivery_collection) + QStringLiteral(" £") + text(order.order_total) +
-           QLatin1Char(' ') + text(order.payment_method);
+    const std::optional<double> total = number(order.order_total);
+    const QString shownTotal = total ? amount(*total) : QStringLiteral("£") + text(order.order_total);
+    return text(order.delivery_collection) + QLatin1Char(' ') + shownTotal + QLatin1Char(' ') +
+           text(order.payment_method);
 }
 
 QString OrderPresenter::customerLine(const OrderModel &order) {
@@ -94,20 +91,23 @@ QString OrderPresenter::statusLabel(const OrderModel &order) {
 }
 
 QString OrderPresenter::serverLabel(const OrderModel &order, const QStringList &servers) {
-    const QString own = ServerUrl::canonical(text(order.url));
-    const QUrl url(own);
-    if (url.host().isEmpty())
-        return ServerUrl::shown(text(order.url));
-    const bool hostShared = std::any_of(servers.cbegin(), servers.cend(), [&](const QString &server) {
-        const QString other = ServerUrl::canonical(server);
-        return other != own && hostOf(other) == url.host();
-    });
-    QString label = url.host();
-    if (!hostShared)
-        return label;
-    if (url.port() != -1)
-        label += QLatin1Char(':') + QString::number(url.port());
-    return label + url.path();
+    return ServerLabel::of(text(order.url), servers);
+}
+
+QVariantMap OrderPresenter::newTimeEffect(const OrderModel &order, const QDateTime &now, int seconds) {
+    const QDateTime set = now.addSecs(seconds);
+    QString text = QStringLiteral("ready at ") + convertToFormattedTime(formatLocalDueTime(set));
+    std::optional<QDateTime> due;
+    try {
+        if (order.order_for_time)
+            due = parseDateTime(*order.order_for_time).toDateTime();
+    } catch (const TarvoError &) {
+        // No due time to compare with: only the new one is told.
+    }
+    const bool earlier = due && set < *due;
+    if (due)
+        text += (earlier ? QStringLiteral(", earlier than ") : QStringLiteral(", was ")) + dueClock(order);
+    return {{QStringLiteral("text"), text}, {QStringLiteral("earlier"), earlier}};
 }
 
 QVariantMap OrderPresenter::details(const OrderModel &order, const QStringList &servers) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -14,7 +15,7 @@ class OrderPresenter {
 public:
     [[nodiscard]] static QString placedClock(const OrderModel &order);
     [[nodiscard]] static QString dueClock(const OrderModel &order);
-    /// "Delivery £23.50 Card"
+    /// "Delivery £23.50 Card"; a total that is no number shows as sent.
     [[nodiscard]] static QString summaryLine(const OrderModel &order);
     /// "Zoë - 07700 900123"
     [[nodiscard]] static QString customerLine(const OrderModel &order);
@@ -28,10 +29,14 @@ public:
     /// "Printed at Kitchen, 12:03" for an order another station of the shop printed, as far as this
     /// station has seen; empty otherwise.
     [[nodiscard]] static QString printedElsewhere(const OrderModel &order);
+    /// What "Choose new time" with a span of `seconds` from `now` does to the order: {text: "ready at
+    /// 1:43 PM, was 2:04 PM", earlier: false}; a time before the due one says "earlier than 2:04 PM".
+    [[nodiscard]] static QVariantMap newTimeEffect(const OrderModel &order, const QDateTime &now,
+                                                   int seconds);
     /// Everything the details panel shows, as a map for QML; `servers` are the registered ones.
     [[nodiscard]] static QVariantMap details(const OrderModel &order, const QStringList &servers = {});
 
-    /// "£" and the number in its shortest form with at least one decimal: 12.5 -> £12.5, 20 -> £20.0.
+    /// The number as money: 12.5 -> £12.50, 20 -> £20.00.
     [[nodiscard]] static QString amount(double value);
     /// The text read as a decimal number, blanks around it allowed; nullopt when it is none.
     [[nodiscard]] static std::optional<double> number(const std::optional<QString> &text);

@@ -26,6 +26,8 @@ DialogService::DialogService(QObject *parent)
     // Failures found below the views (printing, damaged files) reach the operator here.
     connect(&FailureReporter::instance(), &FailureReporter::operatorMustSee, this,
             &DialogService::showFailure);
+    connect(&FailureReporter::instance(), &FailureReporter::operatorNeedNotSee, this,
+            &DialogService::withdrawFailure);
 }
 
 void DialogService::showErrorDialog(const QString &message) {
@@ -40,6 +42,12 @@ void DialogService::showFailure(const QString &failure) {
         return;
     m_openMessages.insert(key);
     emit messageRequested(QStringLiteral("Error"), message);
+}
+
+void DialogService::withdrawFailure(const QString &failure) {
+    const QString message = shown(failure);
+    if (m_openMessages.remove(messageKey(QStringLiteral("Error"), message)))
+        emit messageWithdrawn(QStringLiteral("Error"), message);
 }
 
 void DialogService::showSuccess(const QString &message) {

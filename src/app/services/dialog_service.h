@@ -27,6 +27,9 @@ public:
     /// a dialog with the same message is open, a second one is not stacked on it (a different
     /// message still is). The failure reporter's requests come here.
     void showFailure(const QString &message);
+    /// Closes the dialog that showFailure() opened with this message, if it is still open: the
+    /// failure is over.
+    void withdrawFailure(const QString &message);
     /// A message dialog titled "Success"; returns at once.
     void showSuccess(const QString &message);
     /// "Are you sure to delete ?", with `subject` (what would be deleted) on the line below when it
@@ -53,6 +56,8 @@ signals:
     void questionRequested(int requestId, const QString &title, const QString &message, const QString &yes,
                            const QString &no);
     void refreshRequested(const QString &message);
+    /// The message dialog with this title and message should close, if one is open.
+    void messageWithdrawn(const QString &title, const QString &message);
     /// A confirmation was answered (after the waiting code got its answer).
     void confirmationAnswered(int requestId, bool confirmed);
 

@@ -38,6 +38,7 @@ const QStringList knownKeys = {
     QStringLiteral("device"),
     QStringLiteral("widthDots"),
     QStringLiteral("pollIntervalMs"),
+    QStringLiteral("presenceMs"),
     QStringLiteral("database"),
     QStringLiteral("station"),
     QStringLiteral("keepDays"),
@@ -176,6 +177,8 @@ StationConfig StationConfig::fromIniText(const QString &text) {
         positiveNumber(values, QStringLiteral("network/maxReplyBytes"), config.maxReplyBytes);
     config.pollInterval = std::chrono::milliseconds(
         positiveNumber(values, QStringLiteral("orders/pollIntervalMs"), config.pollInterval.count()));
+    config.operatorPresence = std::chrono::milliseconds(
+        positiveNumber(values, QStringLiteral("orders/presenceMs"), config.operatorPresence.count()));
 
     const QString backend =
         values.value(QStringLiteral("printing/backend"), QStringLiteral("cups")).toLower();
@@ -216,6 +219,17 @@ const StationConfig &StationConfig::current() {
 
 void StationConfig::setCurrent(const StationConfig &config) {
     processConfig() = config;
+}
+
+void StationConfig::reloadLogin() {
+    const QString path = configFilePath();
+    if (path.isEmpty() || !QFile::exists(path))
+        return;
+    const StationConfig read = fromFile(path);
+    StationConfig config = current();
+    config.loginName = read.loginName;
+    config.loginSecret = read.loginSecret;
+    setCurrent(config);
 }
 
 } // namespace tarvo

@@ -27,6 +27,8 @@ public:
     QString printDevice;    ///< the ESC/POS printer: "tcp://HOST:PORT" or a device file (PrinterDevice)
     int printWidthDots = 0; ///< what the ESC/POS printer prints across; 0: from the receipt's page format
     std::chrono::milliseconds pollInterval{30000};
+    /// How long after the operator's last input a new order still leaves the list alone.
+    std::chrono::milliseconds operatorPresence{60000};
     /// [shop] database: a PostgreSQL connection string shared by the shop's stations; empty when this
     /// station keeps its register to itself. It may hold a password: never log or show it as it is.
     QString shopDatabase;
@@ -48,6 +50,10 @@ public:
     /// The settings of this process: load() on first use unless setCurrent() came first.
     [[nodiscard]] static const StationConfig &current();
     static void setCurrent(const StationConfig &config);
+    /// Takes the [login] name and secret of the settings file into current(), so that a corrected
+    /// secret logs in without a restart. Nothing changes when there is no file; throws IoError or
+    /// FormatError, naming the file, when it cannot be read.
+    static void reloadLogin();
 };
 
 } // namespace tarvo

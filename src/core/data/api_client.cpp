@@ -24,13 +24,22 @@ bool fitsInHeader(const QString &token) {
 }
 
 // The cause goes to the console and the error log; the request body (the login secret) never does.
-Result loggedUpdateFailure(const QString &url, const QString &cause) {
+// The failure carries `reason`, a short text the operator can be shown: it names no URL.
+Result loggedUpdateFailure(const QString &url, const QString &cause, const QString &reason) {
     const QString where = parsedUrl(url).toDisplayString(QUrl::RemoveUserInfo);
     const QString entry =
         QStringLiteral("Request to %1 failed: %2").arg(where.isEmpty() ? url : where, cause);
     qWarning().noquote() << entry;
     LogService::save(entry);
-    return Result::failure(updateFailed);
+    return Result::failure(updateFailed, reason);
+}
+
+const QString refusedBy = QStringLiteral("the server refused");
+
+QString statusReason(int status) {
+    if (status == 401 || status == 403)
+        return QStringLiteral("%1 (%2)").arg(refusedBy).arg(status);
+    return QStringLiteral("the server answered %1").arg(status);
 }
 
 NetworkAccess::Headers jsonBodyHeaders() {
@@ -38,6 +47,10 @@ NetworkAccess::Headers jsonBodyHeaders() {
 }
 
 } // namespace
+
+bool ApiClient::isRefusal(const QString &reason) {
+    return reason.startsWith(refusedBy);
+}
 
 NetworkAccess::Headers ApiClient::headers(const QString &token) {
     return {
@@ -76,20 +89,24 @@ QCoro::Task<Result> ApiClient::postBody(QString url, Json body) const {
 }
 
 Result ApiClient::bodyResult(const QString &url, const HttpReply &reply) {
+    const QString unreadable = QStringLiteral("the server's reply could not be read");
     if (!reply.completed)
-        return loggedUpdateFailure(url, reply.failure);
+        return loggedUpdateFailure(url, reply.failure, QStringLiteral("no answer from the server"));
     if (reply.status < 200 || reply.status > 299)
         return loggedUpdateFailure(url,
-                                   QStringLiteral("the server answered with status %1").arg(reply.status));
+                                   QStringLiteral("the server answered with status %1").arg(reply.status),
+                                   statusReason(reply.status));
     if (reply.status != 200)
-        return Result::failure(updateFailed);
+        return Result::failure(updateFailed, statusReason(reply.status));
     if (MediaType::parse(reply.contentType).isJson())
-        return loggedUpdateFailure(url, QStringLiteral("the reply was served as %1, not as text")
-                                            .arg(QString::fromLatin1(reply.contentType)));
+        return loggedUpdateFailure(url,
+                                   QStringLiteral("the reply was served as %1, not as text")
+                                       .arg(QString::fromLatin1(reply.contentType)),
+                                   unreadable);
     try {
         return Result::ok(parseJson(QString::fromUtf8(reply.body).toUtf8()));
     } catch (const FormatError &error) {
-        return loggedUpdateFailure(url, error.text());
+        return loggedUpdateFailure(url, error.text(), unreadable);
     }
 }
 

@@ -26,9 +26,14 @@ public:
     [[nodiscard]] QCoro::Task<Result> post(RemoteSource source) const;
     /// POSTs `body` as JSON to `url`. Success with the decoded JSON only for status 200 with a
     /// non-JSON media type; "Update failed" otherwise, logging the cause unless the status was 201-299.
+    /// A failure's data is a short reason the operator may be shown ("the server refused (401)").
     [[nodiscard]] QCoro::Task<Result> postBody(QString url, Json body) const;
     [[nodiscard]] QCoro::Task<Result> login(RemoteSource source, Json body) const;
     [[nodiscard]] QCoro::Task<Result> update(QString baseUrl, Json body) const;
+
+    /// Whether a failure's reason says the server refused the request (401 or 403): for a login,
+    /// the station's name or secret.
+    [[nodiscard]] static bool isRefusal(const QString &reason);
 
     /// The headers of the orders request, in sending order.
     [[nodiscard]] static NetworkAccess::Headers headers(const QString &token);

@@ -57,7 +57,8 @@ QCoro::Task<Result> AuthService::renew(RemoteSource source) const {
     const UrlService urls = m_urls;
     const Result login = co_await client.login(source, loginBody());
     if (!login.success)
-        co_return Result::failure(loginFailed);
+        // Why, for the poller: a refusal of the name and secret is cured in the settings file.
+        co_return Result::failure(loginFailed, login.data);
     takeToken(source, login);
     storeToken(urls, source);
     co_return Result::ok(source);

@@ -224,7 +224,8 @@ QCoro::Task<bool> ServerPoller::logIn(int id) {
         server->loggedIn(*login.dataAs<RemoteSource>());
         co_return true;
     }
-    server->loginRefused(login.messageText(), m_clock());
+    const QString *why = login.dataAs<QString>();
+    server->loginRefused(why ? *why : login.messageText(), m_clock());
     emit serverChanged(id);
     emit loginRefused(id);
     co_return false;

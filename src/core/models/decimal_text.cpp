@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include "history/penny_amount.h"
+
 namespace tarvo {
 
 std::optional<double> DecimalText::parse(QStringView text) {
@@ -21,6 +23,14 @@ QString DecimalText::shortest(double value) {
     if (!digits.contains(QLatin1Char('.')))
         digits += QStringLiteral(".0");
     return digits;
+}
+
+QString DecimalText::amount(double value) {
+    // Rounded from the shortest decimal text, so 2.675 is £2.68 as written, not £2.67 as stored.
+    const std::optional<qint64> pennies = PennyAmount::parse(shortest(value));
+    if (pennies)
+        return PennyAmount::shown(*pennies);
+    return QStringLiteral("£") + QString::number(value, 'f', 2);
 }
 
 } // namespace tarvo

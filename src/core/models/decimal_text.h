@@ -14,8 +14,9 @@ public:
     [[nodiscard]] static std::optional<double> parse(QStringView text);
     /// The shortest text that reads back as the same number, always with a decimal: 20 -> "20.0".
     [[nodiscard]] static QString shortest(double value);
-    /// "£" and the shortest text: 12.5 -> "£12.5", 20 -> "£20.0". Not rounded to pennies.
-    [[nodiscard]] static QString amount(double value) { return QStringLiteral("£") + shortest(value); }
+    /// Money as a customer reads it: "£" and two decimals, 12.5 -> "£12.50", 20 -> "£20.00",
+    /// -3 -> "-£3.00"; more decimals are rounded half up (2.675 -> "£2.68").
+    [[nodiscard]] static QString amount(double value);
 };
 
 } // namespace tarvo

@@ -26,7 +26,7 @@ QString OrderItem::qtyStr() const {
 }
 
 QString OrderItem::priceStr() const {
-    return price > 0 ? QStringLiteral("£") + QString::number(price, 'f', 2) : QString();
+    return price > 0 ? DecimalText::amount(price) : QString();
 }
 
 OrderItem OrderItem::fromLine(QStringView piece) {

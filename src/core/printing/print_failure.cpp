@@ -45,10 +45,32 @@ bool PrintFailure::isOrderFault(const std::exception_ptr &error) {
 }
 
 QString PrintFailure::printerMessage(const QString &reason) {
-    return QStringLiteral("Receipts cannot be printed: %1. Check that the printer is switched on, has paper "
-                          "and is the default printer, and that the print service runs. Waiting orders "
-                          "print as soon as printing works again.")
-        .arg(reason);
+    return printerMessage(reason, StationConfig::current());
+}
+
+QString PrintFailure::printerMessage(const QString &reason, const StationConfig &config) {
+    QString advice;
+    switch (config.printBackend) {
+    case StationConfig::PrintBackendKind::Folder:
+        advice = QStringLiteral("Check that the receipt folder %1 exists, that the station may write in it, "
+                                "and that its disk has room.")
+                     .arg(config.printFolder);
+        break;
+    case StationConfig::PrintBackendKind::EscPos:
+        advice =
+            QStringLiteral("Check that the receipt printer at %1 is switched on and online, its cover is "
+                           "closed and it has paper, and that its cable or network reaches it.")
+                .arg(config.printDevice);
+        break;
+    case StationConfig::PrintBackendKind::Cups:
+        advice =
+            QStringLiteral("Check that the printer is switched on, has paper and is the default printer, "
+                           "and that the print service (CUPS) runs.");
+        break;
+    }
+    return QStringLiteral("Receipts cannot be printed: %1. %2 Waiting orders print as soon as printing works "
+                          "again; this notice then closes by itself.")
+        .arg(reason, advice);
 }
 
 void PrintFailure::printed(const OrderModel &order) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "config/station_config.h"
 #include "models/order_model.h"
 
 namespace tarvo {
@@ -44,8 +45,10 @@ public:
 
     /// Whether `error` comes from the order's own values rather than from printing.
     [[nodiscard]] static bool isOrderFault(const std::exception_ptr &error);
-    /// The operator's message for a printer failure with `reason`.
+    /// The operator's message for a printer failure with `reason`, with advice that fits where the
+    /// installation settings send receipts (a folder, the default printer, an ESC/POS printer).
     [[nodiscard]] static QString printerMessage(const QString &reason);
+    [[nodiscard]] static QString printerMessage(const QString &reason, const StationConfig &config);
 
 private:
     [[nodiscard]] static QString orderKey(const OrderModel &order);

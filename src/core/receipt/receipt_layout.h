@@ -55,7 +55,7 @@ public:
     /// still at the right, when the two would not fit side by side.
     [[nodiscard]] ReceiptBlock summaryItem(const QString &label, double amount, const TextStyle &style);
 
-    /// "£" and the shortest decimal that reads back as `amount`, always with a decimal: £12.5, £20.0.
+    /// The amount as money: "£12.50", "£20.00".
     [[nodiscard]] static QString amountText(double amount);
     /// "Order 1010 · orders.example": the order's id and its server, as far as either is known.
     [[nodiscard]] static QString orderLine(const OrderModel &order, const QString &serverLabel);

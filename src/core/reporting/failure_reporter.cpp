@@ -29,8 +29,10 @@ bool FailureReporter::fail(const Failure &failure) {
     m_tries.insert(failure.key, 1);
     logAndPrint(failure.logLine);
     emit failureStarted(failure.key, failure.reason);
-    if (!failure.dialogText.isEmpty())
+    if (!failure.dialogText.isEmpty()) {
+        m_dialogTexts.insert(failure.key, failure.dialogText);
         emit operatorMustSee(failure.dialogText);
+    }
     return true;
 }
 
@@ -43,6 +45,9 @@ bool FailureReporter::recover(const QString &key, const QString &subject) {
                     .arg(tries)
                     .arg(tries == 1 ? QStringLiteral("try") : QStringLiteral("tries")));
     emit failureCleared(key);
+    const QString dialogText = m_dialogTexts.take(key);
+    if (!dialogText.isEmpty())
+        emit operatorNeedNotSee(dialogText);
     return true;
 }
 

@@ -10,6 +10,8 @@ namespace tarvo {
 /// when it starts, one when it clears ("... fine again after N tries"), and at most one request to
 /// show the operator a dialog in between.
 ///
+/// A dialog asked for by a run closes when the run ends.
+///
 /// A failure is known by a key that the caller chooses (a server's URL, "printer", an order). The
 /// one reporter of the process is instance(); the views listen to its operatorMustSee() signal.
 class FailureReporter : public QObject {
@@ -36,11 +38,16 @@ public:
 
     [[nodiscard]] bool isFailing(const QString &key) const { return m_tries.contains(key); }
     /// Forgets every run (tests start each case afresh).
-    void forgetAll() { m_tries.clear(); }
+    void forgetAll() {
+        m_tries.clear();
+        m_dialogTexts.clear();
+    }
 
 signals:
     /// A dialog titled "Error" with this message should open.
     void operatorMustSee(const QString &message);
+    /// The failure that operatorMustSee() told with this message is over: its dialog may close.
+    void operatorNeedNotSee(const QString &message);
     void failureStarted(const QString &key, const QString &reason);
     void failureCleared(const QString &key);
 
@@ -48,6 +55,8 @@ private:
     using QObject::QObject;
 
     QHash<QString, int> m_tries;
+    /// The dialog text of each failing run that asked for a dialog, by key.
+    QHash<QString, QString> m_dialogTexts;
 };
 
 } // namespace tarvo

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -218,6 +219,15 @@ private slots:
         }
         m_controller->setQuery(typed);
         QCOMPARE(shown(), found);
+        // Both servers stand on 127.0.0.1: each row names its own with the port, whatever the search shows.
+        const HistoryListModel *model = m_controller->orders();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row);
+            const QUrl server =
+                OrderKey::fromText(model->data(index, HistoryListModel::OrderKeyRole).toString())->baseUrl;
+            QCOMPARE(model->data(index, HistoryListModel::ServerLabelRole).toString(),
+                     QStringLiteral("127.0.0.1:%1").arg(server.port()));
+        }
     }
 
     void detailsAndReprintOfAKeptOrder() {
@@ -230,6 +240,8 @@ private slots:
         QCOMPARE(m_controller->selectedOrderView().value("customerLine").toString(),
                  QString::fromUtf8("JOSÉ Ortega - +44 20 7946 0958"));
         QCOMPARE(m_controller->selectedOrderView().value("status").toString(), "processing");
+        QCOMPARE(m_controller->selectedOrderView().value("serverLabel").toString(),
+                 QStringLiteral("127.0.0.1:%1").arg(QUrl(m_b->baseUrl()).port()));
         // Server B no longer lists it: it prints from the history alone, marked as a reprint.
         const QDir folder(m_receipts->path());
         const QStringList before = folder.entryList(QDir::Files);

@@ -1,11 +1,13 @@
 #include <optional>
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "config/data_directory.h"
 #include "controllers/order_controller.h"
+#include "data/json.h"
 #include "fake_alert_player.h"
 #include "fake_order_server.h"
 #include "intake/incoming_orders.h"
@@ -240,6 +242,52 @@ private slots:
         QCOMPARE(relogin.size(), 1);
     }
 
+    // A login refused with the station's own secret is cured in the settings file: the notice names
+    // the file and its [login], and Refresh logs in with what the file says by then. A login that
+    // failed otherwise only needs another try.
+    void refusedLoginNamesItsCure_data() {
+        QTest::addColumn<FakeReply>("login");
+        QTest::addColumn<bool>("secretRefused");
+        QTest::newRow("refused (401)") << FakeReply::text("no", 401) << true;
+        QTest::newRow("refused (403)") << FakeReply::text("no", 403) << true;
+        QTest::newRow("server error") << FakeReply::text("oops", 500) << false;
+    }
+
+    void refusedLoginNamesItsCure() {
+        QFETCH(FakeReply, login);
+        QFETCH(bool, secretRefused);
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("tarvo.ini"));
+        const auto writeSecret = [&ini](const QByteArray &secret) {
+            test::writeRaw(ini, "[login]\nname=tv\nsecret=" + secret + "\n");
+        };
+        writeSecret("Wr0ng-Secrt");
+        qputenv("TARVO_CONFIG", QFile::encodeName(ini));
+        const auto restore = qScopeGuard([] {
+            qunsetenv("TARVO_CONFIG");
+            test::TestNetwork::install();
+        });
+        m_server->script(ordersPath, FakeReply::json("{\"error\":\"expired\"}", 401));
+        m_server->script(loginPath, login);
+        QSignalSpy relogin(m_dialogs.get(), &DialogService::refreshRequested);
+        makeController();
+        m_poller->start();
+        QTRY_COMPARE(relogin.size(), 1);
+        const QString told = relogin.first().first().toString();
+        QVERIFY2(told.contains(m_server->baseUrl()), qPrintable(told));
+        QCOMPARE(told.contains(QStringLiteral("under [login] in ") + ini), secretRefused);
+        QCOMPARE(told.contains(QStringLiteral("Press Refresh")), !secretRefused);
+        QVERIFY(!told.contains(QStringLiteral("Secrt")));
+
+        writeSecret("R1ght-Secrt");
+        m_server->script(loginPath, FakeReply::text(R"({"jwt":"fresh","expireAt":99})"));
+        m_server->script(ordersPath, FakeReply::json(list({order("a", "18:05", "accepted")})));
+        m_controller->refreshToken();
+        QTRY_COMPARE(listedIds(), QStringList{"a"});
+        const Json body = Json::parse(m_server->requestsTo(loginPath).last().body.toStdString());
+        QCOMPARE(jsonString(body["secret"]), QStringLiteral("R1ght-Secrt"));
+    }
+
     void failuresShowNothingAndPollAgain_data() {
         QTest::addColumn<FakeReply>("reply");
         QTest::newRow("server error") << FakeReply::text("oops", 500);
@@ -313,6 +361,54 @@ private slots:
         QCOMPARE(updates.first().header("Authorization"), QByteArray());
         QTEST(m_player->stops, "stops");
         QTRY_COMPARE(polls(), pollsBefore + 1);
+    }
+
+    // The card says why an action failed, through the fetches that list the order unchanged, until
+    // the server lists it changed (or another try starts).
+    void failedActionIsToldOnItsCard_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("accept refused")
+            << "accept" << FakeReply::text("no", 401) << "Accept failed: the server refused (401). Try again";
+        QTest::newRow("ready, server error") << "complete" << FakeReply::text("oops", 500)
+                                             << "Ready failed: the server answered 500. Try again";
+        QTest::newRow("new time, no answer")
+            << "update" << FakeReply::misbehaving(FakeReply::Behaviour::Silent)
+            << "New time failed: no answer from the server. Try again";
+        QTest::newRow("reply served as JSON")
+            << "accept" << FakeReply::json("{}")
+            << "Accept failed: the server's reply could not be read. Try again";
+    }
+
+    void failedActionIsToldOnItsCard() {
+        QFETCH(QString, action);
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, told);
+        m_server->script(ordersPath, FakeReply::json(list({order("p", "18:05", "processing")})));
+        m_server->script(updatePath, reply);
+        makeController(QString(), std::chrono::hours(1)); // no poll of its own meanwhile
+        fetch();
+        const auto shown = [this] {
+            OrderListModel *orders = m_controller->orders();
+            return orders->data(orders->index(0), OrderListModel::ActionFailureRole).toString();
+        };
+        QCOMPARE(shown(), QString());
+        m_controller->updateOrder(key("p"), action);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), told, 5000);
+        fetch();
+        QCOMPARE(shown(), told);
+
+        m_server->script(updatePath, FakeReply::text(R"({"success":true})"));
+        m_controller->updateOrder(key("p"), action);
+        QCOMPARE(shown(), QString());
+        QTRY_COMPARE(m_server->requestsTo(updatePath).size(), 2);
+        m_server->script(updatePath, reply);
+        m_controller->updateOrder(key("p"), action);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), told, 5000);
+        m_server->script(ordersPath, FakeReply::json(list({order("p", "18:05", "accepted")})));
+        fetch();
+        QCOMPARE(shown(), QString());
     }
 
     // A poll that was asked before the Accept and answers after it still says "processing": its

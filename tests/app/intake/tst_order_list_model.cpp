@@ -205,13 +205,13 @@ private slots:
                                            << " CASH "
                                            << ""
                                            << "Total to pay :"
-                                           << "£23.5";
+                                           << "£23.50";
         QTest::newRow("discount, card") << "2.5"
                                         << "23"
                                         << "card"
-                                        << "£2.5"
+                                        << "£2.50"
                                         << "Total Paid :"
-                                        << "£23.0";
+                                        << "£23.00";
         QTest::newRow("cash on delivery is not cash") << "0"
                                                       << "7.25"
                                                       << "cash on delivery"
@@ -254,19 +254,73 @@ private slots:
         QCOMPARE(items[1].toMap().value("left").toString(), QStringLiteral("      Sauce"));
     }
 
-    void amounts_data() {
-        QTest::addColumn<double>("value");
+    // "Choose new time" counts from now: a short span on an order due later moves it earlier.
+    void newTimeTellsItsEffect_data() {
+        QTest::addColumn<std::optional<QString>>("due");
+        QTest::addColumn<int>("seconds");
         QTest::addColumn<QString>("text");
-        QTest::newRow("12.5") << 12.5 << "£12.5";
-        QTest::newRow("20") << 20.0 << "£20.0";
-        QTest::newRow("7.25") << 7.25 << "£7.25";
-        QTest::newRow("0.1") << 0.1 << "£0.1";
-        QTest::newRow("100") << 1e2 << "£100.0";
+        QTest::addColumn<bool>("earlier");
+        const std::optional<QString> dueAt(QStringLiteral("2024-03-01 14:30:00"));
+        QTest::newRow("later") << dueAt << 3600 << "ready at 3:05 PM, was 2:30 PM" << false;
+        QTest::newRow("the same time") << dueAt << 1500 << "ready at 2:30 PM, was 2:30 PM" << false;
+        QTest::newRow("earlier") << dueAt << 900 << "ready at 2:20 PM, earlier than 2:30 PM" << true;
+        QTest::newRow("no due time") << std::optional<QString>() << 900 << "ready at 2:20 PM" << false;
+        QTest::newRow("due time unreadable")
+            << std::optional<QString>("soon") << 900 << "ready at 2:20 PM" << false;
     }
 
-    void amounts() {
-        QFETCH(double, value);
-        QTEST(OrderPresenter::amount(value), "text");
+    void newTimeTellsItsEffect() {
+        QFETCH(std::optional<QString>, due);
+        QFETCH(int, seconds);
+        OrderModel o = order("9");
+        o.order_for_time = due;
+        const QDateTime now(QDate(2024, 3, 1), QTime(14, 5));
+        const QVariantMap effect = OrderPresenter::newTimeEffect(o, now, seconds);
+        QTEST(effect.value("text").toString(), "text");
+        QTEST(effect.value("earlier").toBool(), "earlier");
+    }
+
+    void amountsShowAsMoney_data() {
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("two decimals") << "2.00"
+                                      << "£2.00";
+        QTest::newRow("one decimal") << "180.2"
+                                     << "£180.20";
+        QTest::newRow("whole") << "5"
+                               << "£5.00";
+        QTest::newRow("a penny") << " .01 "
+                                 << "£0.01";
+        QTest::newRow("three decimals round half up") << "2.675"
+                                                      << "£2.68";
+        QTest::newRow("rounds into pounds") << "9.999"
+                                            << "£10.00";
+        QTest::newRow("exponent") << "1e2"
+                                  << "£100.00";
+        QTest::newRow("large") << "1162.5"
+                               << "£1162.50";
+    }
+
+    // Every amount of one order, on its card and in its details, in the same form.
+    void amountsShowAsMoney() {
+        QFETCH(QString, sent);
+        QFETCH(QString, shown);
+        OrderModel o = order("9");
+        o.delivery_collection = QStringLiteral("Delivery");
+        o.payment_method = QStringLiteral("Card");
+        o.delivery_value = sent;
+        o.discount_value = sent;
+        o.order_total = sent;
+        o.items = QStringLiteral("1x Tea - ") + sent;
+        const QVariantMap view = OrderPresenter::details(o);
+        QCOMPARE(view.value("deliveryCharge").toString(), shown);
+        QCOMPARE(view.value("discount").toString(), shown);
+        QCOMPARE(view.value("total").toString(), shown);
+        QCOMPARE(view.value("items").toList().value(0).toMap().value("price").toString(), shown);
+        OrderListModel model;
+        model.replaceAll({o});
+        QCOMPARE(model.data(model.index(0), OrderListModel::SummaryLineRole).toString(),
+                 QStringLiteral("Delivery %1 Card").arg(shown));
     }
 };
 

@@ -74,6 +74,8 @@ private:
     std::unique_ptr<FakeOrderServer> m_server;
     std::unique_ptr<Station> m_station;
     QStringList m_dialogs;
+    /// Leaves the dialogs open, as an operator away from the counter does.
+    bool m_dialogsStayOpen = false;
 
     [[nodiscard]] QString receipts() const { return m_dir.filePath(QStringLiteral("receipts")); }
     [[nodiscard]] static QString journal() { return PrintJournal::defaultPath(); }
@@ -96,7 +98,8 @@ private:
         connect(dialogs, &DialogService::messageRequested, this,
                 [this, dialogs](const QString &title, const QString &message) {
                     m_dialogs.append(message);
-                    dialogs->messageClosed(title, message);
+                    if (!m_dialogsStayOpen)
+                        dialogs->messageClosed(title, message);
                 });
         std::ignore = m_station->orderController();
     }
@@ -123,6 +126,7 @@ private slots:
         QDir(receipts()).removeRecursively();
         QFile::remove(receipts());
         m_dialogs.clear();
+        m_dialogsStayOpen = false;
         m_server = std::make_unique<FakeOrderServer>();
         UrlService().save({RemoteSource{1, m_server->baseUrl(), "token", 1}});
     }
@@ -156,6 +160,33 @@ private slots:
         QCOMPARE(m_dialogs.size(), 1);
         QVERIFY2(m_dialogs.first().startsWith(QStringLiteral("Receipts cannot be printed: ")),
                  qPrintable(m_dialogs.first()));
+    }
+
+    // The receipt folder is unusable for a while: the dialog gives advice about the folder, not about
+    // paper, and closes by itself when the waiting receipt prints.
+    void outageDialogClosesWhenPrintingWorksAgain() {
+        m_dialogsStayOpen = true;
+        m_server->script(ApiClient::ordersPath, listing({order("700", "18:00")}));
+        startStation();
+        QSignalSpy withdrawn(m_station->dialogs(), &DialogService::messageWithdrawn);
+        QTRY_COMPARE_WITH_TIMEOUT(receiptFiles(), 1, 10000);
+        QVERIFY(QDir(receipts()).removeRecursively());
+        writeRaw(receipts(), "a file where the receipt folder was");
+        m_server->script(ApiClient::ordersPath, listing({order("700", "18:00"), order("701", "18:10")}));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_dialogs.isEmpty(), 10000);
+        const QString told = m_dialogs.first();
+        QVERIFY2(told.contains(QStringLiteral("receipt folder ") + receipts()) && !told.contains("paper"),
+                 qPrintable(told));
+        waitForPolls(2);
+        QVERIFY(withdrawn.isEmpty());
+
+        QVERIFY(QFile::remove(receipts()));
+        QVERIFY(QDir().mkpath(receipts()));
+        QTRY_COMPARE_WITH_TIMEOUT(receiptFiles(), 1, 10000); // 701's; 700's went with the old folder
+        QTRY_COMPARE(withdrawn.size(), 1);
+        QCOMPARE(withdrawn.first().at(1).toString(), told);
+        QCOMPARE(printerWord(), QStringLiteral("ready"));
+        QCOMPARE(m_dialogs.size(), 1);
     }
 
     // The print scheduler's and the shop database's clients are opened only by a station that uses

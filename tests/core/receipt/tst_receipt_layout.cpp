@@ -259,7 +259,7 @@ private slots:
                                    "£2.00",
                                    "Delivery",
                                    "Total Paid :",
-                                   "£12.5"};
+                                   "£12.50"};
         QCOMPARE(test::runTexts(page), expected);
 
         const double line = lineHeight(12);
@@ -342,31 +342,36 @@ private slots:
         const std::optional<QString> none;
         QTest::newRow("cash, mixed case and blanks")
             << "  CaSh "
-            << "0.00" << none << "12.50" << QStringList{"Delivery", "Total to pay :", "£12.5"};
+            << "0.00" << none << "12.50" << QStringList{"Delivery", "Total to pay :", "£12.50"};
         QTest::newRow("cash with a tab") << "cash\t"
                                          << "0" << std::optional<QString>("0.00") << "20"
-                                         << QStringList{"Delivery", "Total to pay :", "£20.0"};
+                                         << QStringList{"Delivery", "Total to pay :", "£20.00"};
         QTest::newRow("card with discount")
             << "card"
             << "1.5" << std::optional<QString>("") << "7.25"
-            << QStringList{"Delivery", "Discount:", "£1.5", "Total Paid :", "£7.25"};
+            << QStringList{"Delivery", "Discount:", "£1.50", "Total Paid :", "£7.25"};
         QTest::newRow("delivery charge and discount")
             << "cash"
             << "1" << std::optional<QString>(" 2.50 ") << "14.75"
             << QStringList{
-                   "Delivery", "Delivery charge:", "£2.5", "Discount:", "£1.0", "Total to pay :", "£14.75"};
+                   "Delivery", "Delivery charge:", "£2.50", "Discount:", "£1.00", "Total to pay :", "£14.75"};
         QTest::newRow("delivery charge that is no number, shown as sent")
             << "card"
             << "0" << std::optional<QString>("two pounds") << "9"
-            << QStringList{"Delivery", "Delivery charge:", "two pounds", "Total Paid :", "£9.0"};
+            << QStringList{"Delivery", "Delivery charge:", "two pounds", "Total Paid :", "£9.00"};
         QTest::newRow("empty method, negative discount and charge")
             << ""
             << "-2" << std::optional<QString>("-1") << "9.999"
-            << QStringList{"Delivery", "Total Paid :", "£9.999"};
+            << QStringList{"Delivery", "Total Paid :", "£10.00"};
+        QTest::newRow("amounts as money whatever their form")
+            << "card"
+            << "5" << std::optional<QString>("2.00") << "180.2"
+            << QStringList{
+                   "Delivery", "Delivery charge:", "£2.00", "Discount:", "£5.00", "Total Paid :", "£180.20"};
         QTest::newRow("cashback is not cash")
             << "cashback"
             << " 0.10 " << none << "1e2"
-            << QStringList{"Delivery", "Discount:", "£0.1", "Total Paid :", "£100.0"};
+            << QStringList{"Delivery", "Discount:", "£0.10", "Total Paid :", "£100.00"};
     }
     void summaryRows() {
         QFETCH(QString, payment);
@@ -443,7 +448,7 @@ private slots:
         OrderModel order = test::sampleOrder();
         order.order_note = "Ring twice";
         order.discount_value = "1";
-        order.delivery_value = "2";
+        order.delivery_value = "3";
         order.items = "2x Burger - 5.5~no onions<br>1x Cola<br>Chips - 2.00~large";
         const ReceiptPage page = onePage(order, setting(fontSize, bold), "orders.example");
         const TextStyle receipt{bold ? TextStyle::Face::Bold : TextStyle::Face::Regular, fontSize};
@@ -486,7 +491,7 @@ private slots:
         QCOMPARE(itemTexts.size(), items);
         for (int n = 1; n <= items; ++n)
             QCOMPARE(itemTexts.at(n - 1), QStringLiteral("1 x  Item %1").arg(n));
-        QCOMPARE(texts.mid(texts.size() - 3), (QStringList{"Delivery", "Total Paid :", "£12.5"}));
+        QCOMPARE(texts.mid(texts.size() - 3), (QStringList{"Delivery", "Total Paid :", "£12.50"}));
         for (const ReceiptPage &page : document.pages) {
             QCOMPARE(page.format.width, format.width);
             if (setting.fitPageToReceipt)
@@ -839,13 +844,14 @@ private slots:
     void amountText_data() {
         QTest::addColumn<double>("amount");
         QTest::addColumn<QString>("text");
-        QTest::newRow("12.5") << 12.5 << "£12.5";
-        QTest::newRow("20") << 20.0 << "£20.0";
+        QTest::newRow("12.5") << 12.5 << "£12.50";
+        QTest::newRow("20") << 20.0 << "£20.00";
         QTest::newRow("7.25") << 7.25 << "£7.25";
-        QTest::newRow("0.1 stays short") << 0.1 << "£0.1";
-        QTest::newRow("not rounded") << 9.999 << "£9.999";
-        QTest::newRow("large, no exponent") << 1e21 << "£1000000000000000000000.0";
-        QTest::newRow("negative") << -3.0 << "£-3.0";
+        QTest::newRow("0.1") << 0.1 << "£0.10";
+        QTest::newRow("rounded to pennies") << 9.999 << "£10.00";
+        QTest::newRow("half a penny as written rounds up") << 2.675 << "£2.68";
+        QTest::newRow("large, no exponent") << 1e21 << "£1000000000000000000000.00";
+        QTest::newRow("negative") << -3.0 << "-£3.00";
     }
     void amountText() {
         QFETCH(double, amount);

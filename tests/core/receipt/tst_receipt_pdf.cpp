@@ -155,11 +155,11 @@ private slots:
                                        "Chips",
                                        "£2.00",
                                        "Delivery charge:",
-                                       "£2.5",
+                                       "£2.50",
                                        "Discount:",
-                                       "£1.5",
+                                       "£1.50",
                                        "Total to pay :",
-                                       "£12.5"})
+                                       "£12.50"})
             QVERIFY2(text.contains(expected), qPrintable(expected + " not in:\n" + text));
         // A character the fonts lack is drawn, never sent as a substitute byte.
         QVERIFY(!text.contains('?') && !text.contains(QChar(0x1A)));
@@ -206,8 +206,9 @@ private slots:
                      qPrintable(QStringLiteral("Item %1").arg(n)));
         QString flat = text;
         flat.replace(QRegularExpression("\\s+"), " ");
-        for (const QString expected : {"Order 1010", "orders.example", "ALLERGY: peanuts", "Margherita",
-                                       "£9.50", "large", "Delivery charge:", "£2.5", "Total Paid :", "£12.5"})
+        for (const QString expected :
+             {"Order 1010", "orders.example", "ALLERGY: peanuts", "Margherita", "£9.50", "large",
+              "Delivery charge:", "£2.50", "Total Paid :", "£12.50"})
             QVERIFY2(flat.contains(expected), qPrintable(expected));
 
         const QList<QList<Word>> pages = wordsByPage(pdf);

@@ -73,7 +73,7 @@ private slots:
         QTest::newRow("blank") << std::optional<QString>("  ") << "";
         QTest::newRow("zero") << std::optional<QString>("0.00") << "";
         QTest::newRow("negative") << std::optional<QString>("-1.5") << "";
-        QTest::newRow("a charge, as the other amounts") << std::optional<QString>(" 2.50 ") << "£2.5";
+        QTest::newRow("a charge, as the other amounts") << std::optional<QString>(" 2.50 ") << "£2.50";
         QTest::newRow("no number, shown as sent") << std::optional<QString>(" 2,50 GBP ") << "2,50 GBP";
     }
     void deliveryCharge() {
@@ -103,8 +103,8 @@ private slots:
                               << "";
         QTest::newRow("negative") << -1LL << -2.0 << "     "
                                   << "";
-        QTest::newRow("rounding") << 1LL << 2.005 << "1 x"
-                                  << "£2.00";
+        QTest::newRow("half a penny as written rounds up") << 1LL << 2.005 << "1 x"
+                                                           << "£2.01";
     }
 
     void itemTexts() {

@@ -40,6 +40,8 @@ const QByteArray ordersPath = ApiClient::ordersPath;
 const QByteArray loginPath = ApiClient::loginPath;
 const QByteArray updatePath = ApiClient::updatePath;
 constexpr int pollMs = 500;
+// How long the operator counts as present after the last input (a minute at the counter).
+constexpr int presenceMs = 2500;
 constexpr int waitLimitMs = 15000;
 
 // Order n was placed n minutes after 10:00, so a higher id is a newer order.
@@ -78,6 +80,8 @@ private slots:
     void newOrderTakesTheIdleOperatorOrWaits_data();
     void newOrderTakesTheIdleOperatorOrWaits();
     void pressAndReleaseActOnOneOrder();
+    void failedAcceptIsToldOnItsCard();
+    void clickJustAfterAChangeOnlyFlashes();
 
 private:
     [[nodiscard]] QString key(int id) const {
@@ -105,17 +109,20 @@ private:
     std::unique_ptr<Station> m_station;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
+    QPointingDevice *m_touch = nullptr;
 };
 
 void OrdersListTest::initTestCase() {
     prepareQuickTests();
     resetDataDirectory();
+    m_touch = QTest::createTouchDevice();
 
     installStationSettings(
         m_dir.filePath(QStringLiteral("tarvo.ini")),
-        QStringLiteral("[orders]\npollIntervalMs=%1\n[printing]\nbackend=folder\nfolder=%2\n")
+        QStringLiteral("[orders]\npollIntervalMs=%1\npresenceMs=%3\n[printing]\nbackend=folder\nfolder=%2\n")
             .arg(pollMs)
-            .arg(m_dir.filePath(QStringLiteral("receipts"))));
+            .arg(m_dir.filePath(QStringLiteral("receipts")))
+            .arg(presenceMs));
 
     m_server = std::make_unique<FakeOrderServer>();
     m_server->script(loginPath, FakeReply::text(R"({"jwt":"token","expireAt":9})"));
@@ -251,25 +258,43 @@ void OrdersListTest::pollWithoutNewOrderLeavesTheList() {
 }
 
 void OrdersListTest::newOrderTakesTheIdleOperatorOrWaits_data() {
-    QTest::addColumn<int>("quietMs");
+    QTest::addColumn<QString>("operatorIs");
     QTest::addColumn<bool>("takesSelection");
-    QTest::newRow("operator busy: the notice waits") << 0 << false;
-    QTest::newRow("operator idle: the order is selected") << 5500 << true;
+    QTest::newRow("pointer resting on a card, no input for a while") << "resting" << false;
+    QTest::newRow("pointer off the page, no input for a while") << "away" << true;
+    QTest::newRow("finger just lifted") << "touching" << false;
+    QTest::newRow("keyboard focus on a card") << "typing" << false;
 }
 
-// New orders being processed arrive while the list is scrolled to its end. The idle operator is
-// taken to the newest; the busy one keeps the card just clicked and a notice that takes him there.
+// New orders being processed arrive while the list is scrolled to its end. The operator away is
+// taken to the newest; one who is there keeps the card just chosen, and the keyboard focus on it,
+// and a notice takes him to the new ones.
 void OrdersListTest::newOrderTakesTheIdleOperatorOrWaits() {
-    QFETCH(int, quietMs);
+    QFETCH(QString, operatorIs);
     QFETCH(bool, takesSelection);
     scrollTo("positionViewAtEnd");
     QQuickItem *aimed = cardAt(list()->height() / 2);
     QVERIFY(aimed);
     const QString aimedKey = aimed->property("orderKey").toString();
-    click(aimed);
+    const QPoint offThePage(10, m_window->height() / 2); // on the side bar
+    const QPoint onTheCard = aimed->mapToScene(QPointF(aimed->width() / 2, 20)).toPoint();
+    if (operatorIs == QLatin1String("touching")) {
+        QTest::mouseMove(m_window, offThePage);
+        QTest::touchEvent(m_window, m_touch).press(0, onTheCard);
+        QTest::touchEvent(m_window, m_touch).release(0, onTheCard);
+    } else {
+        click(aimed);
+    }
     QTRY_COMPARE(controller()->selectedOrderKey(), aimedKey);
+    if (operatorIs == QLatin1String("resting") || operatorIs == QLatin1String("away")) {
+        QTest::mouseMove(m_window, operatorIs == QLatin1String("resting") ? onTheCard : offThePage);
+        QTest::qWait(presenceMs + 500);
+    } else if (operatorIs == QLatin1String("typing")) {
+        QTest::mouseMove(m_window, offThePage);
+        aimed->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_window, Qt::Key_Shift);
+    }
     const QPointF aimedAt = aimed->mapToScene({});
-    QTest::qWait(quietMs);
 
     const int first = m_orders.lastKey() + 1;
     m_orders[first] = m_orders[first + 1] = QStringLiteral("processing");
@@ -288,6 +313,8 @@ void OrdersListTest::newOrderTakesTheIdleOperatorOrWaits() {
     QCOMPARE(controller()->selectedOrderKey(), aimedKey);
     QCOMPARE(aimed->mapToScene({}), aimedAt);
     QVERIFY(!wholeInView(key(first + 1)));
+    if (operatorIs == QLatin1String("typing"))
+        QCOMPARE(m_window->activeFocusItem(), aimed);
 
     // One more while the notice shows; then the tap.
     m_orders[first + 2] = QStringLiteral("processing");
@@ -329,6 +356,73 @@ void OrdersListTest::pressAndReleaseActOnOneOrder() {
     QCOMPARE(jsonString(sent["id"]), QString::number(aimedId));
     QCOMPARE(jsonString(sent["status"]), QStringLiteral("accepted"));
     QTRY_VERIFY(item(QStringLiteral("newOrdersNotice")));
+}
+
+// The server refuses an Accept: the card's button says so and why, through the polls that follow,
+// and pressing it again tries again.
+void OrdersListTest::failedAcceptIsToldOnItsCard() {
+    const int aimedId = m_orders.lastKey() + 1;
+    m_orders[aimedId] = QStringLiteral("processing");
+    serve();
+    QTRY_VERIFY_WITH_TIMEOUT(listed(aimedId), waitLimitMs);
+    scrollTo("positionViewAtBeginning");
+    QQuickItem *aimed = card(key(aimedId));
+    QVERIFY(aimed);
+    const auto named = [aimed](const char *name) {
+        return findItem(aimed, [name](QQuickItem *candidate) { return candidate->objectName() == name; });
+    };
+    QQuickItem *button = named("actionButton");
+    QQuickItem *label = named("actionLabel");
+    QVERIFY(button && label);
+    const QString refused = QStringLiteral("Accept failed: the server refused (401). Try again");
+
+    m_server->script(updatePath, FakeReply::text("denied", 401));
+    click(button);
+    QTRY_COMPARE_WITH_TIMEOUT(label->property("text").toString(), refused, waitLimitMs);
+    QVERIFY(label->isVisible());
+    waitForPolls(2);
+    QCOMPARE(label->property("text").toString(), refused);
+
+    m_server->script(updatePath, FakeReply::text(R"({"success":true})"));
+    const qsizetype updates = m_server->requestsTo(updatePath).size();
+    click(button);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo(updatePath).size(), updates + 1, waitLimitMs);
+    QTRY_COMPARE(label->property("text").toString(), QStringLiteral("Accept"));
+}
+
+// The pointer rests on a card's button while a poll changes that card's order: a click in the
+// moment after acts on nothing and flashes the card; the next one acts.
+void OrdersListTest::clickJustAfterAChangeOnlyFlashes() {
+    const int aimedId = m_orders.lastKey() + 1;
+    m_orders[aimedId] = QStringLiteral("accepted");
+    serve();
+    QTRY_VERIFY_WITH_TIMEOUT(listed(aimedId), waitLimitMs);
+    scrollTo("positionViewAtBeginning");
+    QQuickItem *aimed = card(key(aimedId));
+    QVERIFY(aimed);
+    const auto named = [aimed](const char *name) {
+        return findItem(aimed, [name](QQuickItem *candidate) { return candidate->objectName() == name; });
+    };
+    QQuickItem *button = named("actionButton");
+    QQuickItem *flash = named("clickGuardFlash");
+    QVERIFY(button && flash);
+    const QPoint at = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+    QTest::mouseMove(m_window, at);
+    QTRY_VERIFY(!aimed->property("justChanged").toBool());
+    const qsizetype updates = m_server->requestsTo(updatePath).size();
+
+    m_orders[aimedId] = QStringLiteral("processing");
+    serve();
+    QTRY_VERIFY_WITH_TIMEOUT(aimed->property("justChanged").toBool(), waitLimitMs);
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, at);
+    QVERIFY(flash->opacity() > 0);
+    QTRY_VERIFY(!aimed->property("justChanged").toBool());
+    QCOMPARE(m_server->requestsTo(updatePath).size(), updates);
+
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, at);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo(updatePath).size(), updates + 1, waitLimitMs);
+    const Json sent = Json::parse(m_server->requestsTo(updatePath).last().body.toStdString());
+    QCOMPARE(jsonString(sent["id"]), QString::number(aimedId));
 }
 
 QTEST_MAIN(OrdersListTest)

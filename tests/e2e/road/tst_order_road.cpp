@@ -265,6 +265,8 @@ void OrderRoadTest::acceptAndCompleteReachTheServer() {
     QCOMPARE(statusOnServer(id), QStringLiteral("accepted"));
     QVERIFY(!m_station->incomingOrders()->isAlerting());
 
+    // A click in the moment after the card changed is taken for one aimed at what was there.
+    QTRY_VERIFY(!card(id)->property("justChanged").toBool());
     click(findItem(card(id), named(QStringLiteral("actionButton"))));
     QTRY_VERIFY(item(QStringLiteral("readyButton")));
     QQuickItem *ready = item(QStringLiteral("readyButton"));

@@ -146,8 +146,9 @@ void TwoServersTest::initTestCase() {
     // The installation settings, read the way the station's start reads them.
     installStationSettings(
         m_dir.filePath(QStringLiteral("tarvo.ini")),
-        QStringLiteral("[network]\ntransferTimeoutMs=%1\ndeadlineMs=%2\n"
-                       "[orders]\npollIntervalMs=%3\n[printing]\nbackend=folder\nfolder=%4\n")
+        QStringLiteral(
+            "[network]\ntransferTimeoutMs=%1\ndeadlineMs=%2\n"
+            "[orders]\npollIntervalMs=%3\npresenceMs=1000\n[printing]\nbackend=folder\nfolder=%4\n")
             .arg(transferTimeoutMs)
             .arg(deadlineMs)
             .arg(pollMs)
@@ -229,10 +230,14 @@ QString TwoServersTest::stripWord(const QString &baseUrl) const {
 
 QString TwoServersTest::strip() const {
     QStringList entries;
-    QQuickItem *row = item(QStringLiteral("healthStrip"));
-    for (QQuickItem *entry : row ? row->childItems() : QList<QQuickItem *>()) {
+    QQuickItem *strip = item(QStringLiteral("healthStrip"));
+    QList<QQuickItem *> items = strip ? strip->childItems() : QList<QQuickItem *>();
+    while (!items.isEmpty()) {
+        QQuickItem *entry = items.takeFirst();
         if (entry->objectName() == "healthEntry")
             entries.append(entry->property("label").toString() + ": " + entry->property("word").toString());
+        else
+            items.append(entry->childItems());
     }
     return entries.join(", ");
 }
@@ -261,6 +266,8 @@ void TwoServersTest::click(QQuickItem *target) {
 
 void TwoServersTest::clickAction(const QString &orderKey) {
     QTRY_VERIFY(card(orderKey));
+    // A click in the moment after a poll changed the card is taken for one aimed at what was there.
+    QTRY_VERIFY(!card(orderKey)->property("justChanged").toBool());
     click(findItem(card(orderKey), named(QStringLiteral("actionButton"))));
 }
 
@@ -326,6 +333,7 @@ void TwoServersTest::refusedLoginAsksWithoutHoldingOrders() {
     QTRY_VERIFY_WITH_TIMEOUT(card(key(*m_b, "6")), waitLimitMs);
     QTRY_COMPARE_WITH_TIMEOUT(receipts().size(), before + 1, waitLimitMs);
     QVERIFY(receipts().last().contains(QStringLiteral("Eve Ellis")));
+    QTRY_VERIFY(!card(key(*m_b, "1"))->property("justChanged").toBool());
     click(findItem(card(key(*m_b, "1")), named(QStringLiteral("cardArea"))));
     QTRY_COMPARE(m_station->orderController()->selectedOrderKey(), key(*m_b, "1"));
     QVERIFY(item(QStringLiteral("refreshButton")));
@@ -447,6 +455,7 @@ void TwoServersTest::actionsReachTheirOwnServer() {
     for (const auto &[orderKey, customer] :
          {std::pair{a1, QStringLiteral("Ann Arden")}, std::pair{b1, QStringLiteral("Bob Brook")}}) {
         const qsizetype before = receipts().size();
+        QTRY_VERIFY(!card(orderKey)->property("justChanged").toBool());
         click(findItem(card(orderKey), named(QStringLiteral("cardArea"))));
         QTRY_COMPARE(m_station->orderController()->selectedOrderKey(), orderKey);
         click(item(QStringLiteral("printButton")));
@@ -472,6 +481,8 @@ void TwoServersTest::serverDownHidesNothing() {
     QFETCH(QString, failure);
     QFETCH(QString, newId);
     OrderController *controller = m_station->orderController();
+    // The operator is away: no pointer rests over the orders, so a new order takes the selection.
+    QTest::mouseMove(m_window, QPoint(10, m_window->height() / 2));
     if (failure == "silent")
         m_a->script(ordersPath, FakeReply::misbehaving(FakeReply::Behaviour::Silent));
     else

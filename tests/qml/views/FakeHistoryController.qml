@@ -37,7 +37,7 @@ QtObject {
             "day": day,
             "placedTime": "6:05 PM",
             "customerLine": "Ann Lee - 0700",
-            "summaryLine": "Delivery £12.5 card",
+            "summaryLine": "Delivery £12.50 card",
             "status": status,
             "serverLabel": "a.example",
             "reprints": 0,
@@ -52,7 +52,7 @@ QtObject {
             "orderKey": key,
             "orderId": JSON.parse(key)[1],
             "serverLabel": "a.example",
-            "total": "£12.5",
+            "total": "£12.50",
             "totalLabel": "Total Paid :"
         };
     }

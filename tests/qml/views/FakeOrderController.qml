@@ -19,6 +19,7 @@ QtObject {
     property var selectedOrder: ({})
     property int newOrderCount: 0
     property string newOrdersNotice: ""
+    property bool pointerOverOrders: false
     /// Every call, as [name, arguments...], in order.
     property var calls: []
     /// The callbacks that updates are waiting to run, oldest first.
@@ -125,6 +126,11 @@ QtObject {
     function postponeOrder(orderKey, seconds) {
         calls.push(["postponeOrder", orderKey, seconds]);
         return task();
+    }
+
+    function newTimeEffect(orderKey, seconds) {
+        const order = listed.find(entry => keyOf(entry.order_id, entry.url) === orderKey);
+        return order ? Orders.newTimeEffect(order, seconds) : {};
     }
 
     function printOrder(orderKey) {

@@ -43,4 +43,8 @@ QVariantMap OrdersTestBench::details(const QVariantMap &order, const QStringList
     return view;
 }
 
+QVariantMap OrdersTestBench::newTimeEffect(const QVariantMap &order, int seconds) const {
+    return OrderPresenter::newTimeEffect(orderOf(order), QDateTime::currentDateTime(), seconds);
+}
+
 } // namespace tarvo::test

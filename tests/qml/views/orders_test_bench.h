@@ -27,6 +27,8 @@ public:
                           const QStringList &servers);
     /// What the order controller gives the details panel for `order`, its "orderKey" included.
     Q_INVOKABLE QVariantMap details(const QVariantMap &order, const QStringList &servers) const;
+    /// What the order controller tells of a new time `seconds` from now for `order`.
+    Q_INVOKABLE QVariantMap newTimeEffect(const QVariantMap &order, int seconds) const;
 };
 
 } // namespace tarvo::test

@@ -84,6 +84,16 @@ Item {
             tryVerify(() => host.openDialogs.length === 0);
         }
 
+        // A failure that ended closes its own dialog, and only that one.
+        function test_withdrawnMessageCloses() {
+            DialogService.messageRequested("Error", "Receipts cannot be printed: gone.");
+            DialogService.messageRequested("Error", "Another trouble.");
+            compare(host.openDialogs.length, 2);
+            DialogService.messageWithdrawn("Error", "Receipts cannot be printed: gone.");
+            tryVerify(() => host.openDialogs.length === 1);
+            compare(host.openDialogs[0].message, "Another trouble.");
+        }
+
         function test_emptyMessageShowsTitleAndOk() {
             DialogService.messageRequested("Error", "");
             const dialog = topDialog();

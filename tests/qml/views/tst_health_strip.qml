@@ -39,11 +39,16 @@ Item {
 
         function shown(strip) {
             const words = {};
-            for (let i = 0; i < strip.children.length; ++i) {
-                const child = strip.children[i];
-                if (child.objectName === "healthEntry")
-                    words[child.label] = child.word + (child.detail === "" ? "" : " | " + child.detail);
-            }
+            const walk = item => {
+                for (let i = 0; i < item.children.length; ++i) {
+                    const child = item.children[i];
+                    if (child.objectName === "healthEntry")
+                        words[child.label] = child.word + (child.detail === "" ? "" : " | " + child.detail);
+                    else
+                        walk(child);
+                }
+            };
+            walk(strip);
             return words;
         }
 

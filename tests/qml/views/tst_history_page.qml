@@ -16,6 +16,8 @@ Item {
             id: fake
         }
 
+
+
         Component {
             id: pageComponent
             HistoryPage {
@@ -104,6 +106,20 @@ Item {
             verify(!problem.visible);
             verify(findChild(panel, "dayFigures").visible);
             verify(findChild(panel, "exportDayCsv").enabled);
+        }
+
+        // The station's colour marks the tab whose page is shown, and only that one.
+        function test_theOpenTabIsTheMarkedOne() {
+            const page = createTemporaryObject(pageComponent, root);
+            const orderTab = findChild(page, "orderTab");
+            const totalsTab = findChild(page, "dayTotalsTab");
+            const marked = tab => Qt.colorEqual(findChild(tab, "tabUnderline").color, Theme.primary) && tab.font.bold;
+            verify(marked(orderTab));
+            verify(!marked(totalsTab));
+            mouseClick(totalsTab);
+            tryVerify(() => findChild(page, "dayTotals").visible);
+            tryVerify(() => marked(totalsTab));
+            verify(!marked(orderTab));
         }
 
         function test_unusableHistoryIsSaid() {

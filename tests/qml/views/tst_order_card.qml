@@ -41,6 +41,7 @@ Item {
                 customerName: "Ann Lee"
                 customerTel: "07700 900123"
                 printNote: ""
+                actionFailure: ""
             }
         }
 
@@ -368,6 +369,38 @@ Item {
                 mouseClick(root, 5, root.height - 5);
             tryVerify(() => timeDialog() === null);
             compare(fake.calls, []);
+        }
+
+        // The dialog names the order, and each span the time it sets beside the one it replaces.
+        function test_timeDialogTellsWhatEachSpanSets_data() {
+            return [{
+                    "tag": "due long ago: every span sets a later time",
+                    "due": "2024-03-01 19:30:00",
+                    "told": ", was 7:30 PM",
+                    "earlier": false
+                }, {
+                    "tag": "due in years: every span moves it earlier",
+                    "due": "2099-03-01 19:30:00",
+                    "told": ", earlier than 7:30 PM",
+                    "earlier": true
+                }];
+        }
+
+        function test_timeDialogTellsWhatEachSpanSets(data) {
+            fake.addOrder("17", "accepted", "Delivery", {
+                    "order_for_time": data.due
+                });
+            const card = makeCard({
+                    "stage": OrderListModel.Accepted
+                });
+            const dialog = openTimeDialog(card);
+            compare(findChild(dialog, "whichOrder").text, "Order #17 · a.example, Ann Lee");
+            for (const label of ["15 minutes", "45 minutes"]) {
+                const effect = findChild(spanRow(dialog, label), "effect");
+                verify(effect.visible, label);
+                verify(effect.text.startsWith("ready at ") && effect.text.endsWith(data.told), effect.text);
+                compare(effect.font.bold, data.earlier);
+            }
         }
 
         function test_readyButton_data() {

@@ -45,7 +45,7 @@ Item {
                 "deliveryCollection": "Delivery",
                 "discount": "",
                 "totalLabel": "Total Paid :",
-                "total": "£23.5"
+                "total": "£23.50"
             };
         }
 
@@ -71,7 +71,7 @@ Item {
             compare(findChild(details, "summaryKind").text, "Delivery");
             const total = findChild(details, "totalLine");
             compare(findChild(total, "amountLabel").text, "Total Paid :");
-            compare(findChild(total, "amountValue").text, "£23.5");
+            compare(findChild(total, "amountValue").text, "£23.50");
         }
 
         function test_note_data() {
@@ -146,7 +146,7 @@ Item {
             const charge = findChild(details, "deliveryChargeLine");
             verify(charge.visible);
             compare(findChild(charge, "amountLabel").text, "Delivery charge:");
-            compare(findChild(charge, "amountValue").text, "£2.5");
+            compare(findChild(charge, "amountValue").text, "£2.50");
         }
 
         function test_deliveryCharge_data() {
@@ -165,7 +165,7 @@ Item {
                 }, {
                     "tag": "3",
                     "value": " 3 ",
-                    "shown": "£3.0"
+                    "shown": "£3.00"
                 }];
         }
 
@@ -186,12 +186,12 @@ Item {
                     "tag": "no discount",
                     "discount": "",
                     "label": "Total Paid :",
-                    "total": "£23.5"
+                    "total": "£23.50"
                 }, {
                     "tag": "discount",
-                    "discount": "£2.5",
+                    "discount": "£2.50",
                     "label": "Total to pay :",
-                    "total": "£23.0"
+                    "total": "£23.00"
                 }];
         }
 

@@ -142,7 +142,9 @@ Item {
             const list = findChild(page, "orderList");
             tryCompare(list, "count", 20);
             verify(list.contentHeight > list.height);
-            compare(list.height, root.height * 0.9);
+            // The list ends inside the window, so its last card in view is whole.
+            const bottom = list.mapToItem(null, 0, list.height).y;
+            verify(bottom <= root.height && bottom > root.height * 0.8, "list ends at " + bottom);
         }
 
         function test_statusWords_data() {

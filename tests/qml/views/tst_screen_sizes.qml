@@ -35,6 +35,27 @@ Item {
             }
         }
 
+        // A busy strip: three servers, one failing with a long reason, the printer, the alert and the shop.
+        ListModel {
+            id: busyStrip
+            ListElement { label: "north.example"; word: "ok"; detail: "last good poll 18:05"; tone: "green" }
+            ListElement { label: "south.example:8443"; word: "no answer"; detail: "since 18:01: the server did not answer within 20 seconds"; tone: "red" }
+            ListElement { label: "south.example:9443"; word: "login refused"; detail: "log in again"; tone: "orange" }
+            ListElement { label: "Printer"; word: "failing"; detail: "the receipt folder cannot be written"; tone: "red" }
+            ListElement { label: "Alert"; word: "ringing"; detail: ""; tone: "green" }
+            ListElement { label: "Shop"; word: "ok"; detail: "Kitchen last seen 18:04"; tone: "green" }
+        }
+
+        Component {
+            id: busyLayoutComponent
+            MainLayout {
+                width: root.width
+                height: root.height
+                orderController: fake
+                healthModel: busyStrip
+            }
+        }
+
         function init() {
             fake.reset();
             LayoutController.navigateTo("Home");
@@ -57,9 +78,9 @@ Item {
                 "note": "Please ring the bell twice, the knocker is broken and the dog barks.",
                 "items": items,
                 "deliveryCollection": "Collection",
-                "discount": "£12.5",
+                "discount": "£12.50",
                 "totalLabel": "Total to pay :",
-                "total": "£1,162.5"
+                "total": "£1,162.50"
             };
         }
 
@@ -91,6 +112,12 @@ Item {
                     "height": 768,
                     "fullWidth": false
                 }, {
+                    "tag": "1024 x 768, three servers on the strip, new orders waiting",
+                    "width": 1024,
+                    "height": 768,
+                    "fullWidth": false,
+                    "busy": true
+                }, {
                     "tag": "1280 x 800",
                     "width": 1280,
                     "height": 800,
@@ -115,7 +142,11 @@ Item {
                 fake.addOrder(String(100 + i), "accepted");
             fake.selectedOrderId = "100";
             fake.selectedOrder = busyOrder();
-            const layout = createTemporaryObject(layoutComponent, root);
+            if (data.busy) {
+                fake.newOrderCount = 3;
+                fake.newOrdersNotice = "3 new orders";
+            }
+            const layout = createTemporaryObject(data.busy ? busyLayoutComponent : layoutComponent, root);
             const details = findChild(layout, "orderDetails");
             tryVerify(() => details.visible);
             waitForRendering(layout);
@@ -142,6 +173,13 @@ Item {
             verifyInWindow(findChild(details, "customerLine"), "customer");
             if (!data.scrolls)
                 verifyInWindow(findChild(layout, "orderList"), "order list");
+            // The strip keeps one line, and the notice covers no card.
+            verify(findChild(layout, "healthStrip").height < 48, "strip " + findChild(layout, "healthStrip").height + " high");
+            const notice = findChild(layout, "newOrdersNotice");
+            if (notice.visible) {
+                const list = findChild(layout, "orderList");
+                verify(notice.mapToItem(null, 0, notice.height).y <= list.mapToItem(null, 0, 0).y, "notice over the list");
+            }
         }
 
         function sizesAt(width, height) {

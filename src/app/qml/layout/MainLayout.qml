@@ -8,6 +8,8 @@ Item {
     id: root
 
     property var orderController: OrderController
+    /// What the orders page's health strip lists (tests hand in a stand-in).
+    property var healthModel: HealthModel
 
     SideBar {
         id: sideBar
@@ -56,6 +58,7 @@ Item {
         id: ordersPage
         OrdersPage {
             controller: root.orderController
+            health: root.healthModel
         }
     }
 }

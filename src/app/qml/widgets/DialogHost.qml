@@ -57,6 +57,13 @@ Item {
                 });
         }
 
+        function onMessageWithdrawn(title: string, message: string) {
+            for (const dialog of root.openDialogs) {
+                if (dialog.title === title && dialog.message === message)
+                    dialog.close();
+            }
+        }
+
         function onRefreshRequested(message: string) {
             root.show(refreshDialog, {
                     "message": message

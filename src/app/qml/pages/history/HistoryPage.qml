@@ -96,11 +96,11 @@ Item {
         TabBar {
             id: tabs
             width: parent.width
-            TabButton {
+            PageTab {
                 objectName: "orderTab"
                 text: "Order"
             }
-            TabButton {
+            PageTab {
                 objectName: "dayTotalsTab"
                 text: "Day totals"
             }

@@ -16,11 +16,20 @@ Item {
     /// the room a wide screen has. 80 + 24 + 12: the side bar, the content area's inset, a margin
     /// on the right.
     readonly property real detailsWidth: Math.max(360, Window.width - (80 + 24 + 12) - Window.width * 0.45 - 50)
+    /// What the window leaves below the strip: 24 above the page and 24 below it. The details panel
+    /// fits in it, so its amounts and Print stay on the screen, unless it cannot show itself whole
+    /// even with its items box at its smallest.
+    readonly property real rowHeight: Window.height - 24 - strip.height - 12 - 24
     readonly property var selected: root.controller.selectedOrder
     readonly property int selectedStage: root.controller.hasSelectedOrder ? (root.selected.stage ?? OrderListModel.Other) : -1
 
     implicitWidth: row.width
     implicitHeight: strip.height + 12 + row.height
+
+    // A pointer resting on the page is an operator reading it: new orders then leave the list alone.
+    HoverHandler {
+        onHoveredChanged: root.controller.pointerOverOrders = hovered
+    }
 
     // The selected order's card runs the action, so it shows its spinner as after a click.
     Shortcut {
@@ -63,6 +72,7 @@ Item {
 
         OnlineOrders {
             id: orders
+            height: root.rowHeight
             visible: root.controller.orders.count > 0
             controller: root.controller
         }
@@ -73,7 +83,9 @@ Item {
         }
 
         OrderDetails {
+            id: details
             width: root.detailsWidth
+            height: Math.max(root.rowHeight, details.neededHeight)
             visible: root.controller.hasSelectedOrder
             controller: root.controller
         }

@@ -135,21 +135,26 @@ Item {
         }
     }
 
-    // Over the top of the list, where the new cards are: one tap shows the newest of them. First in
-    // the Tab order, before the cards.
+    // In a band of its own above the list, where the new cards are, so it covers no card: one tap
+    // shows the newest of them. First in the Tab order, before the cards.
     FilledButton {
         id: newOrders
         objectName: "newOrdersNotice"
-        anchors.top: parent.top
-        anchors.topMargin: 8
+        anchors.verticalCenter: noticeBand.verticalCenter
         anchors.horizontalCenter: parent.horizontalCenter
-        z: 1
+        height: Math.min(implicitHeight, noticeBand.height)
         visible: (root.controller.newOrderCount ?? 0) > 0
         leftPadding: 20
         rightPadding: 20
         text: root.controller.newOrdersNotice ?? ""
         Accessible.name: root.controller.newOrdersNotice ?? ""
         onClicked: root.controller.showNewOrders()
+    }
+
+    Item {
+        id: noticeBand
+        width: root.width
+        height: 40
     }
 
     // The way in for Tab from before the list: hands the focus on to the top card in view.
@@ -167,6 +172,7 @@ Item {
         id: list
         objectName: "orderList"
         anchors.fill: parent
+        anchors.topMargin: noticeBand.height
         clip: true
         spacing: 10
         model: root.controller.orders
@@ -178,6 +184,12 @@ Item {
             controller: root.controller
             width: list.width
             height: Math.max(implicitHeight, root.cardHeight)
+            // The list's current card follows the keyboard focus: the list gives the focus to its
+            // current card when rows are inserted above it, and it must give it back to this one.
+            onHoldsFocusChanged: {
+                if (holdsFocus)
+                    list.currentIndex = index;
+            }
             onPicked: {
                 root.operatorPicking = true;
                 Qt.callLater(() => root.operatorPicking = false);

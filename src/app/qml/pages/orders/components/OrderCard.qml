@@ -29,9 +29,15 @@ Item {
     /// What the operator should know of the order's receipt ("may not have printed; check the
     /// printer"); empty when all is well.
     required property string printNote
+    /// Why the operator's last action on the order failed ("Accept failed: ... Try again"); empty
+    /// when it did not. The action button says it, and pressing it tries again.
+    required property string actionFailure
 
     /// From a tap on "Accept" until the controller reports the update done.
     property bool busy: false
+    /// True for a moment after what the card shows changed under a resting pointer: a click then
+    /// was aimed at what was there before, so it does nothing and the card flashes instead.
+    property bool justChanged: false
 
     /// The operator clicked the card to select its order (sent just before the selection).
     signal picked
@@ -52,6 +58,8 @@ Item {
         }
     }
     readonly property color actionColor: {
+        if (root.actionFailure !== "" && root.hasAction)
+            return "#C62828";
         switch (root.stage) {
         case OrderListModel.Accepted:
             return "#17A2B8";
@@ -63,6 +71,9 @@ Item {
             return "#3CD441";
         }
     }
+    readonly property string shownActionLabel: root.actionFailure !== "" && root.hasAction ? root.actionFailure : root.actionLabel
+    /// The card or its action button has the keyboard focus.
+    readonly property bool holdsFocus: root.activeFocus || actionButton.activeFocus
     /// A completed or ended order takes no action: its button is disabled and sends nothing.
     readonly property bool hasAction: root.stage !== OrderListModel.Completed && root.stage !== OrderListModel.Ended
     /// The key that runs the action for the selected order, as the tooltip tells.
@@ -83,6 +94,26 @@ Item {
             root.openTimeDialog();
         else
             root.accept();
+    }
+
+    /// What the card shows changed: clicks wait a moment. What it was made with is no change.
+    function changed() {
+        if (!settle.armed)
+            return;
+        root.justChanged = true;
+        settle.restart();
+    }
+
+    /// A click on the card or its button; none lands in the moment after a change.
+    function clicked(onButton: bool) {
+        if (root.justChanged) {
+            flash.restart();
+            return;
+        }
+        if (onButton)
+            root.runAction();
+        else
+            root.pick();
     }
 
     function pick() {
@@ -119,6 +150,22 @@ Item {
     // Shift+Tab arrives as Backtab; some input methods send it as Tab with Shift held.
     Keys.onTabPressed: event => (event.modifiers & Qt.ShiftModifier) ? root.tabOut(false) : root.hasAction ? root.focusAction() : root.tabOut(true)
     Keys.onBacktabPressed: root.tabOut(false)
+    // A card reused for another order, or its order changed by a poll.
+    onOrderKeyChanged: root.changed()
+    onStageChanged: root.changed()
+    onSummaryLineChanged: root.changed()
+    onCustomerNameChanged: root.changed()
+    onDueTimeChanged: root.changed()
+
+    Timer {
+        id: settle
+
+        property bool armed: false
+
+        interval: 700
+        onTriggered: root.justChanged = false
+        Component.onCompleted: settle.armed = true
+    }
 
     SoftShadow {
         anchors.fill: parent
@@ -141,7 +188,26 @@ Item {
             objectName: "cardArea"
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
-            onClicked: root.pick()
+            onClicked: root.clicked(false)
+        }
+
+        // The flash of a click that came too soon after a change.
+        Rectangle {
+            id: flashCover
+            objectName: "clickGuardFlash"
+            anchors.fill: parent
+            radius: card.radius
+            color: Theme.primary
+            opacity: 0
+            z: 1
+
+            NumberAnimation on opacity {
+                id: flash
+                running: false
+                from: 0.5
+                to: 0
+                duration: 450
+            }
         }
 
         ColumnLayout {
@@ -255,7 +321,7 @@ Item {
                 text: root.actionLabel
                 readonly property color color: root.actionColor
 
-                Accessible.name: root.actionLabel + ", order " + root.whichOrder
+                Accessible.name: root.shownActionLabel + ", order " + root.whichOrder
                 Accessible.description: root.hasAction ? "Shortcut " + root.actionShortcut + " for the selected order" : ""
                 ToolTip.visible: root.hasAction && hovered
                 ToolTip.delay: 600
@@ -264,7 +330,7 @@ Item {
                 Keys.onEnterPressed: root.runAction()
                 Keys.onTabPressed: event => (event.modifiers & Qt.ShiftModifier) ? root.forceActiveFocus(Qt.BacktabFocusReason) : root.tabOut(true)
                 Keys.onBacktabPressed: root.forceActiveFocus(Qt.BacktabFocusReason)
-                onClicked: root.runAction()
+                onClicked: root.clicked(true)
 
                 background: Rectangle {
                     radius: 5
@@ -279,8 +345,13 @@ Item {
                     Label {
                         objectName: "actionLabel"
                         anchors.centerIn: parent
+                        width: parent.width - 8
+                        horizontalAlignment: Text.AlignHCenter
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 11
+                        elide: Text.ElideRight
                         visible: !root.busy
-                        text: root.actionLabel
+                        text: root.shownActionLabel
                         color: "white"
                         font.pixelSize: 16
                     }
@@ -305,6 +376,7 @@ Item {
             controller: root.controller
             orderKey: root.orderKey
             deliveryCollection: root.deliveryCollection
+            whichOrder: root.whichOrder + (root.customerName === "" ? "" : ", " + root.customerName)
         }
     }
 }

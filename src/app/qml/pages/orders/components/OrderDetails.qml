@@ -22,9 +22,12 @@ Item {
     /// The items box never shrinks below about three lines.
     readonly property real minimumItemsHeight: 90
 
+    /// The least height that shows everything, the items box at its smallest.
+    readonly property real neededHeight: 16 + top.height + root.minimumItemsHeight + bottom.height + 16
+
     objectName: "orderDetails"
     width: 500 + 2 * 16
-    height: Math.max(Window.height * 0.92, 16 + top.height + root.minimumItemsHeight + bottom.height + 16)
+    height: Math.max(Window.height * 0.92, root.neededHeight)
 
     SoftShadow {
         anchors.fill: parent

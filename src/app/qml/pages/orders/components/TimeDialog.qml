@@ -13,19 +13,41 @@ AlertDialog {
     required property var controller
     required property string orderKey
     required property string deliveryCollection
+    /// "#1045 · orders.example, Ann Lee": which order the new time is for.
+    required property string whichOrder
+    /// Moves on now and then, so the times each span would set follow the clock while it is open.
+    property int clockTick: 0
 
     objectName: "timeDialog"
     defaultButton: picker.focusTarget
     onClosed: destroy()
 
+    Timer {
+        interval: 10000
+        repeat: true
+        running: root.visible
+        onTriggered: root.clockTick += 1
+    }
+
     header: RowLayout {
-        Label {
-            text: "Choose new time"
-            font.pixelSize: 20
-            font.bold: true
+        ColumnLayout {
             Layout.fillWidth: true
             Layout.leftMargin: 24
             Layout.topMargin: 12
+            spacing: 2
+
+            Label {
+                text: "Choose new time"
+                font.pixelSize: 20
+                font.bold: true
+            }
+            Label {
+                objectName: "whichOrder"
+                Layout.fillWidth: true
+                text: "Order " + root.whichOrder
+                elide: Text.ElideRight
+                font.pixelSize: 14
+            }
         }
         CloseButton {
             id: closeButton
@@ -39,6 +61,7 @@ AlertDialog {
 
     contentItem: TimeSpans {
         id: picker
+        effectOf: seconds => root.clockTick >= 0 ? root.controller.newTimeEffect(root.orderKey, seconds) : ({})
         KeyNavigation.tab: readyButton
         KeyNavigation.backtab: closeButton
     }

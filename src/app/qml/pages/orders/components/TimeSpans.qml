@@ -4,7 +4,7 @@ import QtQuick.Controls
 import Tarvo
 
 // The spans by which an order's due time can move; starts on "15 minutes". One stop of the Tab
-// order: Up and Down pick the span above or below.
+// order: Up and Down pick the span above or below. Each row can tell what its span would do.
 Item {
     id: root
 
@@ -13,11 +13,14 @@ Item {
     /// What takes the keyboard focus: the list, whose selected row then has it.
     readonly property Item focusTarget: list
 
+    /// What a span of these seconds would do: {text, earlier}; a row shows its text under its label.
+    property var effectOf: seconds => ({})
+
     /// A row was tapped (also the one already selected) or stepped to with the arrow keys.
     signal picked(int seconds)
 
     implicitWidth: 300
-    implicitHeight: 200
+    implicitHeight: 260
 
     TimeSpanListModel {
         id: spans
@@ -58,11 +61,13 @@ Item {
             required property int seconds
             readonly property bool selected: index === root.selectedIndex
 
+            readonly property var effect: root.effectOf(row.seconds) ?? {}
+
             objectName: "span " + label
             width: list.width
-            height: 44
+            height: 52
             Accessible.role: Accessible.ListItem
-            Accessible.name: row.label
+            Accessible.name: row.label + (row.effect.text ? ", " + row.effect.text : "")
             Accessible.selected: row.selected
             color: mouse.containsMouse ? "#A1F6B5" : "transparent"
 
@@ -74,12 +79,27 @@ Item {
                 color: row.selected ? "green" : "#8C938C"
             }
 
-            Label {
+            Column {
                 x: 48
+                width: row.width - x - 46
                 anchors.verticalCenter: parent.verticalCenter
-                text: row.label
-                color: row.selected ? "green" : "black"
-                font.pixelSize: 16
+
+                Label {
+                    text: row.label
+                    color: row.selected ? "green" : "black"
+                    font.pixelSize: 16
+                }
+                // "ready at 1:43 PM, was 2:04 PM"; a span that moves the due time earlier stands out.
+                Label {
+                    objectName: "effect"
+                    width: parent.width
+                    visible: text !== ""
+                    text: row.effect.text ?? ""
+                    elide: Text.ElideRight
+                    color: row.effect.earlier ? "#C62828" : "#5F5F5F"
+                    font.pixelSize: 13
+                    font.bold: row.effect.earlier ?? false
+                }
             }
 
             CheckIcon {
