@@ -116,7 +116,7 @@ void FakeEscPosPrinter::serve(QTcpSocket *socket) {
     socket->setReadBufferSize(receiveBuffer);
     if (m_mmPerSecond <= 0) {
         connect(socket, &QTcpSocket::readyRead, this, [this, connection] {
-            if (!connection->stalled)
+            if (connection->socket && !connection->stalled)
                 take(connection, connection->socket->readAll());
         });
         return;
@@ -125,6 +125,8 @@ void FakeEscPosPrinter::serve(QTcpSocket *socket) {
     auto *pacer = new QTimer(socket);
     connect(pacer, &QTimer::timeout, this, [this, connection] {
         Connection &c = *connection;
+        if (!c.socket)
+            return; // forgotten, and on its way out
         c.allowance += c.sinceLook.restart() * m_mmPerSecond * bytesPerMm / 1000.0;
         const qint64 count = std::min<qint64>(static_cast<qint64>(c.allowance), c.socket->bytesAvailable());
         c.allowance -= static_cast<double>(count);
@@ -140,7 +142,7 @@ void FakeEscPosPrinter::take(const std::shared_ptr<Connection> &connection, QByt
     Connection &c = *connection;
     // Small pieces, so that a hang-up or an open cover comes right where it is scripted.
     for (qsizetype at = 0; at < bytes.size(); at += piece) {
-        if (c.socket->state() != QAbstractSocket::ConnectedState)
+        if (!c.socket || c.socket->state() != QAbstractSocket::ConnectedState)
             return;
         const qsizetype cutsBefore = c.stream->cuts().size();
         c.stream->feed(bytes.mid(at, piece));
