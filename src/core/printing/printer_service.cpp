@@ -138,13 +138,16 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
                                                                key, true, copies);
     // A run that failed part way resumes at the first copy that did not go out whole; the last copy
     // is always sent, so that the journal comes to show the order printed.
-    journaling->skipCopies(std::min(shared->printed.journal().lookUp(key).copiesSent, copies - 1));
+    const int copiesOutHere = shared->printed.journal().lookUp(key).copiesSent;
+    journaling->skipCopies(std::min(copiesOutHere, copies - 1));
     if (shared->shop) {
         const ShopRegister::Claim claim = co_await claimInShop(shared, key);
         if (claim.outcome == ShopRegister::Outcome::Lost)
             co_return false;
         shop = claim.outcome;
         journaling->setTakenOverFrom(claim.takenFrom);
+        // Copies that went out at a station whose printer failed after them are not printed again.
+        journaling->skipCopies(std::min(std::max(copiesOutHere, claim.copiesOut), copies - 1));
         if (shop == ShopRegister::Outcome::Won)
             journaling->setBeforeNextCopy([register_ = shared->shop, key] { return register_->renew(key); });
     }
@@ -160,7 +163,7 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
     }
     if (shop == ShopRegister::Outcome::Won) {
         if (failure)
-            co_await shared->shop->giveBack(key);
+            co_await shared->shop->giveBack(key, shared->printed.journal().lookUp(key).copiesSent);
         else if (const std::optional<QString> taker = co_await shared->shop->markSent(key, copies))
             recordTakenOver(*shared, key, *taker);
     } else if (shop == ShopRegister::Outcome::Unreachable && !failure) {

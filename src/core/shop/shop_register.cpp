@@ -39,7 +39,7 @@ const QByteArray claimStatement =
     "ON CONFLICT (server, order_id) DO UPDATE SET station = EXCLUDED.station, claimed_at = now() "
     "WHERE o.sent_at IS NULL AND (o.station = EXCLUDED.station "
     "OR o.claimed_at < now() - $4::bigint * interval '1 millisecond') "
-    "RETURNING coalesce((SELECT station FROM previous), '')";
+    "RETURNING coalesce((SELECT station FROM previous), ''), coalesce(o.copies, 0)";
 
 const QByteArray holderStatement =
     "SELECT station, coalesce((extract(epoch FROM sent_at) * 1000)::bigint, 0) "
@@ -51,6 +51,13 @@ const QByteArray sentStatement =
 
 const QByteArray giveBackStatement =
     "DELETE FROM tarvo_orders WHERE server = $1 AND order_id = $2 AND station = $3 AND sent_at IS NULL";
+
+// Given back with some copies out, the claim stays with what went out and may be taken at once:
+// whoever prints the order next prints only the copies still missing. Until it is sent, `copies`
+// counts the copies that went out whole.
+const QByteArray giveBackPartStatement =
+    "UPDATE tarvo_orders SET copies = $4::integer, claimed_at = '-infinity' "
+    "WHERE server = $1 AND order_id = $2 AND station = $3 AND sent_at IS NULL";
 
 // An order printed while the database was away: recorded as sent unless another station's receipt
 // was recorded first.
@@ -267,8 +274,9 @@ QCoro::Task<ShopRegister::Claim> ShopRegister::claim(OrderKey order) {
             claimStatement, PgConnection::parameters(server, id, m_settings.station.toUtf8(), leaseMs()),
             m_settings.deadline);
         if (!won.isEmpty()) {
-            QString previous = won.first().value(0);
-            co_return Claim{Outcome::Won, previous == m_settings.station ? QString() : previous};
+            const QString previous = won.first().value(0);
+            co_return Claim{Outcome::Won, previous == m_settings.station ? QString() : previous,
+                            won.first().value(1).toInt()};
         }
         const PgConnection::Rows holder = co_await m_connection.exec(
             holderStatement, PgConnection::parameters(server, id), m_settings.deadline);
@@ -314,17 +322,23 @@ QCoro::Task<std::optional<QString>> ShopRegister::markSent(OrderKey order, int c
     co_return std::nullopt;
 }
 
-QCoro::Task<> ShopRegister::giveBack(OrderKey order) {
+QCoro::Task<> ShopRegister::giveBack(OrderKey order, int copiesOut) {
     co_await m_gate.enter();
     const auto leave = qScopeGuard([this] { m_gate.leave(); });
     if (!co_await connected())
         co_return; // the claim runs out by itself
     try {
-        co_await m_connection.exec(giveBackStatement,
-                                   PgConnection::parameters(serverOf(order),
-                                                            order.orderId.value_or(QString()).toUtf8(),
-                                                            m_settings.station.toUtf8()),
-                                   m_settings.deadline);
+        const QByteArray server = serverOf(order);
+        const QByteArray id = order.orderId.value_or(QString()).toUtf8();
+        const QByteArray station = m_settings.station.toUtf8();
+        if (copiesOut > 0)
+            co_await m_connection.exec(
+                giveBackPartStatement,
+                PgConnection::parameters(server, id, station, QByteArray::number(copiesOut)),
+                m_settings.deadline);
+        else
+            co_await m_connection.exec(giveBackStatement, PgConnection::parameters(server, id, station),
+                                       m_settings.deadline);
     } catch (const TarvoError &error) {
         wentDown(error.text());
     }

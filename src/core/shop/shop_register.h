@@ -57,6 +57,8 @@ public:
     struct Claim {
         Outcome outcome = Outcome::Unreachable;
         QString takenFrom; ///< the station whose stale claim this one took over
+        /// Copies of the receipt that went out whole at a station that gave the order back.
+        int copiesOut = 0;
     };
     struct Peer {
         QString name;
@@ -86,8 +88,9 @@ public:
     /// The receipt of a won claim went out in `copies` copies. Returns the station that took the
     /// claim over when this one's ran out before the mark (the receipt may then print twice).
     [[nodiscard]] QCoro::Task<std::optional<QString>> markSent(OrderKey order, int copies);
-    /// The receipt of a won claim could not be printed: another station may print it.
-    [[nodiscard]] QCoro::Task<> giveBack(OrderKey order);
+    /// The receipt of a won claim could not be printed, or only its first `copiesOut` copies:
+    /// another station may print it, and then prints only the copies still missing.
+    [[nodiscard]] QCoro::Task<> giveBack(OrderKey order, int copiesOut = 0);
     /// The claim holds for a whole lease again from now: asked before each further copy of a receipt,
     /// so that a long job is not taken over while it prints. A claim that cannot be renewed is left
     /// as it is.

@@ -28,11 +28,7 @@ CounterStation::CounterStation(QString program, QString home, QString name, cons
     writeFile(m_home + QStringLiteral("/tarvo.ini"), settings.toUtf8());
     QFile::setPermissions(m_home + QStringLiteral("/tarvo.ini"), QFile::ReadOwner | QFile::WriteOwner);
     registerServers(serverUrls);
-    // Two copies of each receipt: a kitchen's and the counter's.
-    PrinterSetting setting;
-    setting.copies = 2.0;
-    writeFile(dataFolder() + QStringLiteral("/settings.json"),
-              QByteArray::fromStdString(Json{{"printerSetting", setting.toMap()}}.dump()));
+    choosePrintSettings(0);
     m_process.setStandardOutputFile(outputFile(), QIODevice::Append);
     m_process.setStandardErrorFile(outputFile(), QIODevice::Append);
 }
@@ -42,6 +38,15 @@ CounterStation::~CounterStation() {
         m_process.kill();
         m_process.waitForFinished(5000);
     }
+}
+
+void CounterStation::choosePrintSettings(int headDots) const {
+    // Two copies of each receipt: a kitchen's and the counter's.
+    PrinterSetting setting;
+    setting.copies = 2.0;
+    setting.headDots = headDots;
+    writeFile(dataFolder() + QStringLiteral("/settings.json"),
+              QByteArray::fromStdString(Json{{"printerSetting", setting.toMap()}}.dump()));
 }
 
 void CounterStation::registerServers(const QStringList &serverUrls) const {

@@ -24,6 +24,9 @@ public:
     void stop(bool kill);
     /// Registers the servers again under these spellings; takes effect at the next start.
     void registerServers(const QStringList &serverUrls) const;
+    /// Writes the print settings as the printer panel saves them, with the head width chosen; the
+    /// station reads them at its next start.
+    void choosePrintSettings(int headDots) const;
     /// Runs `--check-config` with another settings file; its whole output.
     [[nodiscard]] QByteArray checkConfig(const QString &settingsFile) const;
 

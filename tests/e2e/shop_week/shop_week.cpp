@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <QTimer>
 
@@ -41,6 +44,13 @@ QByteArray digestOf(const QImage &picture) {
     for (int y = 0; y < picture.height(); ++y)
         bits.append(reinterpret_cast<const char *>(picture.constScanLine(y)), rowBytes);
     return digestOf(rowBytes, bits);
+}
+
+QString pdfText(const QString &path) {
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    pdftotext.waitForFinished(10000);
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
 QString seconds(qint64 ms) {
@@ -83,16 +93,24 @@ QStringList ShopWeek::urls(bool respelled) const {
 }
 
 QString ShopWeek::settingsOf(int station, const QString &database) const {
+    const QString printing =
+        station == m_options.folderStation()
+            ? QStringLiteral("backend=folder\nfolder=%1").arg(receiptFolder())
+            : QStringLiteral("backend=escpos\ndevice=%1").arg(m_printers.at(size_t(station))->device());
     return QStringLiteral(
                "[login]\nname=week\nsecret=%1\n[server]\ncaFile=%2\n[network]\ntransferTimeoutMs=%3\n"
-               "deadlineMs=%4\n[orders]\npollIntervalMs=%5\n[printing]\nbackend=escpos\ndevice=%6\n"
+               "deadlineMs=%4\n[orders]\npollIntervalMs=%5\n[printing]\n%6\n"
                "[shop]\ndatabase=\"%7\"\nstation=S%8\n")
         .arg(m_loginSecret, test::TestCertificates::shared().caFile())
         .arg(deadlineMs - 1000)
         .arg(deadlineMs)
         .arg(pollMs)
-        .arg(m_printers.at(size_t(station))->device(), database)
+        .arg(printing, database)
         .arg(station + 1);
+}
+
+QString ShopWeek::receiptFolder() const {
+    return m_folder.filePath(QStringLiteral("receipts"));
 }
 
 void ShopWeek::setUp() {
@@ -132,8 +150,16 @@ void ShopWeek::setUp() {
 
 void ShopWeek::plan() {
     const qint64 endMs = qint64(m_options.minutes * 60000);
-    for (const WeekEvent &event : WeekSchedule::plan(m_options.seed, m_options.events, firstEventMs, endMs,
-                                                     m_options.stations, int(m_servers.size()))) {
+    QStringList kinds = m_options.events;
+    if (m_options.folderStation() < 0)
+        kinds.removeAll(QStringLiteral("folder-gone"));
+    for (WeekEvent event : WeekSchedule::plan(m_options.seed, kinds, firstEventMs, endMs, m_options.stations,
+                                              int(m_servers.size()))) {
+        // Folder events go to the folder's station, receipt printer events to a printer's.
+        if (event.kind == QStringLiteral("folder-gone"))
+            event.target = m_options.folderStation();
+        else if (WeekSchedule::isPrinterEvent(event.kind) && event.target == m_options.folderStation())
+            event.target = 0;
         m_actions.append({event.atMs, [this, event] {
                               begin(event);
                           }});
@@ -155,8 +181,51 @@ void ShopWeek::plan() {
 }
 
 bool ShopWeek::printerWorks(int printer) const {
-    return m_stations.at(size_t(printer))->running() && m_printerOn.at(size_t(printer)) &&
-           !m_printers.at(size_t(printer))->condition() && m_headDots.at(size_t(printer)) >= wideDots;
+    if (!m_stations.at(size_t(printer))->running())
+        return false;
+    if (printer == m_options.folderStation())
+        return QFileInfo(receiptFolder()).isDir() || !QFileInfo::exists(receiptFolder());
+    return m_printerOn.at(size_t(printer)) && !m_printers.at(size_t(printer))->condition();
+}
+
+void ShopWeek::setFolderGone(bool gone) {
+    // A file stands where the folder was (a mistyped copy, a drive letter gone): the folder
+    // printer cannot write; what it wrote before waits aside and comes back with the folder.
+    const QString aside = receiptFolder() + QStringLiteral(".aside");
+    if (gone) {
+        QDir().rename(receiptFolder(), aside);
+        QFile file(receiptFolder());
+        if (file.open(QIODevice::WriteOnly))
+            file.write("not a folder\n");
+    } else {
+        QFile::remove(receiptFolder());
+        QDir().rename(aside, receiptFolder());
+    }
+}
+
+void ShopWeek::collectFolderReceipts() {
+    static const QRegularExpression orderLine(QStringLiteral("Order (\\S+) \u00B7 (\\S+)"));
+    QHash<QString, QString> serverOfLabel;
+    for (const bool respelled : {false, true}) {
+        const QStringList registered = urls(respelled);
+        for (size_t s = 0; s < m_servers.size(); ++s)
+            serverOfLabel.insert(ServerLabel::of(registered.at(qsizetype(s)), registered),
+                                 m_servers.at(s)->name());
+    }
+    const QDir folder(receiptFolder());
+    for (const QFileInfo &file : folder.entryInfoList({QStringLiteral("*.pdf")}, QDir::Files)) {
+        PaperCut cut;
+        cut.printer = m_options.folderStation();
+        cut.atMs = file.lastModified().toMSecsSinceEpoch() - m_startedAtMs;
+        const QRegularExpressionMatch match = orderLine.match(pdfText(file.filePath()));
+        const QString server = serverOfLabel.value(match.captured(2));
+        // A file that names no order of the shop matches no expected picture and is told as such.
+        cut.digest = match.hasMatch() && !server.isEmpty()
+                         ? QByteArray("folder:") + (server + QLatin1Char('/') + match.captured(1)).toUtf8()
+                         : QByteArray("folder:?") + file.fileName().toUtf8();
+        cut.headDots = cut.widthDots = 0;
+        m_record.cuts.append(cut);
+    }
 }
 
 void ShopWeek::recordCut(int printer, const QByteArray &digest, int width, int rows) {
@@ -195,11 +264,21 @@ void ShopWeek::begin(const WeekEvent &event) {
     ++m_record.eventsPlayed;
     test::FakeEscPosPrinter &printer = *m_printers.at(std::min(target, m_printers.size() - 1));
     ShopOrderServer &server = *m_servers.at(std::min(target, m_servers.size() - 1));
-    if (kind == "restart-term" || kind == "restart-kill" || kind == "url-respelled") {
+    if (kind == "restart-term" || kind == "restart-kill" || kind == "url-respelled" ||
+        kind == "narrow-printer") {
         CounterStation &station = *m_stations.at(target);
         station.stop(kind == "restart-kill");
         if (kind == "url-respelled")
             station.registerServers(urls(true));
+        if (kind == "narrow-printer") {
+            // A 58 mm printer now stands where the 80 mm one was (whatever the old one held is gone
+            // with it); the operator chose its head width in the printer panel before the station
+            // printed again.
+            printer.switchOff();
+            printer.switchOn();
+            m_headDots.at(target) = narrowDots;
+            station.choosePrintSettings(narrowDots);
+        }
         station.start();
     } else if (kind == "odd-db-password") {
         playOddDatabasePasswords(event.target);
@@ -223,8 +302,8 @@ void ShopWeek::begin(const WeekEvent &event) {
         m_printerOn.at(target) = false;
     } else if (kind == "printer-slow") {
         printer.setPace(slowMmPerSecond);
-    } else if (kind == "narrow-printer") {
-        m_headDots.at(target) = narrowDots; // a 58 mm printer now stands there, its settings unchanged
+    } else if (kind == "folder-gone") {
+        setFolderGone(true);
     } else if (kind == "long-order") {
         tell(QStringLiteral("%1    new order %2/%3 of %4 items")
                  .arg(seconds(now()), server.name(), server.addOrder(longOrderItems))
@@ -272,6 +351,8 @@ void ShopWeek::end(const WeekEvent &event) {
         m_printerOn.at(target) = true;
     } else if (kind == "printer-slow") {
         printer.setPace(m_options.paceMmPerSecond);
+    } else if (kind == "folder-gone") {
+        setFolderGone(false);
     } else if (WeekSchedule::isServerEvent(kind)) {
         m_servers.at(std::min(target, m_servers.size() - 1))->setFault(ShopOrderServer::Fault::None);
     }
@@ -331,8 +412,10 @@ QHash<QByteArray, QString> ShopWeek::pictureOwners() const {
             const QString label = ServerLabel::of(registered.at(qsizetype(s)), registered);
             for (const QString &id : server.ids()) {
                 const OrderModel order = OrderModel::fromJson(server.order(id), server.baseUrl());
-                const QImage picture = raster.paint(order, setting, label, wideDots);
-                owners.insert(digestOf(picture), server.name() + QLatin1Char('/') + id);
+                const QString key = server.name() + QLatin1Char('/') + id;
+                for (const int dots : {wideDots, narrowDots})
+                    owners.insert(digestOf(raster.paint(order, setting, label, dots)), key);
+                owners.insert(QByteArray("folder:") + key.toUtf8(), key);
             }
         }
     }
@@ -359,6 +442,7 @@ WeekRecord ShopWeek::play() {
                                                  : QString(),
                   m_folder.path()));
     m_clock.start();
+    m_startedAtMs = QDateTime::currentMSecsSinceEpoch();
     for (const auto &station : m_stations)
         station->start();
     QEventLoop loop;
@@ -393,6 +477,8 @@ WeekRecord ShopWeek::play() {
         }
     }
     m_record.pictureOwners = pictureOwners();
+    if (m_options.folderStation() >= 0)
+        collectFolderReceipts();
     return m_record;
 }
 

@@ -33,6 +33,8 @@ struct WeekOptions {
     QString stationProgram;
     QString fixtureScript;
     bool keepFolder = false;
+    /// With three stations, the last prints to a receipt folder rather than a receipt printer.
+    [[nodiscard]] int folderStation() const { return stations >= 3 ? stations - 1 : -1; }
 };
 
 /// A shop's week on one machine: real station processes on one private PostgreSQL, two order
@@ -71,6 +73,9 @@ private:
     void onJobStarted(int printer);
     void playOddDatabasePasswords(int station);
     [[nodiscard]] QHash<QByteArray, QString> pictureOwners() const;
+    [[nodiscard]] QString receiptFolder() const;
+    void setFolderGone(bool gone);
+    void collectFolderReceipts();
     [[nodiscard]] qint64 now() const { return m_clock.elapsed(); }
 
     WeekOptions m_options;
@@ -90,6 +95,7 @@ private:
     QHash<QString, qint64> m_printableMs;
     std::optional<qint64> m_awaySince;
     QElapsedTimer m_clock;
+    qint64 m_startedAtMs = 0; ///< the wall clock when the week began, for the folder's file times
     WeekRecord m_record;
 };
 

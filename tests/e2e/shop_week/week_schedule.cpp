@@ -11,11 +11,17 @@ const QStringList &WeekSchedule::kinds() {
                                  "db-stop", "db-pause",
                                  // the printers
                                  "paper-out", "all-paper-out", "cover-open", "hangup-after-cut", "stray-byte",
-                                 "printer-off", "printer-slow", "narrow-printer",
+                                 "printer-off", "printer-slow", "narrow-printer", "folder-gone",
                                  // the servers
                                  "long-order", "server-down", "server-slow", "token-refused",
                                  "server-garbage", "accepted-elsewhere", "cancelled-elsewhere"};
     return all;
+}
+
+bool WeekSchedule::isPrinterEvent(const QString &kind) {
+    static const QStringList printerKinds{"paper-out",   "cover-open",   "hangup-after-cut", "stray-byte",
+                                          "printer-off", "printer-slow", "narrow-printer"};
+    return printerKinds.contains(kind);
 }
 
 bool WeekSchedule::isServerEvent(const QString &kind) {

@@ -22,6 +22,8 @@ public:
     /// Events one after another from `startMs` until `endMs`, each of a kind in `kinds`.
     [[nodiscard]] static QList<WeekEvent> plan(quint32 seed, const QStringList &kinds, qint64 startMs,
                                                qint64 endMs, int stations, int servers);
+    /// Whether an event of `kind` happens to a receipt printer.
+    [[nodiscard]] static bool isPrinterEvent(const QString &kind);
     /// Whether an event of `kind` happens to a server rather than a station.
     [[nodiscard]] static bool isServerEvent(const QString &kind);
 };
