@@ -283,9 +283,10 @@ void ShopWeek::begin(const WeekEvent &event) {
     } else if (kind == "odd-db-password") {
         playOddDatabasePasswords(event.target);
     } else if (kind == "db-stop" || kind == "db-pause") {
-        kind == "db-stop" ? m_database->stop() : m_database->freeze();
+        // Away from the moment it starts to go: a stop takes a while, and the stations notice sooner.
         if (!m_awaySince)
             m_awaySince = now();
+        kind == "db-stop" ? m_database->stop() : m_database->freeze();
     } else if (kind == "paper-out") {
         printer.setCondition(test::FakeEscPosPrinter::paperOut);
     } else if (kind == "all-paper-out") {
