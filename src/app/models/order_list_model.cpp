@@ -8,11 +8,6 @@
 namespace tarvo {
 namespace {
 
-// The same order id can come from two servers; an order is known by both.
-bool sameOrder(const OrderModel &a, const OrderModel &b) {
-    return OrderKey::of(a) == OrderKey::of(b);
-}
-
 using Stage = OrderStatus::Stage;
 static_assert(int(Stage::Processing) == OrderListModel::Processing &&
               int(Stage::Accepted) == OrderListModel::Accepted &&
@@ -30,7 +25,7 @@ OrderListModel::OrderListModel(QObject *parent)
 
 void OrderListModel::onPrintNoteChanged(const QString &key) {
     for (int row = 0; row < rowCount(); ++row) {
-        if (PrintFailure::unconfirmedOrderKey(OrderKey::of(m_orders.at(row)).text()) == key)
+        if (PrintFailure::unconfirmedOrderKey(m_keys.at(row)) == key)
             emit dataChanged(index(row), index(row), {PrintNoteRole});
     }
 }
@@ -47,7 +42,7 @@ QVariant OrderListModel::data(const QModelIndex &index, int role) const {
     case OrderIdRole:
         return order.order_id.value_or(QString());
     case OrderKeyRole:
-        return OrderKey::of(order).text();
+        return m_keys.at(index.row());
     case OrderStatusRole:
         return order.order_status.value_or(QString());
     case PlacedTimeRole:
@@ -73,7 +68,7 @@ QVariant OrderListModel::data(const QModelIndex &index, int role) const {
     case PrintNoteRole:
         return PrintFailure::isUnconfirmed(order) ? PrintFailure::unconfirmedNote() : QString();
     case ActionFailureRole:
-        return m_actionFailures.value(OrderKey::of(order).text());
+        return m_actionFailures.value(m_keys.at(index.row()));
     default:
         return {};
     }
@@ -100,28 +95,32 @@ QHash<int, QByteArray> OrderListModel::roleNames() const {
 void OrderListModel::replaceAll(const QList<OrderModel> &orders) {
     emit aboutToMerge();
     const int countBefore = rowCount();
-    for (int row = rowCount() - 1; row >= 0; --row) {
-        const bool kept = std::any_of(orders.cbegin(), orders.cend(), [&](const OrderModel &order) {
-            return sameOrder(order, m_orders.at(row));
-        });
-        if (!kept) {
-            m_actionFailures.remove(OrderKey::of(m_orders.at(row)).text());
-            beginRemoveRows({}, row, row);
-            m_orders.removeAt(row);
-            endRemoveRows();
-        }
+    // Each order is keyed once; the merge then compares texts and looks them up in hashes, so it
+    // grows with the orders listed, not with their square.
+    QStringList keys;
+    keys.reserve(orders.size());
+    QHash<QString, int> wanted;
+    for (const OrderModel &order : orders) {
+        keys.append(OrderKey::of(order).text());
+        ++wanted[keys.constLast()];
     }
+    removeRowsNotIn(wanted);
+    QHash<QString, int> waiting; // rows not yet placed, by key
+    for (const QString &key : std::as_const(m_keys))
+        ++waiting[key];
     for (int row = 0; row < orders.size(); ++row) {
-        if (row < m_orders.size() && sameOrder(m_orders.at(row), orders.at(row))) {
+        if (row < m_keys.size() && m_keys.at(row) == keys.at(row))
             replaceRow(row, orders.at(row));
-        } else {
-            moveOrInsert(row, orders.at(row));
-        }
+        else
+            moveOrInsert(row, orders.at(row), keys.at(row), waiting);
+        if (auto placed = waiting.find(keys.at(row)); placed != waiting.end() && --*placed == 0)
+            waiting.erase(placed);
     }
     // Duplicates of one order in the old list may be left at the end.
     if (m_orders.size() > orders.size()) {
         beginRemoveRows({}, static_cast<int>(orders.size()), rowCount() - 1);
         m_orders.resize(orders.size());
+        m_keys.resize(orders.size());
         endRemoveRows();
     }
     if (rowCount() != countBefore)
@@ -129,11 +128,33 @@ void OrderListModel::replaceAll(const QList<OrderModel> &orders) {
     emit merged();
 }
 
-void OrderListModel::moveOrInsert(int row, const OrderModel &order) {
-    for (int from = row + 1; from < m_orders.size(); ++from) {
-        if (sameOrder(m_orders.at(from), order)) {
-            beginMoveRows({}, from, from, {}, row);
+void OrderListModel::removeRowsNotIn(const QHash<QString, int> &wanted) {
+    // Runs of rows that go are removed together, from the bottom up.
+    for (int last = rowCount() - 1; last >= 0; --last) {
+        if (wanted.contains(m_keys.at(last)))
+            continue;
+        int first = last;
+        while (first > 0 && !wanted.contains(m_keys.at(first - 1)))
+            --first;
+        for (int row = first; row <= last; ++row)
+            m_actionFailures.remove(m_keys.at(row));
+        beginRemoveRows({}, first, last);
+        m_orders.remove(first, last - first + 1);
+        m_keys.remove(first, last - first + 1);
+        endRemoveRows();
+        last = first;
+    }
+}
+
+void OrderListModel::moveOrInsert(int row, const OrderModel &order, const QString &key,
+                                  const QHash<QString, int> &waiting) {
+    // Only an order still waiting below is searched for: a new one is inserted at once.
+    if (waiting.contains(key)) {
+        const qsizetype from = m_keys.indexOf(key, row + 1);
+        if (from > row) {
+            beginMoveRows({}, int(from), int(from), {}, row);
             m_orders.move(from, row);
+            m_keys.move(from, row);
             endMoveRows();
             replaceRow(row, order);
             return;
@@ -141,6 +162,7 @@ void OrderListModel::moveOrInsert(int row, const OrderModel &order) {
     }
     beginInsertRows({}, row, row);
     m_orders.insert(row, order);
+    m_keys.insert(row, key);
     endInsertRows();
 }
 
@@ -148,7 +170,7 @@ void OrderListModel::moveOrInsert(int row, const OrderModel &order) {
 void OrderListModel::replaceRow(int row, const OrderModel &order) {
     if (m_orders.at(row) == order)
         return;
-    m_actionFailures.remove(OrderKey::of(order).text());
+    m_actionFailures.remove(m_keys.at(row));
     m_orders[row] = order;
     emit dataChanged(index(row), index(row));
 }
@@ -161,7 +183,7 @@ void OrderListModel::setActionFailure(const OrderKey &key, const QString &text) 
     else
         m_actionFailures.insert(key.text(), text);
     for (int row = 0; row < rowCount(); ++row) {
-        if (key.names(m_orders.at(row)))
+        if (m_keys.at(row) == key.text())
             emit dataChanged(index(row), index(row), {ActionFailureRole});
     }
 }
@@ -176,11 +198,10 @@ void OrderListModel::setServers(const QStringList &baseUrls) {
 }
 
 std::optional<OrderModel> OrderListModel::find(const OrderKey &key) const {
-    for (const OrderModel &order : m_orders) {
-        if (key.names(order))
-            return order;
-    }
-    return std::nullopt;
+    const qsizetype row = m_keys.indexOf(key.text());
+    if (row < 0)
+        return std::nullopt;
+    return m_orders.at(row);
 }
 
 } // namespace tarvo

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -77,7 +78,11 @@ signals:
     void merged();
 
 private:
-    void moveOrInsert(int row, const OrderModel &order);
+    /// Removes the rows whose key is not among `wanted`'s.
+    void removeRowsNotIn(const QHash<QString, int> &wanted);
+    /// Puts `order` at `row`: moved up from below when it is `waiting` there, inserted otherwise.
+    void moveOrInsert(int row, const OrderModel &order, const QString &key,
+                      const QHash<QString, int> &waiting);
     /// Redraws the print note of the order whose receipt the failure key `key` is about.
     void onPrintNoteChanged(const QString &key);
     void replaceRow(int row, const OrderModel &order);
@@ -86,6 +91,7 @@ private:
     QHash<QString, QString> m_actionFailures;
 
     QList<OrderModel> m_orders;
+    QStringList m_keys; ///< each row's OrderKey text, kept beside it
     QStringList m_servers;
 };
 

@@ -1,5 +1,6 @@
 #include "models/server_url.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -14,9 +15,7 @@ int defaultPort(const QString &scheme) {
     return -1;
 }
 
-} // namespace
-
-QString ServerUrl::canonical(const QString &url) {
+QString canonicalOf(const QString &url) {
     QUrl parsed(url.trimmed(), QUrl::StrictMode);
     if (!parsed.isValid() || parsed.isRelative() || parsed.host().isEmpty())
         return {};
@@ -29,6 +28,21 @@ QString ServerUrl::canonical(const QString &url) {
         path.chop(1);
     parsed.setPath(path, QUrl::TolerantMode);
     return parsed.toString(QUrl::FullyEncoded | QUrl::NormalizePathSegments);
+}
+
+} // namespace
+
+QString ServerUrl::canonical(const QString &url) {
+    // Every order of a poll names its server by the same few texts, and parsing a URL is dear:
+    // each spelling is parsed once per thread. A station registers a handful of servers, so the
+    // memo stays small; it is emptied should it ever grow.
+    constexpr qsizetype remembered = 64;
+    thread_local QHash<QString, QString> memo;
+    if (const auto known = memo.constFind(url); known != memo.cend())
+        return *known;
+    if (memo.size() >= remembered)
+        memo.clear();
+    return *memo.insert(url, canonicalOf(url));
 }
 
 bool ServerUrl::sameServer(const QString &a, const QString &b) {

@@ -104,6 +104,9 @@ private slots:
         QTest::newRow("all replaced") << QStringList{"1", "2"} << QStringList{"4", "5", "6"};
         QTest::newRow("emptied") << QStringList{"1", "2"} << QStringList{};
         QTest::newRow("duplicate ids") << QStringList{"1", "1", "2"} << QStringList{"2", "1"};
+        QTest::newRow("duplicates arriving") << QStringList{"1", "2"} << QStringList{"2", "2", "1"};
+        QTest::newRow("moved, gone and new at once")
+            << QStringList{"1", "2", "3", "4", "5"} << QStringList{"6", "4", "1", "3", "7"};
     }
 
     void mergesInPlace() {
@@ -124,6 +127,10 @@ private slots:
         QCOMPARE(ids(model), after);
         QCOMPARE(model.orders(), orders(after));
         QCOMPARE(resets.size(), 0);
+        // What the views hand back names each row's own order after every move.
+        for (int row = 0; row < model.rowCount(); ++row)
+            QCOMPARE(model.data(model.index(row), OrderListModel::OrderKeyRole).toString(),
+                     OrderKey::of(orders(after).at(row)).text());
     }
 
     void samePollChangesNothingVisible() {
