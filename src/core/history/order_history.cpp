@@ -28,6 +28,11 @@ namespace {
 
 // What waits in memory while the file cannot be written: a shift's worth, not an unbounded heap.
 constexpr qsizetype maxPending = 20000;
+// Orders remembered as written, so that a poll with nothing new writes nothing: far more than a
+// day's orders, and forgotten all at once beyond that (the next poll then reads them again).
+constexpr qsizetype maxRemembered = 20000;
+// An order still listed has its last_seen moved at most this often: pruning counts days.
+constexpr qint64 touchEveryMs = 24 * 60 * 60 * 1000;
 
 const char *const schema =
     "PRAGMA journal_mode=WAL;\n"
@@ -74,6 +79,14 @@ QString serverOf(const OrderModel &order) {
     const QString url = order.url.value_or(QString());
     const QString canonical = ServerUrl::canonical(url);
     return canonical.isEmpty() ? ServerUrl::shown(url) : canonical;
+}
+
+// The order as the file keeps it: under its canonical URL, which carries no user-info, so no
+// password is kept.
+QString fieldsOf(const OrderModel &sent) {
+    OrderModel order = sent;
+    order.url = serverOf(sent);
+    return dumpJson(order.toJson());
 }
 
 // The local time the order stands at, as its clock fields ("yyyy-MM-ddTHH:mm:ss.zzz"); when it
@@ -170,6 +183,8 @@ void OrderHistory::openOrThrow() {
     auto statements = std::make_unique<Statements>(db->handle());
     m_db = std::move(db);
     m_statements = std::move(statements);
+    // Another file, or the same one pruned: what it holds is read again.
+    m_written.clear();
     prune();
 }
 
@@ -191,9 +206,10 @@ void OrderHistory::recordAnswer(const QList<OrderModel> &orders) {
         if (!id)
             continue; // an order without an id names nothing to find again
         const QString key = serverOf(order) + QLatin1Char('\n') + *id;
-        if (m_pending.size() >= maxPending && !m_pending.contains(key))
+        QString fields = fieldsOf(order);
+        if (alreadyWritten(key, fields, now) || (m_pending.size() >= maxPending && !m_pending.contains(key)))
             continue;
-        m_pending.insert(key, Pending{order, now});
+        m_pending.insert(key, Pending{order, now, std::move(fields)});
     }
     m_pendingCount = m_pending.size() + m_pendingReceipts.size();
     // While the file is failing the retry timer writes; a busy file is not waited for at every poll.
@@ -216,16 +232,21 @@ bool OrderHistory::flush() {
             tellRecovered();
         return m_db != nullptr;
     }
-    const bool written = attempt([this] {
+    QHash<QString, Written> nowWritten;
+    const bool written = attempt([this, &nowWritten] {
         SqliteTransaction transaction(*m_db);
-        for (const Pending &pending : std::as_const(m_pending))
-            upsert(pending.order, pending.seen, false);
+        for (auto pending = m_pending.cbegin(); pending != m_pending.cend(); ++pending)
+            nowWritten.insert(pending.key(), {qHash(pending->fields),
+                                              upsert(pending->order, pending->fields, pending->seen, false)});
         for (const PendingReceipt &receipt : std::as_const(m_pendingReceipts))
             insertReceipt(receipt);
         transaction.commit();
     });
     if (!written)
         return false;
+    if (m_written.size() + nowWritten.size() > maxRemembered)
+        m_written.clear();
+    m_written.insert(nowWritten);
     m_pending.clear();
     m_pendingReceipts.clear();
     m_pendingCount = 0;
@@ -237,7 +258,7 @@ bool OrderHistory::flush() {
 
 struct OrderHistory::Statements {
     explicit Statements(sqlite3 *db)
-        : find(db, "SELECT id, fields FROM orders WHERE server = ?1 AND order_id = ?2")
+        : find(db, "SELECT id, fields, last_seen FROM orders WHERE server = ?1 AND order_id = ?2")
         , touch(db, "UPDATE orders SET last_seen = max(last_seen, ?1) WHERE id = ?2")
         , update(db,
                  "UPDATE orders SET fields = ?1, placed_at = ?2, day = ?3, last_seen = max(last_seen, ?4), "
@@ -254,24 +275,31 @@ struct OrderHistory::Statements {
     SqliteStatement receipt;
 };
 
-void OrderHistory::upsert(const OrderModel &sent, const QDateTime &seen, bool onlyWhenMissing) {
+bool OrderHistory::alreadyWritten(const QString &key, const QString &fields, const QDateTime &seen) const {
+    const auto written = m_written.constFind(key);
+    return written != m_written.cend() && written->fields == qHash(fields) &&
+           seen.toMSecsSinceEpoch() - written->lastSeenMs < touchEveryMs;
+}
+
+qint64 OrderHistory::upsert(const OrderModel &order, const QString &fields, const QDateTime &seen,
+                            bool onlyWhenMissing) {
     Statements &statements = *m_statements;
-    OrderModel order = sent;
     const QString server = serverOf(order);
-    order.url = server; // the canonical URL carries no user-info, so no password is kept
     const QString id = *OrderKey::idOf(order);
-    const QString fields = dumpJson(order.toJson());
+    const qint64 seenMs = seen.toMSecsSinceEpoch();
 
     SqliteStatement &find = statements.find;
     find.bind(1, server).bind(2, id);
     const bool known = find.step();
     const qint64 row = known ? find.integer(0) : 0;
     const bool same = known && find.text(1) == fields;
+    const qint64 lastSeen = known ? find.integer(2) : 0;
     find.reset();
     if (known && (onlyWhenMissing || same)) {
-        if (!onlyWhenMissing)
-            statements.touch.bind(1, seen.toMSecsSinceEpoch()).bind(2, row).run();
-        return;
+        if (onlyWhenMissing || seenMs - lastSeen < touchEveryMs)
+            return lastSeen;
+        statements.touch.bind(1, seenMs).bind(2, row).run();
+        return std::max(lastSeen, seenMs);
     }
     const QString placed = placedAt(order, seen);
     if (known) {
@@ -283,7 +311,7 @@ void OrderHistory::upsert(const OrderModel &sent, const QDateTime &seen, bool on
             .bind(6, HistorySearchText::of(order))
             .bind(7, row)
             .run();
-        return;
+        return std::max(lastSeen, seenMs);
     }
     statements.insert.bind(1, server)
         .bind(2, id)
@@ -294,10 +322,11 @@ void OrderHistory::upsert(const OrderModel &sent, const QDateTime &seen, bool on
         .bind(7, order.order_status)
         .bind(8, HistorySearchText::of(order))
         .run();
+    return seenMs;
 }
 
 void OrderHistory::insertReceipt(const PendingReceipt &receipt) {
-    upsert(receipt.order, receipt.printedAt, true);
+    upsert(receipt.order, fieldsOf(receipt.order), receipt.printedAt, true);
     m_statements->receipt.bind(1, serverOf(receipt.order))
         .bind(2, *OrderKey::idOf(receipt.order))
         .bind(3, qint64(receipt.automatic ? 1 : 0))

@@ -86,6 +86,12 @@ private:
     struct Pending {
         OrderModel order;
         QDateTime seen;
+        QString fields; ///< the order as kept in the file
+    };
+    /// What the file holds of an order, as far as this run wrote or read it.
+    struct Written {
+        size_t fields = 0; ///< a hash of the fields kept
+        qint64 lastSeenMs = 0;
     };
     struct PendingReceipt {
         OrderModel order;
@@ -100,7 +106,11 @@ private:
     void prune();
     /// Writes what waits in memory; true when it all went in.
     bool flush();
-    void upsert(const OrderModel &order, const QDateTime &seen, bool onlyWhenMissing);
+    /// Writes the order unless the file has it as it is; returns when the file now has it last seen.
+    qint64 upsert(const OrderModel &order, const QString &fields, const QDateTime &seen,
+                  bool onlyWhenMissing);
+    /// Whether the file already has the order with these fields, seen recently enough.
+    [[nodiscard]] bool alreadyWritten(const QString &key, const QString &fields, const QDateTime &seen) const;
     void insertReceipt(const PendingReceipt &receipt);
     /// The entries found; none when the file could not be read.
     [[nodiscard]] std::optional<QList<HistoryEntry>>
@@ -115,6 +125,7 @@ private:
     std::unique_ptr<SqliteDatabase> m_db;
     std::unique_ptr<Statements> m_statements; ///< prepared once for each connection
     QHash<QString, Pending> m_pending;        ///< "server\nid" -> the order as last seen
+    QHash<QString, Written> m_written;        ///< "server\nid" -> what the file has of it
     QList<PendingReceipt> m_pendingReceipts;
     qsizetype m_pendingCount = 0;
     QTimer m_retry;

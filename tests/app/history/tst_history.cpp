@@ -306,6 +306,52 @@ private slots:
         QCOMPARE(m_controller->totals().receipts, 3);
     }
 
+    // A poll that brings nothing new writes nothing to the history file; a changed order is written,
+    // and an order still listed a day later has its last sighting moved, once.
+    void pollWithNothingNewWritesNothing() {
+        fresh();
+        QDateTime now = QDateTime::currentDateTime();
+        auto history = std::make_unique<OrderHistory>(OrderHistory::Options{});
+        const auto start = [&history, &now] {
+            history = std::make_unique<OrderHistory>(OrderHistory::Options{});
+            history->setClock([&now] { return now; });
+            history->open();
+        };
+        start();
+        const QString path = OrderHistory::defaultPath();
+        const auto fileState = [&path] {
+            QStringList state;
+            for (const QString &file : {path, path + "-wal"}) {
+                const QFileInfo info(file);
+                state << QString::number(info.size()) + "@" +
+                             QString::number(info.lastModified().toMSecsSinceEpoch());
+            }
+            return state;
+        };
+        const QList<OrderModel> listed{order("1", "12:00:00", "processing", ann),
+                                       order("2", "12:05:00", "accepted", zoe)};
+        history->recordAnswer(listed);
+        // The first poll of a station started again reads what the file has, and writes nothing.
+        start();
+        QTest::qWait(20); // file times have to be able to tell two writes apart
+        const QStringList written = fileState();
+        now = now.addSecs(30);
+        history->recordAnswer(listed);
+        now = now.addSecs(12 * 3600);
+        history->recordAnswer(listed);
+        history->recordAnswer(listed);
+        QCOMPARE(fileState(), written);
+
+        now = now.addSecs(13 * 3600);
+        history->recordAnswer(listed);
+        QCOMPARE_NE(fileState(), written);
+        const QStringList touched = fileState();
+        QTest::qWait(20);
+        history->recordAnswer({order("1", "12:00:00", "accepted", ann), listed.at(1)});
+        QCOMPARE_NE(fileState(), touched);
+        QCOMPARE(history->search("ann").value(0).order.order_status.value_or(QString()), QString("accepted"));
+    }
+
     void oldOrdersArePrunedAtStart() {
         fresh();
         QDateTime now = QDateTime::currentDateTime();
