@@ -5,6 +5,8 @@
 namespace tarvo {
 
 /// The station's one error log, "logs.txt": each entry is the message and a line feed, nothing else.
+/// A log grown past 1 MiB is kept as "logs.txt.1" (the one before as "logs.txt.2", and so on, three
+/// at most) and a new one begins.
 ///
 /// Neither the log nor the console shows the user-info of a URL: a password may be written there.
 class LogService {

@@ -156,6 +156,24 @@ private slots:
         QCOMPARE(readRaw(DataDirectory::logFile()), QByteArray("first\n\ntwo\nlines \xC2\xA3\n"));
     }
 
+    // A station left running for years keeps a few megabytes of log, the newest entries in logs.txt.
+    void logRotatesBySizeAndKeepsThreeOld() {
+        const QString line(1000, QLatin1Char('x'));
+        for (int entry = 0; entry < 5 * 1100; ++entry)
+            LogService::save(QStringLiteral("%1 %2").arg(entry, 5, 10, QLatin1Char('0')).arg(line));
+        LogService::save(QStringLiteral("newest"));
+        const QString log = DataDirectory::logFile();
+        QVERIFY(readRaw(log).endsWith("newest\n"));
+        for (const QString &kept : {log, log + ".1", log + ".2", log + ".3"})
+            QVERIFY2(QFileInfo(kept).size() > 0 && QFileInfo(kept).size() <= 1024 * 1024 + 1100,
+                     qPrintable(kept));
+        QVERIFY(!QFile::exists(log + ".4"));
+        // Nothing is lost between the files: each begins where the one before it ended.
+        QCOMPARE(readRaw(log + ".1").left(5).toInt() - readRaw(log + ".2").left(5).toInt(),
+                 readRaw(log + ".2").count('\n'));
+        QCOMPARE(QFileInfo(log + ".1").permissions() & 0x0077, QFile::Permissions());
+    }
+
     void logThatCannotBeWrittenIsQuiet() {
         QDir().mkpath(DataDirectory::logFile());
         LogService::save(QStringLiteral("lost"));
