@@ -30,7 +30,8 @@ OrderListModel::OrderListModel(QObject *parent)
 
 void OrderListModel::onPrintNoteChanged(const QString &key) {
     for (int row = 0; row < rowCount(); ++row) {
-        if (PrintFailure::unconfirmedOrderKey(OrderKey::of(m_orders.at(row)).text()) == key)
+        const QString order = OrderKey::of(m_orders.at(row)).text();
+        if (PrintFailure::unconfirmedOrderKey(order) == key || PrintFailure::failedOrderKey(order) == key)
             emit dataChanged(index(row), index(row), {PrintNoteRole});
     }
 }
@@ -71,7 +72,7 @@ QVariant OrderListModel::data(const QModelIndex &index, int role) const {
     case ServerLabelRole:
         return OrderPresenter::serverLabel(order, m_servers);
     case PrintNoteRole:
-        return PrintFailure::isUnconfirmed(order) ? PrintFailure::unconfirmedNote() : QString();
+        return PrintFailure::note(order);
     case ActionFailureRole:
         return m_actionFailures.value(OrderKey::of(order).text());
     default:

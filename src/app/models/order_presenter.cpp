@@ -6,6 +6,7 @@
 #include "errors.h"
 #include "models/decimal_text.h"
 #include "models/server_label.h"
+#include "printing/print_failure.h"
 #include "receipt/date_time.h"
 #include "shop/shop_register.h"
 
@@ -136,6 +137,7 @@ QVariantMap OrderPresenter::details(const OrderModel &order, const QStringList &
         {QStringLiteral("total"), total ? amount(*total) : QString()},
     };
     map.insert(QStringLiteral("printedElsewhere"), printedElsewhere(order));
+    map.insert(QStringLiteral("printNote"), PrintFailure::note(order));
     return map;
 }
 
