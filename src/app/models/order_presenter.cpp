@@ -4,6 +4,7 @@
 #include <QVariantList>
 
 #include "errors.h"
+#include "models/bidi_text.h"
 #include "models/decimal_text.h"
 #include "models/server_label.h"
 #include "printing/print_failure.h"
@@ -77,7 +78,7 @@ QString OrderPresenter::summaryLine(const OrderModel &order) {
 }
 
 QString OrderPresenter::customerLine(const OrderModel &order) {
-    return text(order.customer_name) + QStringLiteral(" - ") + text(order.customer_tel);
+    return BidiText::joined({text(order.customer_name), text(order.customer_tel)}, QStringLiteral(" - "));
 }
 
 OrderStatus::Stage OrderPresenter::stage(const OrderModel &order) {
