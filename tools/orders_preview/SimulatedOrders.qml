@@ -1,6 +1,6 @@
 import QtQuick
 
-// Stands in for the order controller: the orders of main.cpp's two servers, the newest selected.
+// Stands in for the order controller: the orders of main.cpp's three servers, the newest selected.
 QtObject {
     id: root
 
@@ -9,6 +9,7 @@ QtObject {
     readonly property string selectedOrderId: JSON.parse(selectedOrderKey)[1]
     readonly property bool hasSelectedOrder: true
     readonly property var selectedOrder: previewOrders.details(selectedOrderKey)
+    property bool pointerOverOrders: false
 
     function selectOrder(orderKey) {
         selectedOrderKey = orderKey;

@@ -1,6 +1,6 @@
 // Shows the main window with simulated orders and saves a picture of it:
 //   tarvo-preview <file.png> [<width>x<height>]
-// The orders are what two servers would send; the station's own list model and presenter turn
+// The orders are what three servers would send; the station's own list model and presenter turn
 // them into cards and details, so the picture shows what the station shows.
 #include <QGuiApplication>
 #include <QImage>
@@ -24,6 +24,7 @@ namespace {
 
 const QString north = QStringLiteral("https://north.orders.example");
 const QString south = QStringLiteral("https://south.orders.example");
+const QString east = QStringLiteral("https://east.orders.example");
 
 struct Simulated {
     const char *id;
@@ -42,6 +43,7 @@ const Simulated simulated[] = {
     {"1045", north, "processing", "19:02", "19:45", "Delivery", "26.00", "Card", "Zoë Hart", "07700 900123"},
     {"2210", south, "accepted", "18:51", "19:20", "Collection", "12.00", "Cash", "Sam Okafor",
      "07700 900456"},
+    {"3307", east, "accepted", "18:47", "19:30", "Delivery", "22.40", "Card", "Lena Vogel", "07700 900246"},
     {"1044", north, "accepted", "18:40", "19:25", "Delivery", "31.75", "Card", "Priya Shah", "07700 900789"},
     {"2209", south, "cancelled", "18:25", "19:00", "Delivery", "17.20", "Card", "Aiko Tanaka",
      "07700 900987"},
@@ -88,7 +90,7 @@ public:
         QList<tarvo::OrderModel> orders;
         for (const Simulated &order : simulated)
             orders.append(orderOf(order));
-        m_orders->setServers({north, south});
+        m_orders->setServers({north, south, east});
         m_orders->replaceAll(orders);
     }
 

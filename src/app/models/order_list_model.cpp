@@ -25,7 +25,8 @@ OrderListModel::OrderListModel(QObject *parent)
 
 void OrderListModel::onPrintNoteChanged(const QString &key) {
     for (int row = 0; row < rowCount(); ++row) {
-        if (PrintFailure::unconfirmedOrderKey(m_keys.at(row)) == key)
+        const QString &order = m_keys.at(row);
+        if (PrintFailure::unconfirmedOrderKey(order) == key || PrintFailure::failedOrderKey(order) == key)
             emit dataChanged(index(row), index(row), {PrintNoteRole});
     }
 }
@@ -66,7 +67,7 @@ QVariant OrderListModel::data(const QModelIndex &index, int role) const {
     case ServerLabelRole:
         return OrderPresenter::serverLabel(order, m_servers);
     case PrintNoteRole:
-        return PrintFailure::isUnconfirmed(order) ? PrintFailure::unconfirmedNote() : QString();
+        return PrintFailure::note(order);
     case ActionFailureRole:
         return m_actionFailures.value(m_keys.at(index.row()));
     default:

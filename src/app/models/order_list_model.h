@@ -36,7 +36,7 @@ public:
         StageRole,    ///< a Stage: what the order's action button offers
         StatusLabelRole,
         ServerLabelRole,   ///< the order's server named short (see OrderPresenter::serverLabel)
-        PrintNoteRole,     ///< what the operator should know of its receipt; empty when all is well
+        PrintNoteRole,     ///< what the operator should know of its receipt (PrintFailure::note)
         ActionFailureRole, ///< why the operator's last action on the order failed; empty when it did not
     };
     Q_ENUM(Role)

@@ -4,8 +4,10 @@
 #include <QVariantList>
 
 #include "errors.h"
+#include "models/bidi_text.h"
 #include "models/decimal_text.h"
 #include "models/server_label.h"
+#include "printing/print_failure.h"
 #include "receipt/date_time.h"
 #include "shop/shop_register.h"
 
@@ -76,7 +78,7 @@ QString OrderPresenter::summaryLine(const OrderModel &order) {
 }
 
 QString OrderPresenter::customerLine(const OrderModel &order) {
-    return text(order.customer_name) + QStringLiteral(" - ") + text(order.customer_tel);
+    return BidiText::joined({text(order.customer_name), text(order.customer_tel)}, QStringLiteral(" - "));
 }
 
 OrderStatus::Stage OrderPresenter::stage(const OrderModel &order) {
@@ -136,6 +138,7 @@ QVariantMap OrderPresenter::details(const OrderModel &order, const QStringList &
         {QStringLiteral("total"), total ? amount(*total) : QString()},
     };
     map.insert(QStringLiteral("printedElsewhere"), printedElsewhere(order));
+    map.insert(QStringLiteral("printNote"), PrintFailure::note(order));
     return map;
 }
 

@@ -17,7 +17,8 @@ public:
     [[nodiscard]] static QString dueClock(const OrderModel &order);
     /// "Delivery £23.50 Card"; a total that is no number shows as sent.
     [[nodiscard]] static QString summaryLine(const OrderModel &order);
-    /// "Zoë - 07700 900123"
+    /// "Zoë - 07700 900123"; beside a name in right-to-left script, each part keeps its own order
+    /// (see BidiText::joined).
     [[nodiscard]] static QString customerLine(const OrderModel &order);
     /// What the order's status allows, read trimmed and in any case.
     [[nodiscard]] static OrderStatus::Stage stage(const OrderModel &order);

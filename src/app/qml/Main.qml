@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Tarvo
 
 // The station's window: the start gate, and above every page the dialog host, where the dialogs that
-// C++ asks for stand. The gate's component is left unbound: the stack view, not this file, creates it.
+// C++ asks for stand; its notices take their own room below the pages. The gate's component is left unbound: the stack view, not this file, creates it.
 ApplicationWindow {
     id: root
 
@@ -22,13 +22,16 @@ ApplicationWindow {
         Home {}
     }
 
+    // The pages end above the notices that the dialog host keeps at the window's foot.
     StackView {
         id: stack
         anchors.fill: parent
+        anchors.bottomMargin: dialogs.noticeHeight
         initialItem: home
     }
 
     DialogHost {
+        id: dialogs
         anchors.fill: parent
     }
 }

@@ -21,7 +21,7 @@ QString reasonOf(const std::exception_ptr &error) {
 } // namespace
 
 QString PrintFailure::orderKey(const OrderModel &order) {
-    return QStringLiteral("receipt:") + OrderKey::of(order).text();
+    return failedOrderKey(OrderKey::of(order).text());
 }
 
 QString PrintFailure::orderName(const OrderModel &order) {
@@ -83,6 +83,19 @@ void PrintFailure::printerWorked() {
     FailureReporter::instance().recover(printerKey(), QStringLiteral("Printing"));
 }
 
+void PrintFailure::printedAnyway(const OrderModel &order) {
+    FailureReporter::instance().recover(orderKey(order),
+                                        QStringLiteral("The receipt of ") + orderName(order));
+}
+
+QString PrintFailure::note(const OrderModel &order) {
+    const FailureReporter &reporter = FailureReporter::instance();
+    const QString failed = orderKey(order);
+    if (reporter.isFailing(failed))
+        return QStringLiteral("not printed: ") + reporter.reason(failed);
+    return isUnconfirmed(order) ? unconfirmedNote() : QString();
+}
+
 void PrintFailure::confirmed(const OrderModel &order, const std::optional<QString> &uncertainty) {
     FailureReporter &reporter = FailureReporter::instance();
     const QString orderKey = unconfirmedOrderKey(OrderKey::of(order).text());
@@ -115,6 +128,9 @@ void PrintFailure::failed(const OrderModel &order, const std::exception_ptr &err
         return;
     }
     reporter.fail({printerKey(), reason, printerMessage(reason), printerMessage(reason)});
+    // The printer's trouble is told and logged once, and the print journal has each refused copy;
+    // each order it keeps from printing says so on its card until its receipt prints.
+    reporter.fail({orderKey(order), reason, QString(), QString()});
 }
 
 } // namespace tarvo

@@ -23,6 +23,9 @@ public:
     static void printed(const OrderModel &order);
     /// A receipt went out (a reprint): the printer's failure clears.
     static void printerWorked();
+    /// The receipt of `order` is on paper without this station printing it now (printed before,
+    /// or by another station of the shop): the order's own failure clears, the printer's stays.
+    static void printedAnyway(const OrderModel &order);
     /// The receipt of `order` went out whole; `uncertainty` says why the printer did not confirm
     /// it. Told once while receipts go unconfirmed, and the order is logged and marked; a receipt
     /// confirmed ends the run.
@@ -40,6 +43,14 @@ public:
     [[nodiscard]] static QString unconfirmedNote() {
         return QStringLiteral("may not have printed; check the printer");
     }
+    /// The failure key under which the receipt of the order with OrderKey text `orderKey` failed
+    /// to print, until it prints.
+    [[nodiscard]] static QString failedOrderKey(const QString &orderKey) {
+        return QStringLiteral("receipt:") + orderKey;
+    }
+    /// What the order's card and details say of its receipt: "not printed: <reason>" while it
+    /// failed to print, unconfirmedNote() while it went out unconfirmed; empty when all is well.
+    [[nodiscard]] static QString note(const OrderModel &order);
     /// Printing `order` failed with `error`.
     static void failed(const OrderModel &order, const std::exception_ptr &error);
 

@@ -83,7 +83,7 @@ QCoro::Task<bool> PrinterService::printOrder(OrderModel order) {
     const OrderModel printed = order;
     co_await generatePDF(std::move(order), journaling, setting, label, mark);
     if (copiesOf(setting) > 0) {
-        PrintFailure::printerWorked();
+        PrintFailure::printed(printed);
         PrintFailure::confirmed(printed, journaling->uncertainty());
         tellPrinted(*shared, printed, false);
     }
@@ -125,8 +125,10 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
     // orders: that is what keeps overlapping runs from printing an order twice.
     co_await shared->gate.enter();
     const auto leave = qScopeGuard([&shared] { shared->gate.leave(); });
-    if (shared->printed.contains(key))
+    if (shared->printed.contains(key)) {
+        PrintFailure::printedAnyway(order);
         co_return false;
+    }
     // One reading of the settings lays the receipt out and counts its copies, so a save in between
     // cannot leave the journal expecting a copy that never comes.
     const PrinterSetting setting = SettingService().getForPrinting().printerSetting;
@@ -142,8 +144,11 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
     journaling->skipCopies(std::min(copiesOutHere, copies - 1));
     if (shared->shop) {
         const ShopRegister::Claim claim = co_await claimInShop(shared, key);
-        if (claim.outcome == ShopRegister::Outcome::Lost)
+        if (claim.outcome == ShopRegister::Outcome::Lost) {
+            if (shared->shop->printedElsewhere(key))
+                PrintFailure::printedAnyway(order);
             co_return false;
+        }
         shop = claim.outcome;
         journaling->setTakenOverFrom(claim.takenFrom);
         // Copies that went out at a station whose printer failed after them are not printed again.

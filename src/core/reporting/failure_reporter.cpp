@@ -27,7 +27,11 @@ bool FailureReporter::fail(const Failure &failure) {
         return false;
     }
     m_tries.insert(failure.key, 1);
-    logAndPrint(failure.logLine);
+    m_reasons.insert(failure.key, failure.reason);
+    if (failure.logLine.isEmpty())
+        m_unlogged.insert(failure.key);
+    else
+        logAndPrint(failure.logLine);
     emit failureStarted(failure.key, failure.reason);
     if (!failure.dialogText.isEmpty()) {
         m_dialogTexts.insert(failure.key, failure.dialogText);
@@ -40,10 +44,12 @@ bool FailureReporter::recover(const QString &key, const QString &subject) {
     const int tries = m_tries.take(key);
     if (tries == 0)
         return false;
-    logAndPrint(QStringLiteral("%1 fine again after %2 %3")
-                    .arg(subject)
-                    .arg(tries)
-                    .arg(tries == 1 ? QStringLiteral("try") : QStringLiteral("tries")));
+    m_reasons.remove(key);
+    if (!m_unlogged.remove(key))
+        logAndPrint(QStringLiteral("%1 fine again after %2 %3")
+                        .arg(subject)
+                        .arg(tries)
+                        .arg(tries == 1 ? QStringLiteral("try") : QStringLiteral("tries")));
     emit failureCleared(key);
     const QString dialogText = m_dialogTexts.take(key);
     if (!dialogText.isEmpty())

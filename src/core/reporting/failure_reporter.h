@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 namespace tarvo {
@@ -20,8 +21,10 @@ class FailureReporter : public QObject {
 public:
     struct Failure {
         QString key;
-        QString reason;     ///< short, for the health strip
-        QString logLine;    ///< written to the log and the console when the run starts
+        QString reason; ///< short, for the health strip
+        /// Written to the log and the console when the run starts; a run without one is not logged
+        /// at its start or its end (what it is about is logged under another key).
+        QString logLine;
         QString dialogText; ///< shown once when the run starts; none when empty
     };
 
@@ -37,9 +40,13 @@ public:
     void tell(const QString &message);
 
     [[nodiscard]] bool isFailing(const QString &key) const { return m_tries.contains(key); }
+    /// The reason the run under `key` started with; empty when nothing fails under it.
+    [[nodiscard]] QString reason(const QString &key) const { return m_reasons.value(key); }
     /// Forgets every run (tests start each case afresh).
     void forgetAll() {
         m_tries.clear();
+        m_reasons.clear();
+        m_unlogged.clear();
         m_dialogTexts.clear();
     }
 
@@ -55,6 +62,8 @@ private:
     using QObject::QObject;
 
     QHash<QString, int> m_tries;
+    QHash<QString, QString> m_reasons; ///< each failing run's first reason, by key
+    QSet<QString> m_unlogged;          ///< the failing runs that have no log line
     /// The dialog text of each failing run that asked for a dialog, by key.
     QHash<QString, QString> m_dialogTexts;
 };

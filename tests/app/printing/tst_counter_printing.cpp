@@ -9,11 +9,14 @@
 #include <unistd.h>
 
 #include "config/data_directory.h"
+#include "controllers/order_controller.h"
 #include "data/api_client.h"
 #include "data/json.h"
 #include "fake_order_server.h"
 #include "intake/url_service.h"
 #include "models/health_model.h"
+#include "models/order_key.h"
+#include "models/order_list_model.h"
 #include "printing/print_journal.h"
 #include "reporting/failure_reporter.h"
 #include "scratch_data_dir.h"
@@ -92,6 +95,16 @@ private:
         return {};
     }
 
+    /// What the card of the order `id` says of its receipt.
+    [[nodiscard]] QString printNote(const QString &id) const {
+        const OrderListModel *orders = m_station->orderController()->orders();
+        for (int row = 0; row < orders->rowCount(); ++row) {
+            if (orders->index(row).data(OrderListModel::OrderIdRole).toString() == id)
+                return orders->index(row).data(OrderListModel::PrintNoteRole).toString();
+        }
+        return QStringLiteral("(no card)");
+    }
+
     void startStation() {
         m_station = std::make_unique<Station>();
         DialogService *dialogs = m_station->dialogs();
@@ -163,7 +176,8 @@ private slots:
     }
 
     // The receipt folder is unusable for a while: the dialog gives advice about the folder, not about
-    // paper, and closes by itself when the waiting receipt prints.
+    // paper, and closes by itself when the waiting receipt prints. The waiting order's card and
+    // details say it is not printed, and why, until it prints.
     void outageDialogClosesWhenPrintingWorksAgain() {
         m_dialogsStayOpen = true;
         m_server->script(ApiClient::ordersPath, listing({order("700", "18:00")}));
@@ -179,6 +193,12 @@ private slots:
                  qPrintable(told));
         waitForPolls(2);
         QVERIFY(withdrawn.isEmpty());
+        const QString note = printNote("701");
+        QVERIFY2(note.startsWith(QStringLiteral("not printed: ")) && note.contains(receipts()),
+                 qPrintable(note));
+        QCOMPARE(printNote("700"), QString());
+        m_station->orderController()->selectOrder(OrderKey{m_server->baseUrl(), "701"}.text());
+        QCOMPARE(m_station->orderController()->selectedOrderView().value("printNote").toString(), note);
 
         QVERIFY(QFile::remove(receipts()));
         QVERIFY(QDir().mkpath(receipts()));
@@ -187,6 +207,8 @@ private slots:
         QCOMPARE(withdrawn.first().at(1).toString(), told);
         QCOMPARE(printerWord(), QStringLiteral("ready"));
         QCOMPARE(m_dialogs.size(), 1);
+        QCOMPARE(printNote("701"), QString());
+        QCOMPARE(m_station->orderController()->selectedOrderView().value("printNote").toString(), QString());
     }
 
     // The print scheduler's and the shop database's clients are opened only by a station that uses

@@ -16,6 +16,7 @@
 #include "escpos/escpos_print_backend.h"
 #include "fake_escpos_printer.h"
 #include "intake/url_service.h"
+#include "models/order_key.h"
 #include "painting/receipt_painter.h"
 #include "painting/receipt_raster.h"
 #include "printing/print_failure.h"
@@ -290,8 +291,11 @@ private slots:
 
         QVERIFY(!printed(order));
         QCOMPARE(dialogs.size(), 1);
-        QCOMPARE(started.size(), 1);
+        // Told once for the printer; the order's own note (its card's) starts beside it.
+        QCOMPARE(started.size(), 2);
+        QCOMPARE(started.at(0).at(0).toString(), PrintFailure::printerKey());
         QVERIFY2(started.at(0).at(1).toString().contains(told), qPrintable(started.at(0).at(1).toString()));
+        QCOMPARE(started.at(1).at(0).toString(), PrintFailure::failedOrderKey(OrderKey::of(order).text()));
         QCOMPARE(
             m_printer->jobBytes().contains(EscPosCommands::raster(QImage(8, 1, QImage::Format_Mono)).left(4)),
             pictureSent);

@@ -111,6 +111,7 @@ private slots:
     void serverDownHidesNothing_data();
     void serverDownHidesNothing();
     void removedServerTakesItsRowAndAlert();
+    void noticeCoversNothingAt1024x768();
 
 private:
     [[nodiscard]] QString key(const FakeOrderServer &server, const QString &id) const {
@@ -125,6 +126,11 @@ private:
     /// Every entry of the health strip, for failure messages.
     [[nodiscard]] QString strip() const;
     [[nodiscard]] bool isAlerting() const { return m_station->incomingOrders()->isAlerting(); }
+    /// Registers a server in the settings, as the operator does; its id in the register, -1 when it
+    /// did not come to be registered.
+    int registerServer(const FakeOrderServer &server);
+    /// Fails unless `target` shows whole in the window and clear of `notice` (in window coordinates).
+    void verifyUncovered(QQuickItem *target, const QString &what, const QRectF &notice) const;
     void waitForPolls(int count);
     void click(QQuickItem *target);
     void clickAction(const QString &orderKey);
@@ -551,6 +557,109 @@ void TwoServersTest::removedServerTakesItsRowAndAlert() {
     QCOMPARE(c.requestsTo(ordersPath).size(), asked);
     QVERIFY(!isAlerting());
     QVERIFY(card(key(*m_b, "1")));
+}
+
+int TwoServersTest::registerServer(const FakeOrderServer &server) {
+    SettingsController *settings = m_station->settingsController();
+    settings->setUrlText(server.baseUrl());
+    settings->save();
+    int id = -1;
+    // The save logs the server in first.
+    std::ignore = QTest::qWaitFor(
+        [&] {
+            for (const RemoteSource &source : UrlService().sources()) {
+                if (source.baseUrl == server.baseUrl())
+                    id = source.id;
+            }
+            return id >= 0;
+        },
+        waitLimitMs);
+    return id;
+}
+
+void TwoServersTest::verifyUncovered(QQuickItem *target, const QString &what, const QRectF &notice) const {
+    QVERIFY2(target, qPrintable(what + " is not shown"));
+    const QRectF box = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+    const QString where = QStringLiteral("%1 at %2,%3 %4x%5; notice from y %6")
+                              .arg(what)
+                              .arg(box.x())
+                              .arg(box.y())
+                              .arg(box.width())
+                              .arg(box.height())
+                              .arg(notice.y());
+    QVERIFY2(QRectF(QPointF(0, 0), m_window->size()).contains(box), qPrintable(where));
+    QVERIFY2(!box.intersects(notice), qPrintable(where));
+}
+
+// At 1024 x 768 with three servers on the strip, the re-login notice along the window's foot took
+// the room of the details panel's amounts and its total: the pages now end above it.
+void TwoServersTest::noticeCoversNothingAt1024x768() {
+    m_window->showNormal();
+    m_window->resize(1024, 768);
+    QTRY_COMPARE(m_window->size(), QSize(1024, 768));
+    FakeOrderServer c;
+    FakeOrderServer d;
+    // A busy order, as on a Friday: its items box takes all the height the panel can give it.
+    Json charged = Json::parse(order("9", "Cara Cole", "processing", "19:10").toStdString());
+    QStringList items;
+    for (int item = 1; item <= 12; ++item)
+        items.append(QStringLiteral("1x Family Pizza with extra toppings number %1 - 14.50").arg(item));
+    charged["items"] = items.join(QStringLiteral("<br>")).toStdString();
+    charged["delAdd"] = "Flat 12, Aston Court, 144 Long Mill Lane, Leeds LS1 4AB";
+    charged["order_note"] = "Please ring the bell twice, the knocker is broken and the dog barks.";
+    charged["delivery_value"] = "2.00";
+    charged["discount_value"] = "5";
+    charged["order_total"] = "180.20";
+    for (FakeOrderServer *server : {&c, &d}) {
+        server->script(loginPath, FakeReply::text(R"({"jwt":"token-cd","expireAt":9})"));
+        server->script(ordersPath, orders({}));
+    }
+    c.script(ordersPath, orders({QByteArray::fromStdString(charged.dump())}));
+    const int cId = registerServer(c);
+    const int dId = registerServer(d);
+    QVERIFY(cId >= 0 && dId >= 0);
+    const QString charge = key(c, "9");
+    QTRY_VERIFY_WITH_TIMEOUT(card(charge), waitLimitMs);
+    QTRY_VERIFY(!card(charge)->property("justChanged").toBool());
+    click(findItem(card(charge), named(QStringLiteral("cardArea"))));
+    QTRY_COMPARE(m_station->orderController()->selectedOrderKey(), charge);
+
+    d.script(ordersPath, FakeReply::json(R"({"error":"unknown token"})", 401));
+    d.script(loginPath, FakeReply::text("no", 403));
+    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("refreshButton")), waitLimitMs);
+    auto *notice = m_engine->rootObjects().first()->findChild<QObject *>(QStringLiteral("refreshDialog"));
+    QVERIFY(notice);
+    QTRY_VERIFY(notice->property("opened").toBool());
+    const QRectF band(notice->property("x").toReal(), notice->property("y").toReal(),
+                      notice->property("width").toReal(), notice->property("height").toReal());
+    QVERIFY2(band.height() > 0 && band.bottom() <= m_window->height(), "the notice shows");
+    QTRY_VERIFY(fullyShown(item(QStringLiteral("printButton"))));
+
+    QQuickItem *details = item(QStringLiteral("orderDetails"));
+    verifyUncovered(findItem(details, named(QStringLiteral("printButton"))), "Print", band);
+    for (const char *line : {"deliveryChargeLine", "discountLine", "totalLine"}) {
+        QQuickItem *amounts = findItem(details, named(QString::fromLatin1(line)));
+        verifyUncovered(findItem(amounts, named(QStringLiteral("amountLabel"))), QString::fromLatin1(line),
+                        band);
+        verifyUncovered(findItem(amounts, named(QStringLiteral("amountValue"))), QString::fromLatin1(line),
+                        band);
+    }
+    QCOMPARE(
+        findItem(findItem(details, named(QStringLiteral("totalLine"))), named(QStringLiteral("amountValue")))
+            ->property("text")
+            .toString(),
+        QStringLiteral("£180.20"));
+    // The newest order's card, first in the list.
+    QQuickItem *first = card(charge);
+    QCOMPARE(first->mapToItem(item(QStringLiteral("orderList")), QPointF(0, 0)).y(), 0.0);
+    for (const char *text : {"summaryLine", "customerLine", "whichOrder"})
+        verifyUncovered(findItem(first, named(QString::fromLatin1(text))), QString::fromLatin1(text), band);
+
+    click(
+        findItem(item(QStringLiteral("refreshButton"))->parentItem(), named(QStringLiteral("closeButton"))));
+    QTRY_VERIFY(!item(QStringLiteral("refreshButton")));
+    m_station->settingsController()->removeUrl(dId);
+    m_station->settingsController()->removeUrl(cId);
 }
 
 QTEST_MAIN(TwoServersTest)

@@ -9,11 +9,11 @@ Item {
     width: 800
     height: 600
 
-    // Where the operator was typing when a dialog opened.
+    // Where the operator was typing when a dialog opened: clear of the notices' band at the foot.
     TextField {
         id: field
         x: 20
-        y: 540
+        y: 20
         width: 200
     }
 

@@ -74,6 +74,70 @@ Item {
             compare(findChild(total, "amountValue").text, "£23.50");
         }
 
+        Component {
+            id: sameLayout
+            TextEdit {
+                textFormat: TextEdit.PlainText
+                readOnly: true
+                wrapMode: TextEdit.Wrap
+            }
+        }
+
+        function test_mixedScriptsKeepTheirOrder_data() {
+            return [{
+                    "tag": "Arabic name beside a telephone",
+                    "fields": {
+                        "customer_name": "محمد عبد الله",
+                        "customer_tel": "07700 900 333"
+                    },
+                    "line": "customerLine",
+                    "leftToRight": ["07700", "900", "333"]
+                }, {
+                    "tag": "Hebrew address with a house number",
+                    "fields": {
+                        "delAdd": "רחוב הרצל 120<br>תל אביב"
+                    },
+                    "line": "address",
+                    "leftToRight": ["120", "הרצל", "רחוב"]
+                }, {
+                    "tag": "Latin unchanged",
+                    "fields": {
+                        "customer_name": "Ann Lee",
+                        "customer_tel": "07700 900 333"
+                    },
+                    "line": "customerLine",
+                    "text": "Ann Lee - 07700 900 333",
+                    "leftToRight": ["Ann", "07700", "900", "333"]
+                }];
+        }
+
+        // Beside an Arabic name the telephone showed as "333 900 07700": each field keeps its own
+        // order where the line shows it (the order a part starts at, left to right on the screen).
+        function test_mixedScriptsKeepTheirOrder(data) {
+            fake.reset();
+            fake.addOrder("17", "processing", "Delivery", data.fields);
+            fake.show(0);
+            const details = createTemporaryObject(detailsComponent, root);
+            const line = data.line === "address" ? findChild(details, "addressLines").itemAt(0) : findChild(details, data.line);
+            waitForRendering(line);
+            if (data.text !== undefined)
+                compare(line.text, data.text);
+            // A label tells no character's place: the same text in a text edit, laid out alike, does.
+            const shown = createTemporaryObject(sameLayout, root, {
+                    "text": line.text,
+                    "font": line.font,
+                    "width": line.width
+                });
+            const xs = data.leftToRight.map(part => {
+                    const at = line.text.indexOf(part);
+                    verify(at >= 0, part + " in " + line.text);
+                    // Its middle, away from where runs of other directions meet.
+                    return shown.positionToRectangle(at + Math.floor(part.length / 2)).x;
+                });
+            for (let i = 1; i < xs.length; ++i)
+                verify(xs[i - 1] < xs[i], data.leftToRight[i - 1] + " at " + xs[i - 1] + ", " + data.leftToRight[i] + " at " + xs[i]);
+        }
+
         function test_note_data() {
             return [{
                     "tag": "none",

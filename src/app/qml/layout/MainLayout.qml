@@ -57,6 +57,7 @@ Item {
     Component {
         id: ordersPage
         OrdersPage {
+            availableHeight: root.height
             controller: root.orderController
             health: root.healthModel
         }

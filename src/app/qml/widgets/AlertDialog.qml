@@ -22,7 +22,7 @@ Dialog {
     width: Math.min(implicitWidth, 560)
 
     onAboutToShow: {
-        root.focusBefore = frame.Window.activeFocusItem;
+        root.focusBefore = root.parent ? root.parent.Window.activeFocusItem : null;
         if (root.defaultButton)
             root.defaultButton.focus = true;
     }

@@ -15,6 +15,10 @@ Item {
     property var orderController: null
     /// The dialogs open now, oldest first.
     property var openDialogs: []
+    /// The room the open notices (the dialogs that are not modal) take at the window's foot: the
+    /// pages end above it, so a notice covers nothing. A modal dialog asks for an answer first,
+    /// and stands over the page.
+    readonly property real noticeHeight: root.openDialogs.reduce((room, dialog) => dialog.modal ? room : room + dialog.height, 0)
 
     // `onGone` tells the service that the dialog closed, so the same message may open again.
     function show(component, properties, onGone) {

@@ -16,10 +16,12 @@ Item {
     /// the room a wide screen has. 80 + 24 + 12: the side bar, the content area's inset, a margin
     /// on the right.
     readonly property real detailsWidth: Math.max(360, Window.width - (80 + 24 + 12) - Window.width * 0.45 - 50)
-    /// What the window leaves below the strip: 24 above the page and 24 below it. The details panel
+    /// The height the page is shown in: the window's, less what notices take at its foot.
+    property real availableHeight: Window.height
+    /// What that height leaves below the strip: 24 above the page and 24 below it. The details panel
     /// fits in it, so its amounts and Print stay on the screen, unless it cannot show itself whole
     /// even with its items box at its smallest.
-    readonly property real rowHeight: Window.height - 24 - strip.height - 12 - 24
+    readonly property real rowHeight: root.availableHeight - 24 - strip.height - 12 - 24
     readonly property var selected: root.controller.selectedOrder
     readonly property int selectedStage: root.controller.hasSelectedOrder ? (root.selected.stage ?? OrderListModel.Other) : -1
 

@@ -26,8 +26,8 @@ Item {
     required property string summaryLine
     required property string customerName
     required property string customerTel
-    /// What the operator should know of the order's receipt ("may not have printed; check the
-    /// printer"); empty when all is well.
+    /// What the operator should know of the order's receipt ("not printed: the printer is out of
+    /// paper", "may not have printed; check the printer"); empty when all is well.
     required property string printNote
     /// Why the operator's last action on the order failed ("Accept failed: ... Try again"); empty
     /// when it did not. The action button says it, and pressing it tries again.
@@ -278,7 +278,8 @@ Item {
                         objectName: "whichOrder"
                         width: parent.width
                         text: root.printNote === "" ? root.whichOrder : root.whichOrder + " · " + root.printNote
-                        elide: Text.ElideMiddle
+                        // A note keeps its start ("not printed"); the details panel shows it whole.
+                        elide: root.printNote === "" ? Text.ElideMiddle : Text.ElideRight
                         color: root.printNote === "" ? "#424242" : "#C62828"
                         font.pixelSize: 13
                     }

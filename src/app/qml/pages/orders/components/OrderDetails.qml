@@ -107,6 +107,14 @@ Item {
             text: root.order.dueLine ?? ""
             font.weight: Font.DemiBold
         }
+        // Its receipt failed to print, or went out unconfirmed: why, whole.
+        DetailsLine {
+            objectName: "printNoteLine"
+            visible: text !== ""
+            text: (root.order.printNote ?? "") === "" ? "" : "Receipt " + root.order.printNote
+            wrapMode: Text.Wrap
+            color: "#C62828"
+        }
         // Another station of the shop printed it: where the receipt is.
         DetailsLine {
             objectName: "printedElsewhereLine"
