@@ -107,23 +107,28 @@ const Word *find(const QList<Word> &words, const QString &text) {
     return it == words.end() ? nullptr : &*it;
 }
 
-// Pieces of ink that touch nowhere, in an area of the page (points): a word of joined letters is one.
-int inkPieces(const test::GreyRaster &raster, double left, double top, double right, double bottom) {
+// Pieces of ink that touch nowhere in an area of the page (points), each as its extent from the
+// left to the right, in points: a word of joined letters is one piece as wide as the word, and dots.
+QList<std::pair<double, double>> inkPieces(const test::GreyRaster &raster, double left, double top,
+                                           double right, double bottom) {
     const int x0 = std::max(0, int(left * pixelsPerPoint));
     const int x1 = std::min(raster.width, int(right * pixelsPerPoint) + 1);
     const int y0 = std::max(0, int(top * pixelsPerPoint));
     const int y1 = std::min(raster.height, int(bottom * pixelsPerPoint) + 1);
     QList<bool> seen((x1 - x0) * (y1 - y0), false);
-    int pieces = 0;
+    QList<std::pair<double, double>> pieces;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             if (raster.at(x, y) >= ink || seen[(y - y0) * (x1 - x0) + x - x0])
                 continue;
-            ++pieces;
+            int from = x;
+            int to = x;
             QList<QPoint> stack{{x, y}};
             seen[(y - y0) * (x1 - x0) + x - x0] = true;
             while (!stack.isEmpty()) {
                 const QPoint p = stack.takeLast();
+                from = std::min(from, p.x());
+                to = std::max(to, p.x());
                 for (int dy = -1; dy <= 1; ++dy) {
                     for (int dx = -1; dx <= 1; ++dx) {
                         const int nx = p.x() + dx;
@@ -138,6 +143,7 @@ int inkPieces(const test::GreyRaster &raster, double left, double top, double ri
                     }
                 }
             }
+            pieces.append({from / pixelsPerPoint, (to + 1) / pixelsPerPoint});
         }
     }
     return pieces;
@@ -204,8 +210,9 @@ private slots:
         const QList<TextRun> runs = fallbackRuns(document);
         QVERIFY(runs.size() >= 4);
         for (const TextRun &run : runs) {
-            QVERIFY2(inkPieces(raster, run.x, run.baseline - run.style.size, run.x + run.width,
-                               run.baseline + 0.3 * run.style.size) > 0,
+            QVERIFY2(!inkPieces(raster, run.x, run.baseline - run.style.size, run.x + run.width,
+                                run.baseline + 0.3 * run.style.size)
+                          .isEmpty(),
                      qPrintable(run.fallback));
         }
     }
@@ -215,11 +222,16 @@ private slots:
     void arabicReadsRightToLeft_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("leftToRight"); ///< the words as they stand from the left
-        QTest::newRow("name") << QStringLiteral("محمد عبد الله") << QStringList{"الله", "عبد", "محمد"};
-        QTest::newRow("a number inside") << QStringLiteral("اتصل 07700 900 333 شكرا")
-                                         << QStringList{"اتصل", "07700", "900", "333", "شكرا"};
-        QTest::newRow("a number after")
-            << QStringLiteral("هاتف رقم 07700 900 333") << QStringList{"رقم", "هاتف", "07700", "900", "333"};
+        QTest::addColumn<QStringList>("joined");      ///< words whose letters all join: one stroke
+        QTest::newRow("name") << QStringLiteral("محمد عبد الله") << QStringList{"الله", "عبد", "محمد"}
+                              << QStringList{"محمد", "عبد"};
+        QTest::newRow("initial forms")
+            << QStringLiteral("بدون بصل") << QStringList{"بصل", "بدون"} << QStringList{"بصل"};
+        QTest::newRow("a number inside")
+            << QStringLiteral("اتصل 07700 900 333 شكرا") << QStringList{"اتصل", "07700", "900", "333", "شكرا"}
+            << QStringList{};
+        QTest::newRow("a number after") << QStringLiteral("هاتف رقم 07700 900 333")
+                                        << QStringList{"رقم", "هاتف", "07700", "900", "333"} << QStringList{};
     }
     void arabicReadsRightToLeft() {
         QFETCH(QString, line);
@@ -248,22 +260,26 @@ private slots:
                      qPrintable(read(placed.at(i - 1)) + " not left of " + read(placed.at(i))));
         }
 
-        // Joined: each word of letters that join is one piece of ink (none of these has a dot).
+        // Joined: the letters of such a word are one stroke of ink from its left end to its right,
+        // with only dots apart.
+        QFETCH(QStringList, joined);
         ReceiptLayout layout(setting(false));
         const test::GreyRaster raster = test::rasterisePdf(pdf, pixelsPerPoint);
+        int checked = 0;
         for (const TextRun &run : fallbackRuns(layout.layOut(order))) {
-            if (run.fallback != QStringLiteral("محمد") && run.fallback != QStringLiteral("الله") &&
-                run.fallback != QStringLiteral("اتصل") && run.fallback != QStringLiteral("هاتف"))
+            if (!joined.contains(run.fallback))
                 continue;
-            // The first letters of "اتصل" and "هاتف" stand alone: an alef joins nothing after it.
-            const int expected = run.fallback == QStringLiteral("محمد")   ? 1
-                                 : run.fallback == QStringLiteral("الله") ? 2
-                                                                          : -1;
-            const int pieces = inkPieces(raster, run.x - 1, run.baseline - run.style.size,
-                                         run.x + run.width + 1, run.baseline + 0.2 * run.style.size);
-            if (expected > 0)
-                QCOMPARE(pieces, expected);
+            ++checked;
+            double widest = 0;
+            for (const auto &[from, to] :
+                 inkPieces(raster, run.x - 1, run.baseline - run.style.size, run.x + run.width + 1,
+                           run.baseline + 0.3 * run.style.size))
+                widest = std::max(widest, to - from);
+            QVERIFY2(
+                widest >= 0.85 * run.width,
+                qPrintable(QStringLiteral("%1: %2 of %3 pt").arg(run.fallback).arg(widest).arg(run.width)));
         }
+        QCOMPARE(checked, joined.size());
     }
 
     // Text in the embedded fonts keeps the price column: amounts at the right edge, every word
@@ -299,6 +315,13 @@ private slots:
             }
         }
         QVERIFY(optionWords >= 4);
+        // Measured as drawn: no word runs into the next one on its line.
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            const Word &a = words.at(i - 1);
+            const Word &b = words.at(i);
+            if (qAbs(a.bottom - b.bottom) < 4 && a.left < b.left)
+                QVERIFY2(a.right <= b.left + 0.01, qPrintable(read(a) + " runs into " + read(b)));
+        }
         QVERIFY2(lowest > price->bottom + 12, "the option was not wrapped");
         QVERIFY(price->right <= format.width);
     }
