@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 
 #include "errors.h"
 
@@ -61,6 +62,7 @@ private:
         HPDF_Font font = nullptr;
         HPDF_FontDef definition = nullptr;
         std::shared_ptr<QFile> file; ///< the font file, read for the parts of composite glyphs
+        QSet<char16_t> embedded;     ///< characters whose glyphs are flagged already
     };
 
     // libharu embeds the glyphs whose flag is set: those whose width was asked for, and the parts
@@ -68,8 +70,11 @@ private:
     // initial forms) nor a part numbered above 32767 (it reads them as signed: WenQuanYi's Chinese).
     // Its UTF-8 text output asks for none. The flags are set here for every glyph drawn and every
     // part of one, at any depth.
-    void embedGlyphs(const Loaded &loaded, const QString &drawn) {
+    static void embedGlyphs(Loaded &loaded, const QString &drawn) {
         for (const QChar c : drawn) {
+            if (loaded.embedded.contains(c.unicode()))
+                continue;
+            loaded.embedded.insert(c.unicode());
             HPDF_TTFontDef_GetCharWidth(loaded.definition, c.unicode());
             markParts(loaded, HPDF_TTFontDef_GetGlyphid(loaded.definition, c.unicode()), 0);
         }
@@ -130,7 +135,7 @@ private:
             HPDF_ResetError(m_doc);
             return {};
         }
-        return {font, HPDF_GetFontDef(m_doc, name), std::move(opened)};
+        return {font, HPDF_GetFontDef(m_doc, name), std::move(opened), {}};
     }
 
     HPDF_Doc m_doc;
