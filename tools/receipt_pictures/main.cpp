@@ -2,6 +2,7 @@
 //   tarvo-receipt-pictures <folder>
 // <folder>/printer-settings.png   the printer settings panel with its preview of the sample order
 // <folder>/receipt-80mm.pdf, receipt-52mm.pdf   the sample order's receipt as printed
+// <folder>/receipt-scripts.pdf   the sample order for a customer who writes Greek, Chinese and Arabic
 // The panel shows the print settings of the data folder (TARVO_DATA_DIR).
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,8 @@ Q_IMPORT_QML_PLUGIN(TarvoPlugin)
 
 namespace {
 
-bool writeReceipt(const QString &path, const QString &format, double fontSize, bool bold) {
+bool writeReceipt(const QString &path, const QString &format, double fontSize, bool bold,
+                  const tarvo::OrderModel &order = tarvo::PreviewSample::order()) {
     tarvo::PrinterSetting setting;
     setting.pageFormat = format;
     setting.fontSize = fontSize;
@@ -30,10 +32,17 @@ bool writeReceipt(const QString &path, const QString &format, double fontSize, b
     setting.showUnderLine = true;
     // The page ends with the receipt, as on a roll; a full page would be mostly blank paper.
     setting.fitPageToReceipt = true;
-    const tarvo::OrderModel order = tarvo::PreviewSample::order();
     const QByteArray pdf = tarvo::receiptPdf(order, setting, tarvo::ServerLabel::of(*order.url, {}));
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size() && file.flush();
+}
+
+tarvo::OrderModel scriptsOrder() {
+    tarvo::OrderModel order = tarvo::PreviewSample::order();
+    order.customer_name = QStringLiteral("Γιώργος Παπαδόπουλος");
+    order.delAdd = QStringLiteral("北京路 8 号 王小明<br>AB1 2CD");
+    order.order_note = QStringLiteral("اتصل بمحمد عبد الله 07700 900 333");
+    return order;
 }
 
 } // namespace
@@ -48,7 +57,9 @@ int main(int argc, char *argv[]) {
     if (!writeReceipt(folder.filePath(QStringLiteral("receipt-80mm.pdf")), QStringLiteral("Page size 80mm"),
                       10, false) ||
         !writeReceipt(folder.filePath(QStringLiteral("receipt-52mm.pdf")), QStringLiteral("Page size 52mm"),
-                      12, true)) {
+                      12, true) ||
+        !writeReceipt(folder.filePath(QStringLiteral("receipt-scripts.pdf")),
+                      QStringLiteral("Page size 80mm"), 10, false, scriptsOrder())) {
         qCritical("cannot write the receipts into %s", qPrintable(folder.path()));
         return 1;
     }

@@ -8,11 +8,12 @@
 
 namespace tarvo {
 
-/// Fonts beside the PDF fonts, for receipts that are painted rather than written as PDF: with them a
-/// Greek name, an Arabic street or a Chinese dish prints as itself instead of as boxes.
+/// Fonts beside Helvetica: with them a Greek name, an Arabic street or a Chinese dish prints as itself
+/// instead of as boxes. Painted receipts draw with Qt's fonts (FontFallback), PDF receipts embed
+/// TrueType fonts (EmbeddedFonts).
 ///
 /// The layout measures such text here so that its rules (wrapping left of the price column, amounts
-/// at the right edge) hold with these fonts' widths; whoever paints the receipt draws it with the
+/// at the right edge) hold with these fonts' widths; whoever draws the receipt draws it with the
 /// same fonts.
 class FallbackGlyphs {
 public:

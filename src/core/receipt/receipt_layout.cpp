@@ -7,6 +7,7 @@
 #include "errors.h"
 #include "models/decimal_text.h"
 #include "receipt/date_time.h"
+#include "receipt/embedded_fonts.h"
 #include "receipt/helvetica_metrics.h"
 
 namespace tarvo {
@@ -32,7 +33,8 @@ bool isCash(const QString &paymentMethod) {
 ReceiptLayout::ReceiptLayout(const PrinterSetting &setting)
     : m_setting(setting)
     , m_format(PageFormat::fromSetting(setting.pageFormat))
-    , m_style(TextStyle::receipt(setting)) {}
+    , m_style(TextStyle::receipt(setting))
+    , m_shaper(EmbeddedFonts::shared()) {}
 
 ReceiptLayout::ReceiptLayout(const PrinterSetting &setting, const PageFormat &format,
                              std::shared_ptr<FallbackGlyphs> fallback)

@@ -29,6 +29,8 @@ public:
     static constexpr double priceSeparation = 4.0; ///< at least this between a name and its price
     static constexpr double underlineSpace = 1.5;  ///< above and below an item's underline
 
+    /// On the page the setting names, for a PDF: what Helvetica lacks is measured in the fonts the
+    /// PDF embeds (EmbeddedFonts::shared).
     explicit ReceiptLayout(const PrinterSetting &setting);
     /// Lays out on `format` rather than the page the setting names: a printer's own width and roll.
     /// `fallback`: fonts that draw what the PDF fonts cannot, for receipts that are painted.

@@ -31,7 +31,7 @@ class TextShaper {
 public:
     static constexpr double unlimited = std::numeric_limits<double>::infinity();
 
-    /// `fallback`: fonts for what windows-1252 cannot encode; none for receipts written as PDF.
+    /// `fallback`: fonts for what windows-1252 cannot encode; with none, all of it is boxes.
     explicit TextShaper(std::shared_ptr<FallbackGlyphs> fallback = nullptr);
 
     /// The text wrapped at `maxWidth` (at blanks, inside a word only when it alone is too wide). An

@@ -86,6 +86,14 @@ private slots:
             << odd << setting("Page size 80mm", 12, false, true, true);
         QTest::newRow("boxes, 52mm, 8 pt bold, fitted")
             << odd << setting("Page size 52mm", 8, true, false, true);
+        OrderModel scripts = PreviewSample::order();
+        scripts.customer_name = QStringLiteral("Γιώργος Παπαδόπουλος");
+        scripts.delAdd = QStringLiteral("北京路 8 号<br>AB1 2CD");
+        scripts.order_note = QStringLiteral("محمد عبد الله 07700 900 333");
+        QTest::newRow("Greek, Chinese and Arabic, 80mm, 12 pt")
+            << scripts << setting("Page size 80mm", 12, false, false, true);
+        QTest::newRow("Greek, Chinese and Arabic, 52mm, 10 pt bold")
+            << scripts << setting("Page size 52mm", 10, true, false, true);
         OrderModel longOrder = PreviewSample::order();
         QStringList items;
         for (int n = 1; n <= 50; ++n)

@@ -522,13 +522,17 @@ private slots:
         QTest::newRow("the rest of windows-1252")
             << "ŠšŒœŽžŸƒ ™‰‹›•ˆ˜†‡„‚" << QStringList{"ŠšŒœŽžŸƒ ™‰‹›•ˆ˜†‡„‚"} << 0;
         QTest::newRow("emoji is one box") << "Hi 😀!" << QStringList{"Hi ", "!"} << 1;
-        QTest::newRow("snowman and kanji") << "☃寿司 ok" << QStringList{" ok"} << 3;
+        // Drawn in the fonts the PDF embeds; Yi is in none of them.
+        QTest::newRow("snowman and kanji") << "☃寿司 ok" << QStringList{"☃", "寿", "司", " ok"} << 0;
+        QTest::newRow("Yi syllables") << "ꀀꀁꀂ ok" << QStringList{" ok"} << 3;
         QTest::newRow("tab and thin space") << "a\tb\u2009c" << QStringList{"a b c"} << 0;
         QTest::newRow("control dropped") << QStringLiteral("a\u0007b") << QStringList{"ab"} << 0;
         QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + "x" << QStringList{"x"} << 1;
         QTest::newRow("combining accent composes")
             << QStringLiteral("Cafe\u0301!") << QStringList{"Café!"} << 0;
-        QTest::newRow("accent without a composed form") << QStringLiteral("q\u0301") << QStringList{"q"} << 1;
+        QTest::newRow("accent without a composed form")
+            << QStringLiteral("q\u0301") << QStringList{"q", "\u0301"} << 0;
+        QTest::newRow("accent that no font has") << QStringLiteral("q\u0F35") << QStringList{"q"} << 1;
         QTest::newRow("format characters dropped")
             << QStringLiteral("\uFEFFa\u200Bb\u200Cc\u200Dd\u200Ee\u200Ff\u2060g\u202Eh\uFE0Fi\U000E0101j")
             << QStringList{"abcdefghij"} << 0;

@@ -176,7 +176,7 @@ private:
 OrderModel longOrder() {
     OrderModel order = test::sampleOrder("1010");
     order.items =
-        test::itemLines(70) + "<br>2x Margherita - 9.50~no onions, extra hot~large<br>1x 寿司 😀 - 1.00";
+        test::itemLines(70) + "<br>2x Margherita - 9.50~no onions, extra hot~large<br>1x 寿司 ꀀꀁ 😀 - 1.00";
     order.order_note = "Ring twice\nthen wait\nthe dog is friendly\nleave it at the door\nALLERGY: peanuts";
     order.delivery_value = "2.50";
     return order;
@@ -218,7 +218,8 @@ private slots:
             << longNames << setting("Page size 80mm", 10, false, false) << 0;
 
         OrderModel typed = test::sampleOrder();
-        typed.order_note = QStringLiteral("Cafe\u0301 \u200Bbell\u200D\uFE0F 😀 寿");
+        // 寿 in an embedded font; the emoji and the Yi syllable, which no receipt font has, as boxes.
+        typed.order_note = QStringLiteral("Cafe\u0301 \u200Bbell\u200D\uFE0F 😀 寿 ꀀ");
         QTest::newRow("note with invisible marks and boxes")
             << typed << setting("Page size 80mm", 12, false, false) << 2;
         QTest::newRow("fitted page, 52mm") << typed << setting("Page size 52mm", 8, false, true, true) << 2;
