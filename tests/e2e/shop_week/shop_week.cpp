@@ -136,6 +136,7 @@ void ShopWeek::setUp() {
         m_headDots.push_back(wideDots);
         m_printerOn.push_back(true);
         m_coverArmed.push_back(0);
+        m_paperEnding.push_back(false);
     }
     for (int i = 0; i < m_options.stations; ++i) {
         const bool clockOff = i == m_options.stations - 1 && m_options.clockOffMinutes != 0;
@@ -242,6 +243,11 @@ void ShopWeek::recordCut(int printer, const QByteArray &digest, int width, int r
 }
 
 void ShopWeek::onJobStarted(int printer) {
+    if (m_paperEnding.at(size_t(printer))) {
+        m_paperEnding.at(size_t(printer)) = false;
+        m_printers.at(size_t(printer))->setCondition(test::FakeEscPosPrinter::paperOut);
+        tell(QStringLiteral("%1    P%2 ran out of paper in a receipt").arg(seconds(now())).arg(printer + 1));
+    }
     int &armed = m_coverArmed.at(size_t(printer));
     if (armed > 0 && --armed == 0) {
         m_printers.at(size_t(printer))->setCondition(test::FakeEscPosPrinter::coverOpen);
@@ -287,11 +293,10 @@ void ShopWeek::begin(const WeekEvent &event) {
         if (!m_awaySince)
             m_awaySince = now();
         kind == "db-stop" ? m_database->stop() : m_database->freeze();
-    } else if (kind == "paper-out") {
-        printer.setCondition(test::FakeEscPosPrinter::paperOut);
-    } else if (kind == "all-paper-out") {
-        for (const auto &each : m_printers)
-            each->setCondition(test::FakeEscPosPrinter::paperOut);
+    } else if (kind == "paper-out" || kind == "all-paper-out") {
+        // A roll runs out while it prints: a receipt cut whole came out, whatever happens next.
+        for (size_t i = 0; i < m_printers.size(); ++i)
+            m_paperEnding.at(i) = m_paperEnding.at(i) || kind == "all-paper-out" || i == target;
     } else if (kind == "cover-open") {
         m_coverArmed.at(target) = 2; // the second job from now: copy 2 of an order, as often as not
     } else if (kind == "hangup-after-cut") {
@@ -340,8 +345,10 @@ void ShopWeek::end(const WeekEvent &event) {
     } else if (kind == "paper-out" || kind == "all-paper-out" || kind == "cover-open") {
         m_coverArmed.at(target) = 0;
         for (size_t i = 0; i < m_printers.size(); ++i) {
-            if (kind == "all-paper-out" || i == target)
+            if (kind == "all-paper-out" || i == target) {
+                m_paperEnding.at(i) = false;
                 m_printers.at(i)->setCondition(std::nullopt);
+            }
         }
     } else if (kind == "hangup-after-cut") {
         printer.setHangUpAfterCut(false);

@@ -91,6 +91,7 @@ private:
     std::vector<int> m_headDots;
     std::vector<bool> m_printerOn;
     std::vector<int> m_coverArmed;
+    std::vector<bool> m_paperEnding; ///< the roll ends in the printer's next receipt
     QList<Action> m_actions;
     QHash<QString, qint64> m_printableMs;
     std::optional<qint64> m_awaySince;
