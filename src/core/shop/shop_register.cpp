@@ -266,7 +266,7 @@ QCoro::Task<ShopRegister::Claim> ShopRegister::claim(OrderKey order) {
     co_await m_gate.enter();
     const auto leave = qScopeGuard([this] { m_gate.leave(); });
     if (!co_await connected())
-        co_return Claim{Outcome::Unreachable, {}};
+        co_return unreachableClaim(order);
     const QByteArray server = serverOf(order);
     const QByteArray id = order.orderId.value_or(QString()).toUtf8();
     try {
@@ -283,11 +283,33 @@ QCoro::Task<ShopRegister::Claim> ShopRegister::claim(OrderKey order) {
         const QString sentAt = holder.value(0).value(1);
         if (!holder.isEmpty() && sentAt != QLatin1String("0"))
             m_printedElsewhere.insert(order.text(), {holder.first().value(0), fromEpochMs(sentAt)});
+        else
+            heldElsewhere(order);
         co_return Claim{Outcome::Lost, {}};
     } catch (const TarvoError &error) {
         wentDown(error.text());
-        co_return Claim{Outcome::Unreachable, {}};
+        co_return unreachableClaim(order);
     }
+}
+
+void ShopRegister::heldElsewhere(const OrderKey &order) {
+    // Orders stay held only for a lease; those of the leases gone by are dropped as new ones come.
+    for (auto held = m_heldElsewhere.begin(); held != m_heldElsewhere.end();) {
+        if (held->hasExpired(m_settings.lease.count()))
+            held = m_heldElsewhere.erase(held);
+        else
+            ++held;
+    }
+    m_heldElsewhere[order.text()].start();
+}
+
+ShopRegister::Claim ShopRegister::unreachableClaim(const OrderKey &order) const {
+    // Another station was printing it when the database was last heard: it is left to that station
+    // for the rest of its lease, and printed here alone only once the lease would have run out.
+    const auto held = m_heldElsewhere.constFind(order.text());
+    if (held != m_heldElsewhere.cend() && !held->hasExpired(m_settings.lease.count()))
+        return Claim{Outcome::Lost, {}};
+    return Claim{Outcome::Unreachable, {}};
 }
 
 QCoro::Task<std::optional<QString>> ShopRegister::markSent(OrderKey order, int copies) {

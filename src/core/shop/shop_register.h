@@ -136,6 +136,10 @@ private:
     [[nodiscard]] QCoro::Task<> writePending();
     [[nodiscard]] QCoro::Task<> beat();
     void wentDown(const QString &reason);
+    /// Another station holds the order's claim and has not marked it sent.
+    void heldElsewhere(const OrderKey &order);
+    /// What a claim comes to while the database does not answer.
+    [[nodiscard]] Claim unreachableClaim(const OrderKey &order) const;
     void cameBack();
     [[nodiscard]] static QByteArray serverOf(const OrderKey &order);
     [[nodiscard]] QByteArray leaseMs() const;
@@ -158,6 +162,8 @@ private:
     QList<Peer> m_peers;
     QElapsedTimer m_peersAsked;                   ///< steady: peers age on it between heartbeats
     QHash<QString, PrintedAt> m_printedElsewhere; ///< by OrderKey::text()
+    /// Orders whose claim another station held when last asked, since then, by OrderKey::text().
+    QHash<QString, QElapsedTimer> m_heldElsewhere;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
