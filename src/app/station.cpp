@@ -5,6 +5,7 @@
 
 #include <QCoroQml>
 
+#include "config/alert_sounds.h"
 #include "config/station_config.h"
 #include "controllers/history_controller.h"
 #include "controllers/layout_controller.h"
@@ -66,6 +67,15 @@ QCoro::Task<void> probePrinter(std::shared_ptr<PrintBackend> backend, QPointer<H
 
 } // namespace
 
+AudioService::Sounds Station::alertSounds(const StationConfig &config) {
+    AudioService::Sounds sounds;
+    sounds.chosen = QUrl::fromLocalFile(AlertSounds::fileOf(config.alertSound));
+    sounds.volume = config.alertVolume;
+    sounds.fallback = QUrl::fromLocalFile(AlertSounds::fallbackFile());
+    sounds.urgent = QUrl::fromLocalFile(AlertSounds::urgentFile());
+    return sounds;
+}
+
 Station::Station(QObject *parent)
     : QObject(parent)
     , m_dialogs(new DialogService(this))
@@ -90,13 +100,15 @@ OrderController *Station::orderController() {
     if (!m_orderController) {
         const StationConfig &config = StationConfig::current();
         const PrinterService printer = printing();
-        auto *audio = new AudioService(new AudioSinkAlertPlayer(AudioSinkAlertPlayer::defaultClip()));
+        auto *audio = new AudioService(new AudioSinkAlertPlayer, alertSounds(config));
         m_poller = new ServerPoller(UrlService(), OrderService(), AuthService(), config.pollInterval, this);
         // Recorded before the views see the answer, so a page that reads the history finds it.
         history()->follow(m_poller);
-        m_incoming = new IncomingOrders(m_poller, printer, audio, this);
-        m_orderController = new OrderController(
-            {m_poller, m_incoming, OrderService(), printer, m_dialogs, config.operatorPresence}, this);
+        m_incoming = new IncomingOrders(m_poller, printer, audio, IncomingOrders::optionsOf(config), this);
+        connect(m_incoming, &IncomingOrders::escalated, m_windowControl, &WindowControl::demandAttention);
+        m_orderController = new OrderController({m_poller, m_incoming, OrderService(), printer, m_dialogs,
+                                                 config.operatorPresence, config.autoAcceptSpan},
+                                                this);
         m_health->followServers(m_poller);
         m_health->followAlert(m_incoming);
         if (const std::shared_ptr<ShopRegister> shop = ShopRegister::shared())

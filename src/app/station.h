@@ -8,6 +8,7 @@
 #include "controllers/home_controller.h"
 #include "platform/auto_launch.h"
 #include "printing/printer_service.h"
+#include "services/audio_service.h"
 
 namespace tarvo {
 
@@ -19,6 +20,7 @@ class IncomingOrders;
 class OrderController;
 class ServerPoller;
 class SettingsController;
+class StationConfig;
 class LayoutController;
 class WindowControl;
 
@@ -58,6 +60,8 @@ public:
     [[nodiscard]] HomeController *homeController();
     /// Made on first use.
     [[nodiscard]] LayoutController *layoutController();
+    /// The alert's sounds as the installation settings choose them.
+    [[nodiscard]] static AudioService::Sounds alertSounds(const StationConfig &config);
 
     /// The auto-start registration that the start gate checks; by default this executable under the
     /// application's name. Takes effect for a home controller not made yet.

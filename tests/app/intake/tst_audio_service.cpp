@@ -35,7 +35,7 @@ private slots:
     // The output repeats the clip by itself: polls while it sounds neither restart nor disturb it.
     void soundsUntilStopped() {
         auto *player = new FakeAlertPlayer;
-        AudioService audio(player, quick);
+        AudioService audio(player, {}, quick);
         QSignalSpy changes(&audio, &AudioService::stateChanged);
         audio.play();
         QCOMPARE(audio.state(), AudioService::State::Ringing);
@@ -60,7 +60,7 @@ private slots:
     void stuckOutputIsToldOnceAndStartedAgainByThePoll() {
         auto *player = new FakeAlertPlayer;
         player->soundsOnce = true;
-        AudioService audio(player, quick);
+        AudioService audio(player, {}, quick);
         audio.play();
         QTRY_COMPARE(audio.state(), AudioService::State::Muted);
         QCOMPARE(audio.muteReason(), QStringLiteral("nothing was heard for 1 s"));
@@ -87,7 +87,7 @@ private slots:
     void unplayableClipIsLoggedOnce() {
         auto *player = new FakeAlertPlayer;
         player->broken = true;
-        AudioService audio(player, quick);
+        AudioService audio(player, {}, quick);
         for (int poll = 0; poll < 5; ++poll) {
             audio.play();
             QTest::qWait(1);
@@ -126,9 +126,9 @@ private slots:
         const QString clip = DataDirectory::path() + QStringLiteral("/spn.mp3");
         if (!content.isEmpty())
             test::writeRaw(clip, content);
-        AudioSinkAlertPlayer player(QUrl::fromLocalFile(clip));
-        QSignalSpy failed(&player, &AlertPlayer::failed);
-        player.play();
+        AudioSinkAlertPlayer player;
+        QSignalSpy failed(&player, &AlertPlayer::clipUnusable);
+        player.play({QUrl::fromLocalFile(clip), 80});
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
         QCOMPARE(failed.first().first().toString().left(reason.size()), reason);
         QVERIFY(failed.first().first().toString().contains(clip));

@@ -151,6 +151,22 @@ Item {
         onClicked: root.controller.showNewOrders()
     }
 
+    // Quiets the orders waiting now; the alert rings again for a new order at once, and for these
+    // after two minutes if they still wait.
+    FilledButton {
+        objectName: "silenceAlert"
+        anchors.verticalCenter: noticeBand.verticalCenter
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        height: Math.min(implicitHeight, noticeBand.height)
+        visible: root.controller.alertRinging ?? false
+        leftPadding: 16
+        rightPadding: 16
+        text: "Silence 2 minutes"
+        Accessible.name: text
+        onClicked: root.controller.silenceAlert()
+    }
+
     Item {
         id: noticeBand
         width: root.width
