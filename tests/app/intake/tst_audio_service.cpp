@@ -102,6 +102,44 @@ private slots:
                  (QStringList{"Alert sound muted: no such clip", "Alert sound fine again after 5 tries"}));
     }
 
+    // A chosen file that cannot be read is told once, on the strip and in the log, and the bundled
+    // sound rings in its place from then on; the bundled sound failing too mutes the alert.
+    void unreadableChosenFileRingsTheBundledSound_data() {
+        QTest::addColumn<bool>("bundledToo");
+        QTest::newRow("bundled plays") << false;
+        QTest::newRow("bundled unreadable too") << true;
+    }
+
+    void unreadableChosenFileRingsTheBundledSound() {
+        QFETCH(bool, bundledToo);
+        const QUrl chosen = QUrl::fromLocalFile(QStringLiteral("/srv/shop/ding.wav"));
+        const QUrl bundled = QUrl::fromLocalFile(QStringLiteral("/opt/tarvo/sounds/spn.mp3"));
+        auto *player = new FakeAlertPlayer;
+        player->unusable = {chosen};
+        if (bundledToo)
+            player->unusable.append(bundled);
+        AudioService audio(player, {chosen, 60, bundled, {}}, quick);
+        for (int poll = 0; poll < 3; ++poll) {
+            audio.play();
+            QTest::qWait(20);
+        }
+        QCOMPARE(player->played.first(), (AlertSound{chosen, 60}));
+        QCOMPARE(player->played.count(AlertSound{chosen, 60}), 1);
+        QCOMPARE(logLines().first(),
+                 QStringLiteral(
+                     "Chosen alert sound unusable: cannot read the clip; the bundled sound rings instead"));
+        QVERIFY(audio.soundNote().contains(QStringLiteral("the bundled sound rings instead")));
+        if (bundledToo) {
+            QCOMPARE(audio.state(), AudioService::State::Muted);
+            QCOMPARE(logLines().size(), 2);
+            return;
+        }
+        QCOMPARE(player->last(), (AlertSound{bundled, 60}));
+        QVERIFY(player->isPlaying());
+        QCOMPARE(audio.state(), AudioService::State::Ringing);
+        QCOMPARE(logLines().size(), 1);
+    }
+
     void disposeReleasesThePlayer() {
         QPointer<FakeAlertPlayer> player = new FakeAlertPlayer;
         AudioService audio(player);
