@@ -1,7 +1,9 @@
 #include "station.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QPointer>
+#include <QWindow>
 
 #include <QCoroQml>
 
@@ -17,6 +19,7 @@
 #include "intake/server_poller.h"
 #include "models/health_model.h"
 #include "models/server_url.h"
+#include "platform/desktop_notifier.h"
 #include "platform/window_control.h"
 #include "printing/default_printer.h"
 #include "printing/print_backend_factory.h"
@@ -106,6 +109,7 @@ OrderController *Station::orderController() {
         history()->follow(m_poller);
         m_incoming = new IncomingOrders(m_poller, printer, audio, IncomingOrders::optionsOf(config), this);
         connect(m_incoming, &IncomingOrders::escalated, m_windowControl, &WindowControl::demandAttention);
+        followOutOfSight();
         m_orderController = new OrderController({m_poller, m_incoming, OrderService(), printer, m_dialogs,
                                                  config.operatorPresence, config.autoAcceptSpan},
                                                 this);
@@ -156,6 +160,23 @@ SettingsController *Station::settingsController() {
         followSettings();
     }
     return m_settingsController;
+}
+
+// While the window is minimised or another window is active, a new order also shows on the desktop;
+// a click on it brings the window forward with that order selected.
+void Station::followOutOfSight() {
+    m_notifier = new DesktopNotifier(QDBusConnection::sessionBus(), this);
+    connect(m_incoming, &IncomingOrders::processingListed, this, [this](const QList<OrderModel> &orders) {
+        const QWindow *window = m_windowControl->window();
+        if (!window || (window->isActive() && !(window->windowStates() & Qt::WindowMinimized)))
+            return;
+        for (const OrderModel &order : orders)
+            m_notifier->show(order, m_orderController->orders()->servers());
+    });
+    connect(m_notifier, &DesktopNotifier::activated, this, [this](const OrderKey &order) {
+        m_windowControl->bringToFront();
+        m_orderController->showOrder(order.text());
+    });
 }
 
 // A server added, edited or removed in the settings is followed at once, not at the next poll.

@@ -12,6 +12,7 @@
 
 namespace tarvo {
 
+class DesktopNotifier;
 class DialogService;
 class HealthModel;
 class HistoryController;
@@ -72,6 +73,7 @@ public:
 
 private:
     void followSettings();
+    void followOutOfSight();
     /// The one printer service of the run, on the installation's printer, recording every
     /// receipt in the history.
     PrinterService &printing();
@@ -89,6 +91,7 @@ private:
     OrderController *m_orderController = nullptr;
     OrderHistory *m_history = nullptr;
     HistoryController *m_historyController = nullptr;
+    DesktopNotifier *m_notifier = nullptr;
     std::optional<PrinterService> m_printing;
     std::shared_ptr<PrintBackend> m_printer;
 };

@@ -183,6 +183,12 @@ QString OrderController::newOrdersNotice() const {
                                  : QStringLiteral("%1 new orders").arg(m_waiting.size());
 }
 
+void OrderController::showOrder(const QString &orderKey) {
+    selectOrder(orderKey);
+    if (selectedOrderKey() == orderKey)
+        emit orderBroughtIntoView(orderKey);
+}
+
 // The list is newest first: its first waiting order is the newest.
 void OrderController::showNewOrders() {
     for (const OrderModel &order : m_orders->orders()) {

@@ -102,6 +102,8 @@ public:
     Q_INVOKABLE void silenceAlert();
 
     Q_INVOKABLE void selectOrder(const QString &orderKey);
+    /// Selects the order and scrolls its card into view, as a click on its desktop notification asks.
+    Q_INVOKABLE void showOrder(const QString &orderKey);
     /// The notice's tap: selects the newest of the waiting new orders and forgets them all.
     Q_INVOKABLE void showNewOrders();
     /// "accept", "complete" or "update" for the listed order with that key; resolves once the
