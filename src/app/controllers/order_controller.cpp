@@ -14,6 +14,7 @@
 #include "platform/operator_activity.h"
 #include "receipt/date_time.h"
 #include "reporting/log_service.h"
+#include "services/audio_service.h"
 #include "services/dialog_service.h"
 
 namespace tarvo {
@@ -362,6 +363,16 @@ bool OrderController::alertRinging() const {
 
 bool OrderController::alertSilenced() const {
     return m_services.incoming->isSilenced();
+}
+
+QString OrderController::unheardAlertNotice() const {
+    const AudioService &alert = m_services.incoming->alert();
+    const int waiting = m_services.incoming->waitingOrders();
+    if (alert.state() != AudioService::State::Muted || waiting == 0)
+        return {};
+    return QStringLiteral("No sound (%1): %2 waiting")
+        .arg(alert.muteReason(),
+             waiting == 1 ? QStringLiteral("1 order") : QStringLiteral("%1 orders").arg(waiting));
 }
 
 void OrderController::silenceAlert() {

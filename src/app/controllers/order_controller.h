@@ -53,6 +53,9 @@ class OrderController : public QObject {
     Q_PROPERTY(bool alertRinging READ alertRinging NOTIFY alertChanged)
     /// "Silence" holds the sound back for orders that still wait.
     Q_PROPERTY(bool alertSilenced READ alertSilenced NOTIFY alertChanged)
+    /// "No sound (no sound output): 2 orders wait" while orders wait and the alert cannot be heard,
+    /// so that it is seen; empty otherwise.
+    Q_PROPERTY(QString unheardAlertNotice READ unheardAlertNotice NOTIFY alertChanged)
 
 public:
     /// What the operator does to an order.
@@ -97,6 +100,7 @@ public:
     [[nodiscard]] bool operatorPresent() const;
     [[nodiscard]] bool alertRinging() const;
     [[nodiscard]] bool alertSilenced() const;
+    [[nodiscard]] QString unheardAlertNotice() const;
 
     /// "Silence 2 minutes": stops the sound for the orders waiting now; a new order rings at once.
     Q_INVOKABLE void silenceAlert();

@@ -287,6 +287,19 @@ private slots:
         QVERIFY(m_player->isPlaying());
     }
 
+    // An alert that cannot be heard is seen above the cards while an order waits.
+    void unheardAlertIsShownWhileOrdersWait() {
+        start(QString());
+        m_player->silence = QStringLiteral("no sound output");
+        list(QStringLiteral("a:a"));
+        QCOMPARE(m_controller->unheardAlertNotice(), QString());
+        list(QStringLiteral("a:p b:p"));
+        QCOMPARE(m_controller->unheardAlertNotice(),
+                 QStringLiteral("No sound (no sound output): 2 orders waiting"));
+        accept(QStringLiteral("a"), QStringLiteral("a:a b:a"));
+        QCOMPARE(m_controller->unheardAlertNotice(), QString());
+    }
+
     // Hands-free: an order is accepted at its server once its receipt printed whole, and its card
     // says so; an order whose receipt failed is never accepted by the station and rings on.
     void acceptsByItselfOnlyAfterThePrint_data() {
