@@ -67,9 +67,10 @@ QString AudioService::playOnce(const QUrl &clip, int volume) {
 }
 
 AlertSound AudioService::soundFor(Level level) const {
-    if (level == Level::Urgent)
-        return {m_useFallback && m_sounds.urgent == m_sounds.chosen ? m_sounds.fallback : m_sounds.urgent,
-                100};
+    if (level == Level::Urgent) {
+        const bool standIn = m_urgentUnusable || (m_useFallback && m_sounds.urgent == m_sounds.chosen);
+        return {standIn ? m_sounds.fallback : m_sounds.urgent, 100};
+    }
     return {m_useFallback ? m_sounds.fallback : m_sounds.chosen, m_sounds.volume};
 }
 
@@ -152,8 +153,15 @@ void AudioService::onClipUnusable(const QString &reason) {
         emit testFailed(reason);
         return;
     }
-    if (m_sound.clip == m_sounds.fallback || m_useFallback) {
+    if (m_sound.clip == m_sounds.fallback || !m_isAlerting) {
         onFailed(reason);
+        return;
+    }
+    // The urgent clip cannot be used: the fallback rings urgently in its place; the chosen one stays.
+    if (m_sound.clip != m_sounds.chosen) {
+        m_urgentUnusable = true;
+        m_sound = {m_sounds.fallback, m_sound.volume};
+        start();
         return;
     }
     m_useFallback = true;
@@ -161,8 +169,6 @@ void AudioService::onClipUnusable(const QString &reason) {
     FailureReporter::instance().fail(
         {soundFileKey(), reason, QStringLiteral("Chosen alert sound unusable: ") + note, QString()});
     changeState([this, &note] { m_soundNote = note; });
-    if (!m_isAlerting)
-        return;
     m_sound = {m_sounds.fallback, m_sound.volume};
     start();
 }

@@ -101,9 +101,10 @@ private:
     QPointer<AlertPlayer> m_player;
     Sounds m_sounds;
     Timing m_timing;
-    AlertSound m_sound;         ///< what the player was asked for last
-    bool m_testing = false;     ///< the player plays the settings page's test
-    bool m_useFallback = false; ///< the chosen clip could not be used
+    AlertSound m_sound;            ///< what the player was asked for last
+    bool m_testing = false;        ///< the player plays the settings page's test
+    bool m_useFallback = false;    ///< the chosen clip could not be used
+    bool m_urgentUnusable = false; ///< nor the urgent one
     QString m_soundNote;
     QTimer m_watch;
     QElapsedTimer m_sinceProgress; ///< since the output last took sound, or since the start

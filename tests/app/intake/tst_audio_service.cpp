@@ -140,6 +140,24 @@ private slots:
         QCOMPARE(logLines().size(), 1);
     }
 
+    // An urgent clip that cannot be read leaves the chosen sound alone: the bundled one rings urgently.
+    void unreadableUrgentClipLeavesTheChosenSound() {
+        const QUrl chosen = QUrl::fromLocalFile(QStringLiteral("/opt/tarvo/sounds/bell.mp3"));
+        const QUrl bundled = QUrl::fromLocalFile(QStringLiteral("/opt/tarvo/sounds/spn.mp3"));
+        const QUrl urgent = QUrl::fromLocalFile(QStringLiteral("/opt/tarvo/sounds/beeper.mp3"));
+        auto *player = new FakeAlertPlayer;
+        player->unusable = {urgent};
+        AudioService audio(player, {chosen, 60, bundled, urgent}, quick);
+        audio.play(AudioService::Level::Urgent);
+        QTRY_COMPARE(player->last(), (AlertSound{bundled, 100}));
+        audio.play(AudioService::Level::Urgent);
+        QCOMPARE(player->played.count(AlertSound{urgent, 100}), 1);
+        audio.play();
+        QCOMPARE(player->last(), (AlertSound{chosen, 60}));
+        QVERIFY(audio.soundNote().isEmpty());
+        QCOMPARE(audio.state(), AudioService::State::Ringing);
+    }
+
     void disposeReleasesThePlayer() {
         QPointer<FakeAlertPlayer> player = new FakeAlertPlayer;
         AudioService audio(player);
