@@ -1,10 +1,13 @@
 #include "station.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QPointer>
+#include <QWindow>
 
 #include <QCoroQml>
 
+#include "config/alert_sounds.h"
 #include "config/station_config.h"
 #include "controllers/history_controller.h"
 #include "controllers/layout_controller.h"
@@ -16,6 +19,7 @@
 #include "intake/server_poller.h"
 #include "models/health_model.h"
 #include "models/server_url.h"
+#include "platform/desktop_notifier.h"
 #include "platform/window_control.h"
 #include "printing/default_printer.h"
 #include "printing/print_backend_factory.h"
@@ -66,6 +70,15 @@ QCoro::Task<void> probePrinter(std::shared_ptr<PrintBackend> backend, QPointer<H
 
 } // namespace
 
+AudioService::Sounds Station::alertSounds(const StationConfig &config) {
+    AudioService::Sounds sounds;
+    sounds.chosen = QUrl::fromLocalFile(AlertSounds::fileOf(config.alertSound));
+    sounds.volume = config.alertVolume;
+    sounds.fallback = QUrl::fromLocalFile(AlertSounds::fallbackFile());
+    sounds.urgent = QUrl::fromLocalFile(AlertSounds::urgentFile());
+    return sounds;
+}
+
 Station::Station(QObject *parent)
     : QObject(parent)
     , m_dialogs(new DialogService(this))
@@ -90,13 +103,16 @@ OrderController *Station::orderController() {
     if (!m_orderController) {
         const StationConfig &config = StationConfig::current();
         const PrinterService printer = printing();
-        auto *audio = new AudioService(new AudioSinkAlertPlayer(AudioSinkAlertPlayer::defaultClip()));
+        auto *audio = new AudioService(new AudioSinkAlertPlayer, alertSounds(config));
         m_poller = new ServerPoller(UrlService(), OrderService(), AuthService(), config.pollInterval, this);
         // Recorded before the views see the answer, so a page that reads the history finds it.
         history()->follow(m_poller);
-        m_incoming = new IncomingOrders(m_poller, printer, audio, this);
-        m_orderController = new OrderController(
-            {m_poller, m_incoming, OrderService(), printer, m_dialogs, config.operatorPresence}, this);
+        m_incoming = new IncomingOrders(m_poller, printer, audio, IncomingOrders::optionsOf(config), this);
+        connect(m_incoming, &IncomingOrders::escalated, m_windowControl, &WindowControl::demandAttention);
+        followOutOfSight();
+        m_orderController = new OrderController({m_poller, m_incoming, OrderService(), printer, m_dialogs,
+                                                 config.operatorPresence, config.autoAcceptSpan},
+                                                this);
         m_health->followServers(m_poller);
         m_health->followAlert(m_incoming);
         if (const std::shared_ptr<ShopRegister> shop = ShopRegister::shared())
@@ -144,6 +160,23 @@ SettingsController *Station::settingsController() {
         followSettings();
     }
     return m_settingsController;
+}
+
+// While the window is minimised or another window is active, a new order also shows on the desktop;
+// a click on it brings the window forward with that order selected.
+void Station::followOutOfSight() {
+    m_notifier = new DesktopNotifier(QDBusConnection::sessionBus(), this);
+    connect(m_incoming, &IncomingOrders::processingListed, this, [this](const QList<OrderModel> &orders) {
+        const QWindow *window = m_windowControl->window();
+        if (!window || (window->isActive() && !(window->windowStates() & Qt::WindowMinimized)))
+            return;
+        for (const OrderModel &order : orders)
+            m_notifier->show(order, m_orderController->orders()->servers());
+    });
+    connect(m_notifier, &DesktopNotifier::activated, this, [this](const OrderKey &order) {
+        m_windowControl->bringToFront();
+        m_orderController->showOrder(order.text());
+    });
 }
 
 // A server added, edited or removed in the settings is followed at once, not at the next poll.

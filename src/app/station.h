@@ -8,9 +8,11 @@
 #include "controllers/home_controller.h"
 #include "platform/auto_launch.h"
 #include "printing/printer_service.h"
+#include "services/audio_service.h"
 
 namespace tarvo {
 
+class DesktopNotifier;
 class DialogService;
 class HealthModel;
 class HistoryController;
@@ -19,6 +21,7 @@ class IncomingOrders;
 class OrderController;
 class ServerPoller;
 class SettingsController;
+class StationConfig;
 class LayoutController;
 class WindowControl;
 
@@ -58,6 +61,8 @@ public:
     [[nodiscard]] HomeController *homeController();
     /// Made on first use.
     [[nodiscard]] LayoutController *layoutController();
+    /// The alert's sounds as the installation settings choose them.
+    [[nodiscard]] static AudioService::Sounds alertSounds(const StationConfig &config);
 
     /// The auto-start registration that the start gate checks; by default this executable under the
     /// application's name. Takes effect for a home controller not made yet.
@@ -68,6 +73,7 @@ public:
 
 private:
     void followSettings();
+    void followOutOfSight();
     /// The one printer service of the run, on the installation's printer, recording every
     /// receipt in the history.
     PrinterService &printing();
@@ -85,6 +91,7 @@ private:
     OrderController *m_orderController = nullptr;
     OrderHistory *m_history = nullptr;
     HistoryController *m_historyController = nullptr;
+    DesktopNotifier *m_notifier = nullptr;
     std::optional<PrinterService> m_printing;
     std::shared_ptr<PrintBackend> m_printer;
 };

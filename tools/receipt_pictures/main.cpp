@@ -1,6 +1,8 @@
 // Writes the README's receipt pictures' sources:
 //   tarvo-receipt-pictures <folder>
 // <folder>/printer-settings.png   the printer settings panel with its preview of the sample order
+// <folder>/alert-settings.png     the settings page on its alert panel, as the installation settings
+//                                 (TARVO_CONFIG) choose
 // <folder>/receipt-80mm.pdf, receipt-52mm.pdf   the sample order's receipt as printed
 // <folder>/receipt-scripts.pdf   the sample order for a customer who writes Greek, Chinese and Arabic
 // The panel shows the print settings of the data folder (TARVO_DATA_DIR).
@@ -68,14 +70,20 @@ int main(int argc, char *argv[]) {
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.load(QUrl(QStringLiteral("qrc:/receipt_pictures/PanelWindow.qml")));
-    auto *window =
-        engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-    if (!window)
+    engine.load(QUrl(QStringLiteral("qrc:/receipt_pictures/AlertWindow.qml")));
+    if (engine.rootObjects().size() != 2)
         return 1;
-    const QString output = folder.filePath(QStringLiteral("printer-settings.png"));
-    QTimer::singleShot(1500, &app, [window, output] {
-        const QImage image = window->grabWindow();
-        QCoreApplication::exit(!image.isNull() && image.save(output) ? 0 : 1);
+    auto *printerWindow = qobject_cast<QQuickWindow *>(engine.rootObjects().at(0));
+    auto *alertWindow = qobject_cast<QQuickWindow *>(engine.rootObjects().at(1));
+    if (!printerWindow || !alertWindow)
+        return 1;
+    QTimer::singleShot(1500, &app, [printerWindow, alertWindow, folder] {
+        const QImage printer = printerWindow->grabWindow();
+        const QImage alert = alertWindow->grabWindow();
+        const bool saved =
+            !printer.isNull() && printer.save(folder.filePath(QStringLiteral("printer-settings.png"))) &&
+            !alert.isNull() && alert.save(folder.filePath(QStringLiteral("alert-settings.png")));
+        QCoreApplication::exit(saved ? 0 : 1);
     });
     return QGuiApplication::exec();
 }

@@ -14,6 +14,7 @@
 #include "platform/operator_activity.h"
 #include "receipt/date_time.h"
 #include "reporting/log_service.h"
+#include "services/audio_service.h"
 #include "services/dialog_service.h"
 
 namespace tarvo {
@@ -91,6 +92,10 @@ OrderController::OrderController(Services services, QObject *parent)
             servers.append(server->canonicalUrl());
         m_orders->setServers(servers);
     });
+    connect(m_services.incoming, &IncomingOrders::alertChanged, this, &OrderController::alertChanged);
+    connect(m_services.incoming, &IncomingOrders::reviewed, this, &OrderController::markWaits);
+    connect(m_services.incoming, &IncomingOrders::autoAcceptable, this,
+            [this](const OrderModel &order) { acceptAutomatically(order); });
     connect(m_orders, &QAbstractItemModel::rowsInserted, this, &OrderController::selectedOrderChanged);
     connect(m_orders, &QAbstractItemModel::rowsRemoved, this, &OrderController::selectedOrderChanged);
     connect(m_orders, &QAbstractItemModel::dataChanged, this, &OrderController::selectedOrderChanged);
@@ -177,6 +182,12 @@ QString OrderController::newOrdersNotice() const {
         return {};
     return m_waiting.size() == 1 ? QStringLiteral("1 new order")
                                  : QStringLiteral("%1 new orders").arg(m_waiting.size());
+}
+
+void OrderController::showOrder(const QString &orderKey) {
+    selectOrder(orderKey);
+    if (selectedOrderKey() == orderKey)
+        emit orderBroughtIntoView(orderKey);
 }
 
 // The list is newest first: its first waiting order is the newest.
@@ -323,8 +334,8 @@ QCoro::Task<> OrderController::act(OrderModel order, Action action) {
     const OrderKey key = OrderKey::of(order);
     // A new try settles what the last one left on the card.
     m_orders->setActionFailure(key, {});
-    if (action == Action::Accept)
-        m_services.incoming->silence();
+    if (action == Action::Accept || action == Action::Update)
+        m_services.incoming->accepting(key);
     const OrderService orders = m_services.orders;
     const QString baseUrl = order.url.value_or(QString());
     auto failure = std::make_shared<QString>();
@@ -344,6 +355,66 @@ QCoro::Task<> OrderController::act(OrderModel order, Action action) {
     // Told after that fetch, so the fetch does not take it away again.
     if (!taken)
         m_orders->setActionFailure(key, failureText(action, *failure));
+}
+
+bool OrderController::alertRinging() const {
+    return m_services.incoming->isAlerting();
+}
+
+bool OrderController::alertSilenced() const {
+    return m_services.incoming->isSilenced();
+}
+
+QString OrderController::unheardAlertNotice() const {
+    const AudioService &alert = m_services.incoming->alert();
+    const int waiting = m_services.incoming->waitingOrders();
+    if (alert.state() != AudioService::State::Muted || waiting == 0)
+        return {};
+    return QStringLiteral("No sound (%1): %2 waiting")
+        .arg(alert.muteReason(),
+             waiting == 1 ? QStringLiteral("1 order") : QStringLiteral("%1 orders").arg(waiting));
+}
+
+void OrderController::silenceAlert() {
+    m_services.incoming->silenceFor(silenceSpan);
+}
+
+// The cards of the orders waiting too long say for how long, in whole minutes.
+void OrderController::markWaits() {
+    QHash<QString, QString> notes;
+    for (const QString &keyText : m_services.incoming->overdueOrders()) {
+        const std::optional<OrderKey> key = OrderKey::fromText(keyText);
+        const std::optional<std::chrono::milliseconds> waited =
+            key ? m_services.incoming->waitedFor(*key) : std::nullopt;
+        if (waited)
+            notes.insert(keyText,
+                         QStringLiteral("Waiting %1 min")
+                             .arg(std::chrono::duration_cast<std::chrono::minutes>(*waited).count()));
+    }
+    m_orders->setWaitNotes(notes);
+}
+
+// Its receipt printed whole here: the order is accepted as the operator's Accept (or the new time
+// of the set span) would, and its card says so once its server lists it accepted.
+QCoro::Task<> OrderController::acceptAutomatically(OrderModel order) {
+    QPointer<OrderController> self(this);
+    const OrderKey key = OrderKey::of(order);
+    Action action = Action::Accept;
+    if (m_services.autoAcceptSpan.count() > 0) {
+        action = Action::Update;
+        order.order_for_time = formatLocalDueTime(QDateTime::currentDateTime().addSecs(
+            std::chrono::duration_cast<std::chrono::seconds>(m_services.autoAcceptSpan).count()));
+    }
+    co_await act(order, action);
+    if (!self)
+        co_return;
+    const std::optional<OrderModel> now = m_orders->find(key);
+    if (now && OrderStatus::of(now->order_status) != OrderStatus::of(order.order_status))
+        m_orders->setAcceptedAutomatically(key);
+    else
+        LogService::save(
+            QStringLiteral("Order %1 of %2 could not be accepted automatically; it waits for the operator")
+                .arg(key.orderId.value_or(QString()), key.baseUrl));
 }
 
 void OrderController::printOrder(const QString &orderKey) {

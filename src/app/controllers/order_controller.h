@@ -49,6 +49,13 @@ class OrderController : public QObject {
     /// Set by the orders page while a pointer rests over it: the operator is there, reading.
     Q_PROPERTY(bool pointerOverOrders READ pointerOverOrders WRITE setPointerOverOrders NOTIFY
                    pointerOverOrdersChanged)
+    /// The alert rings for orders waiting: "Silence 2 minutes" has something to quiet.
+    Q_PROPERTY(bool alertRinging READ alertRinging NOTIFY alertChanged)
+    /// "Silence" holds the sound back for orders that still wait.
+    Q_PROPERTY(bool alertSilenced READ alertSilenced NOTIFY alertChanged)
+    /// "No sound (no sound output): 2 orders wait" while orders wait and the alert cannot be heard,
+    /// so that it is seen; empty otherwise.
+    Q_PROPERTY(QString unheardAlertNotice READ unheardAlertNotice NOTIFY alertChanged)
 
 public:
     /// What the operator does to an order.
@@ -67,7 +74,13 @@ public:
         DialogService *dialogs = nullptr;
         /// How long after the operator's last input a new order leaves the selection alone.
         std::chrono::milliseconds presence{60000};
+        /// The due time an order accepted by itself gets from the moment it is accepted; zero
+        /// keeps the time ordered for.
+        std::chrono::minutes autoAcceptSpan{0};
     };
+
+    /// How long "Silence" quiets the orders waiting when it is pressed.
+    static constexpr std::chrono::minutes silenceSpan{2};
 
     explicit OrderController(Services services, QObject *parent = nullptr);
 
@@ -85,8 +98,16 @@ public:
     void setPointerOverOrders(bool over);
     /// Whether the operator is at the orders: a pointer rests over them, or input came lately.
     [[nodiscard]] bool operatorPresent() const;
+    [[nodiscard]] bool alertRinging() const;
+    [[nodiscard]] bool alertSilenced() const;
+    [[nodiscard]] QString unheardAlertNotice() const;
+
+    /// "Silence 2 minutes": stops the sound for the orders waiting now; a new order rings at once.
+    Q_INVOKABLE void silenceAlert();
 
     Q_INVOKABLE void selectOrder(const QString &orderKey);
+    /// Selects the order and scrolls its card into view, as a click on its desktop notification asks.
+    Q_INVOKABLE void showOrder(const QString &orderKey);
     /// The notice's tap: selects the newest of the waiting new orders and forgets them all.
     Q_INVOKABLE void showNewOrders();
     /// "accept", "complete" or "update" for the listed order with that key; resolves once the
@@ -110,6 +131,7 @@ signals:
     void selectedOrderChanged();
     void newOrdersChanged();
     void pointerOverOrdersChanged();
+    void alertChanged();
     /// The station took the operator to this order: the list scrolls its card into view.
     void orderBroughtIntoView(const QString &orderKey);
 
@@ -124,6 +146,8 @@ private:
     void setSelected(const std::optional<OrderKey> &key);
     [[nodiscard]] std::optional<OrderModel> listed(const QString &orderKey) const;
     QCoro::Task<> reprint(OrderModel order);
+    void markWaits();
+    QCoro::Task<> acceptAutomatically(OrderModel order);
 
     Services m_services;
     OrderListModel *m_orders;

@@ -1,7 +1,8 @@
 #include "intake/incoming_orders.h"
 
-#include <algorithm>
+#include <QPointer>
 
+#include "config/station_config.h"
 #include "intake/order_server.h"
 #include "intake/server_poller.h"
 #include "models/order_status.h"
@@ -19,41 +20,124 @@ QList<OrderModel> processing(const QList<OrderModel> &orders) {
     return pending;
 }
 
+std::chrono::milliseconds steadyNow() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
+
 } // namespace
 
+IncomingOrders::Options IncomingOrders::optionsOf(const StationConfig &config) {
+    Options options;
+    options.escalateAfter = config.escalateAfter;
+    options.autoAccept = config.autoAccept;
+    return options;
+}
+
 IncomingOrders::IncomingOrders(ServerPoller *poller, PrinterService printer, AudioService *audio,
-                               QObject *parent)
+                               Options options, QObject *parent)
     : QObject(parent)
     , m_poller(poller)
     , m_printer(std::move(printer))
-    , m_audio(audio) {
+    , m_audio(audio)
+    , m_options(std::move(options)) {
+    if (!m_options.clock)
+        m_options.clock = steadyNow;
     m_audio->setParent(this);
     connect(m_audio, &AudioService::stateChanged, this, &IncomingOrders::alertChanged);
     connect(m_poller, &ServerPoller::answerApplied, this,
             [this](int, const QList<OrderModel> &orders) { onAnswer(orders); });
     connect(m_poller, &ServerPoller::ordersWithdrawn, this, &IncomingOrders::onWithdrawn);
+    QPointer<IncomingOrders> self(this);
+    m_printer.addPrintedListener([self](const OrderModel &order, bool automatic) {
+        if (self)
+            self->onPrinted(order, automatic);
+    });
+    m_review.setInterval(m_options.review);
+    connect(&m_review, &QTimer::timeout, this, &IncomingOrders::review);
 }
+
+IncomingOrders::IncomingOrders(ServerPoller *poller, PrinterService printer, AudioService *audio,
+                               QObject *parent)
+    : IncomingOrders(poller, std::move(printer), audio, Options{}, parent) {}
 
 IncomingOrders::~IncomingOrders() {
     m_audio->dispose();
 }
 
-void IncomingOrders::silence() {
-    m_audio->stop();
+void IncomingOrders::accepting(const OrderKey &order) {
+    m_accepting.insert(order.text());
+    review();
+}
+
+void IncomingOrders::silenceFor(std::chrono::milliseconds span) {
+    m_silenced = QSet<QString>(m_waitingSince.keyBegin(), m_waitingSince.keyEnd());
+    m_silencedUntil = now() + span;
+    review();
+    emit alertChanged();
 }
 
 bool IncomingOrders::isAlerting() const {
     return m_audio->isAlerting();
 }
 
+std::optional<std::chrono::milliseconds> IncomingOrders::waitedFor(const OrderKey &order) const {
+    const auto since = m_waitingSince.find(order.text());
+    if (since == m_waitingSince.end())
+        return std::nullopt;
+    return now() - *since;
+}
+
+QSet<QString> IncomingOrders::overdueOrders() const {
+    QSet<QString> overdue;
+    if (m_options.escalateAfter.count() <= 0)
+        return overdue;
+    const std::chrono::milliseconds at = now();
+    for (auto it = m_waitingSince.cbegin(); it != m_waitingSince.cend(); ++it) {
+        if (at - it.value() >= m_options.escalateAfter)
+            overdue.insert(it.key());
+    }
+    return overdue;
+}
+
 void IncomingOrders::onAnswer(const QList<OrderModel> &orders) {
-    countWaiting();
+    // The server of an order being accepted answered: what it lists now decides.
+    for (const OrderModel &order : orders)
+        m_accepting.remove(OrderKey::of(order).text());
+    trackWaiting();
+    review();
     const QList<OrderModel> pending = processing(orders);
     if (pending.isEmpty())
         return;
-    m_audio->play();
     print(pending);
     emit processingListed(pending);
+}
+
+void IncomingOrders::review() {
+    const std::chrono::milliseconds at = now();
+    if (at >= m_silencedUntil && !m_silenced.isEmpty()) {
+        m_silenced.clear();
+        emit alertChanged();
+    }
+    bool ring = false;
+    for (auto it = m_waitingSince.cbegin(); it != m_waitingSince.cend(); ++it)
+        ring = ring || (!m_silenced.contains(it.key()) && !m_accepting.contains(it.key()));
+    const bool urgent = ring && !overdueOrders().isEmpty();
+    if (ring) {
+        m_audio->play(urgent ? AudioService::Level::Urgent : AudioService::Level::Normal);
+        m_review.start();
+    } else {
+        m_audio->stop();
+        if (m_waitingSince.isEmpty())
+            m_review.stop();
+    }
+    if (urgent != m_escalated) {
+        m_escalated = urgent;
+        emit alertChanged();
+        if (urgent)
+            emit escalated();
+    }
+    emit reviewed();
 }
 
 // One server answered; what the others listed last counts as much for the journal, and a server
@@ -70,23 +154,28 @@ ListedOrders IncomingOrders::listedEverywhere() const {
 }
 
 void IncomingOrders::onWithdrawn() {
-    countWaiting();
-    // The alert rang for an order that is no longer listed: it stops unless another still waits.
-    if (m_waitingOrders == 0)
-        m_audio->stop();
+    trackWaiting();
+    review();
 }
 
-void IncomingOrders::countWaiting() {
-    int waiting = 0;
-    for (const OrderServer *server : m_poller->servers())
-        waiting += static_cast<int>(
-            std::count_if(server->orders().cbegin(), server->orders().cend(), [](const OrderModel &order) {
-                return OrderStatus::isProcessing(order.order_status);
-            }));
-    if (waiting == m_waitingOrders)
-        return;
-    m_waitingOrders = waiting;
-    emit alertChanged();
+// An order waits from the first answer that lists it being processed, until one lists it otherwise.
+void IncomingOrders::trackWaiting() {
+    QHash<QString, std::chrono::milliseconds> waiting;
+    const std::chrono::milliseconds at = now();
+    for (const OrderServer *server : m_poller->servers()) {
+        for (const OrderModel &order : server->orders()) {
+            if (!OrderStatus::isProcessing(order.order_status))
+                continue;
+            const QString key = OrderKey::of(order).text();
+            waiting.insert(key, m_waitingSince.value(key, at));
+        }
+    }
+    const bool countChanged = waiting.size() != m_waitingSince.size();
+    m_waitingSince = std::move(waiting);
+    for (auto it = m_accepting.begin(); it != m_accepting.end();)
+        it = m_waitingSince.contains(*it) ? std::next(it) : m_accepting.erase(it);
+    if (countChanged)
+        emit alertChanged();
 }
 
 QCoro::Task<> IncomingOrders::print(QList<OrderModel> orders) {
@@ -96,6 +185,14 @@ QCoro::Task<> IncomingOrders::print(QList<OrderModel> orders) {
     } catch (const std::exception &) {
         // The printer service has told the log and the operator, once per failure.
     }
+}
+
+// Only the station whose receipt went out whole hears of it: with a shop register, the others of
+// the shop never print it, so they never accept it either.
+void IncomingOrders::onPrinted(const OrderModel &order, bool automatic) {
+    if (!automatic || !m_options.autoAccept || !OrderStatus::isProcessing(order.order_status))
+        return;
+    emit autoAcceptable(order);
 }
 
 } // namespace tarvo

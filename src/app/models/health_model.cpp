@@ -441,19 +441,29 @@ QString HealthModel::alertWord() const {
 QString HealthModel::alertDetail() const {
     if (!m_incoming)
         return {};
+    QStringList parts;
+    const int waiting = m_incoming->waitingOrders();
+    const QString orders =
+        waiting == 1 ? QStringLiteral("1 order") : QStringLiteral("%1 orders").arg(waiting);
     switch (m_incoming->alert().state()) {
     case AudioService::State::Silent:
-        return {};
-    case AudioService::State::Ringing: {
-        const int waiting = m_incoming->waitingOrders();
-        if (waiting == 0)
-            return {};
-        return waiting == 1 ? QStringLiteral("for 1 order") : QStringLiteral("for %1 orders").arg(waiting);
-    }
+        if (m_incoming->isSilenced() && waiting > 0)
+            parts.append(QStringLiteral("silenced for ") + orders);
+        break;
+    case AudioService::State::Ringing:
+        if (waiting > 0)
+            parts.append(
+                (m_incoming->isEscalated() ? QStringLiteral("urgently for ") : QStringLiteral("for ")) +
+                orders);
+        break;
     case AudioService::State::Muted:
-        return m_incoming->alert().muteReason();
+        parts.append(m_incoming->alert().muteReason());
+        break;
     }
-    return {};
+    // The chosen sound could not be used: the strip says so while the bundled one stands in.
+    if (!m_incoming->alert().soundNote().isEmpty())
+        parts.append(m_incoming->alert().soundNote());
+    return parts.join(QStringLiteral("; "));
 }
 
 void HealthModel::onFailureStarted(const QString &key, const QString &reason) {

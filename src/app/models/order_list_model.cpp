@@ -70,6 +70,12 @@ QVariant OrderListModel::data(const QModelIndex &index, int role) const {
         return PrintFailure::note(order);
     case ActionFailureRole:
         return m_actionFailures.value(m_keys.at(index.row()));
+    case WaitNoteRole:
+        return m_waitNotes.value(m_keys.at(index.row()));
+    case AcceptNoteRole:
+        return m_acceptedAutomatically.contains(m_keys.at(index.row()))
+                   ? QStringLiteral("Accepted automatically")
+                   : QString();
     default:
         return {};
     }
@@ -90,7 +96,9 @@ QHash<int, QByteArray> OrderListModel::roleNames() const {
             {StatusLabelRole, "statusLabel"},
             {ServerLabelRole, "serverLabel"},
             {PrintNoteRole, "printNote"},
-            {ActionFailureRole, "actionFailure"}};
+            {ActionFailureRole, "actionFailure"},
+            {WaitNoteRole, "waitNote"},
+            {AcceptNoteRole, "acceptNote"}};
 }
 
 void OrderListModel::replaceAll(const QList<OrderModel> &orders) {
@@ -137,8 +145,10 @@ void OrderListModel::removeRowsNotIn(const QHash<QString, int> &wanted) {
         int first = last;
         while (first > 0 && !wanted.contains(m_keys.at(first - 1)))
             --first;
-        for (int row = first; row <= last; ++row)
+        for (int row = first; row <= last; ++row) {
             m_actionFailures.remove(m_keys.at(row));
+            m_acceptedAutomatically.remove(m_keys.at(row));
+        }
         beginRemoveRows({}, first, last);
         m_orders.remove(first, last - first + 1);
         m_keys.remove(first, last - first + 1);
@@ -183,10 +193,37 @@ void OrderListModel::setActionFailure(const OrderKey &key, const QString &text) 
         m_actionFailures.remove(key.text());
     else
         m_actionFailures.insert(key.text(), text);
-    for (int row = 0; row < rowCount(); ++row) {
-        if (m_keys.at(row) == key.text())
-            emit dataChanged(index(row), index(row), {ActionFailureRole});
+    redrawKey(key.text(), ActionFailureRole);
+}
+
+void OrderListModel::setWaitNotes(const QHash<QString, QString> &notes) {
+    if (notes == m_waitNotes)
+        return;
+    QSet<QString> changed;
+    for (auto it = notes.cbegin(); it != notes.cend(); ++it) {
+        if (m_waitNotes.value(it.key()) != it.value())
+            changed.insert(it.key());
     }
+    for (auto it = m_waitNotes.cbegin(); it != m_waitNotes.cend(); ++it) {
+        if (!notes.contains(it.key()))
+            changed.insert(it.key());
+    }
+    m_waitNotes = notes;
+    for (const QString &key : changed)
+        redrawKey(key, WaitNoteRole);
+}
+
+void OrderListModel::setAcceptedAutomatically(const OrderKey &key) {
+    if (m_acceptedAutomatically.contains(key.text()))
+        return;
+    m_acceptedAutomatically.insert(key.text());
+    redrawKey(key.text(), AcceptNoteRole);
+}
+
+void OrderListModel::redrawKey(const QString &key, int role) {
+    const qsizetype row = m_keys.indexOf(key);
+    if (row >= 0)
+        emit dataChanged(index(static_cast<int>(row)), index(static_cast<int>(row)), {role});
 }
 
 void OrderListModel::setServers(const QStringList &baseUrls) {

@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
@@ -38,6 +39,8 @@ public:
         ServerLabelRole,   ///< the order's server named short (see OrderPresenter::serverLabel)
         PrintNoteRole,     ///< what the operator should know of its receipt (PrintFailure::note)
         ActionFailureRole, ///< why the operator's last action on the order failed; empty when it did not
+        WaitNoteRole,      ///< how long an order waiting too long has waited ("Waiting 5 min"); else empty
+        AcceptNoteRole,    ///< "Accepted automatically" for an order the station accepted by itself
     };
     Q_ENUM(Role)
 
@@ -66,6 +69,12 @@ public:
     /// another action clears it (an empty text) or a fetch lists the order changed or not at all.
     void setActionFailure(const OrderKey &key, const QString &text);
 
+    /// Marks the cards of the orders waiting too long, by key text, with how long they waited; the
+    /// cards of all others lose their mark.
+    void setWaitNotes(const QHash<QString, QString> &notes);
+    /// Tells on the order's card that the station accepted it by itself, for as long as it is listed.
+    void setAcceptedAutomatically(const OrderKey &key);
+
     /// The registered servers' base URLs, which the short server labels tell apart.
     void setServers(const QStringList &baseUrls);
     [[nodiscard]] const QStringList &servers() const { return m_servers; }
@@ -87,8 +96,12 @@ private:
     void onPrintNoteChanged(const QString &key);
     void replaceRow(int row, const OrderModel &order);
 
+    void redrawKey(const QString &key, int role);
+
     /// Failed actions' texts by order key text.
     QHash<QString, QString> m_actionFailures;
+    QHash<QString, QString> m_waitNotes;
+    QSet<QString> m_acceptedAutomatically;
 
     QList<OrderModel> m_orders;
     QStringList m_keys; ///< each row's OrderKey text, kept beside it

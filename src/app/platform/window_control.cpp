@@ -54,4 +54,14 @@ void WindowControl::bringToFront() {
     qCInfo(lcWindow) << "brought the window to the front";
 }
 
+// The window manager's attention hint (urgent on X11, a flashing task bar entry elsewhere) stays
+// until the operator comes to the window, where raising alone may be refused by focus stealing rules.
+void WindowControl::demandAttention() {
+    if (!m_window)
+        return;
+    bringToFront();
+    m_window->alert(0);
+    qCInfo(lcWindow) << "asked for the operator's attention";
+}
+
 } // namespace tarvo

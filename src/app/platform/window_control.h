@@ -25,6 +25,8 @@ public:
     void setTitle(const QString &title);
     /// Shows the window, restored from minimised, raised and focused.
     void bringToFront();
+    /// Brings the window to the front and marks it urgent until the operator comes to it.
+    void demandAttention();
 
 private:
     QPointer<QWindow> m_window;

@@ -4,18 +4,27 @@
 
 namespace tarvo {
 
-AudioService::AudioService(AlertPlayer *player, Timing timing, QObject *parent)
+AudioService::AudioService(AlertPlayer *player, Sounds sounds, Timing timing, QObject *parent)
     : QObject(parent)
     , m_player(player)
+    , m_sounds(std::move(sounds))
     , m_timing(timing) {
+    if (m_sounds.fallback.isEmpty())
+        m_sounds.fallback = m_sounds.chosen;
+    if (m_sounds.urgent.isEmpty())
+        m_sounds.urgent = m_sounds.chosen;
     m_player->setParent(this);
     connect(m_player, &AlertPlayer::failed, this, &AudioService::onFailed);
+    connect(m_player, &AlertPlayer::clipUnusable, this, &AudioService::onClipUnusable);
     m_watch.setInterval(m_timing.check);
     connect(&m_watch, &QTimer::timeout, this, &AudioService::watch);
 }
 
+AudioService::AudioService(AlertPlayer *player, Sounds sounds, QObject *parent)
+    : AudioService(player, std::move(sounds), Timing{}, parent) {}
+
 AudioService::AudioService(AlertPlayer *player, QObject *parent)
-    : AudioService(player, Timing{}, parent) {}
+    : AudioService(player, Sounds{}, Timing{}, parent) {}
 
 AudioService::State AudioService::state() const {
     if (!m_muteReason.isEmpty())
@@ -23,11 +32,19 @@ AudioService::State AudioService::state() const {
     return m_isAlerting ? State::Ringing : State::Silent;
 }
 
-void AudioService::play() {
+void AudioService::play(Level level) {
     changeState([this] { m_isAlerting = true; });
-    // A clip under way is left alone: the watch tells whether it is heard.
-    if (!m_player || m_player->isPlaying())
+    if (!m_player)
         return;
+    const AlertSound wanted = soundFor(level);
+    // A clip under way is left alone: the watch tells whether it is heard.
+    if (m_player->isPlaying()) {
+        if (!m_testing && wanted == m_sound)
+            return;
+        m_player->stop();
+    }
+    m_testing = false;
+    m_sound = wanted;
     if (const QString silence = m_player->silenceReason(); !silence.isEmpty()) {
         onFailed(silence);
         return;
@@ -35,7 +52,32 @@ void AudioService::play() {
     start();
 }
 
+QString AudioService::playOnce(const QUrl &clip, int volume) {
+    if (!m_player)
+        return QStringLiteral("the alert's sound is shut down");
+    if (m_isAlerting)
+        return QStringLiteral("the alert rings now: that is its sound");
+    if (const QString silence = m_player->silenceReason(); !silence.isEmpty())
+        return silence;
+    m_testing = true;
+    if (m_player->isPlaying())
+        m_player->stop();
+    m_player->play({clip, volume, true});
+    return {};
+}
+
+AlertSound AudioService::soundFor(Level level) const {
+    if (level == Level::Urgent) {
+        const bool standIn = m_urgentUnusable || (m_useFallback && m_sounds.urgent == m_sounds.chosen);
+        return {standIn ? m_sounds.fallback : m_sounds.urgent, 100};
+    }
+    return {m_useFallback ? m_sounds.fallback : m_sounds.chosen, m_sounds.volume};
+}
+
 void AudioService::stop() {
+    // Nothing rings; the settings page's test, if any, plays on.
+    if (!m_isAlerting)
+        return;
     m_watch.stop();
     if (m_player)
         m_player->stop();
@@ -58,7 +100,7 @@ void AudioService::start() {
     m_playedMs = 0;
     m_sinceProgress.start();
     m_watch.start();
-    m_player->play();
+    m_player->play(m_sound);
 }
 
 void AudioService::watch() {
@@ -92,6 +134,11 @@ void AudioService::onHeard() {
 }
 
 void AudioService::onFailed(const QString &reason) {
+    if (m_testing) {
+        m_testing = false;
+        emit testFailed(reason);
+        return;
+    }
     m_watch.stop();
     // The alert stays on, so the next poll's play() tries again; the log hears of it once.
     FailureReporter::instance().fail(
@@ -99,11 +146,39 @@ void AudioService::onFailed(const QString &reason) {
     changeState([this, &reason] { m_muteReason = reason; });
 }
 
+// The chosen file cannot be used: the bundled sound rings in its place, and this is told once.
+void AudioService::onClipUnusable(const QString &reason) {
+    if (m_testing) {
+        m_testing = false;
+        emit testFailed(reason);
+        return;
+    }
+    if (m_sound.clip == m_sounds.fallback || !m_isAlerting) {
+        onFailed(reason);
+        return;
+    }
+    // The urgent clip cannot be used: the fallback rings urgently in its place; the chosen one stays.
+    if (m_sound.clip != m_sounds.chosen) {
+        m_urgentUnusable = true;
+        m_sound = {m_sounds.fallback, m_sound.volume};
+        start();
+        return;
+    }
+    m_useFallback = true;
+    const QString note = QStringLiteral("%1; the bundled sound rings instead").arg(reason);
+    FailureReporter::instance().fail(
+        {soundFileKey(), reason, QStringLiteral("Chosen alert sound unusable: ") + note, QString()});
+    changeState([this, &note] { m_soundNote = note; });
+    m_sound = {m_sounds.fallback, m_sound.volume};
+    start();
+}
+
 void AudioService::changeState(const std::function<void()> &edit) {
     const State before = state();
     const QString reasonBefore = m_muteReason;
+    const QString noteBefore = m_soundNote;
     edit();
-    if (state() != before || m_muteReason != reasonBefore)
+    if (state() != before || m_muteReason != reasonBefore || m_soundNote != noteBefore)
         emit stateChanged();
 }
 

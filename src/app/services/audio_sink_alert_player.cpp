@@ -1,5 +1,7 @@
 #include "services/audio_sink_alert_player.h"
 
+#include <utility>
+
 #include <QAudioBuffer>
 #include <QAudioDecoder>
 #include <QAudioDevice>
@@ -7,7 +9,6 @@
 #include <QFileInfo>
 #include <QMediaDevices>
 
-#include "config/install_layout.h"
 #include "services/sound_loop.h"
 
 namespace tarvo {
@@ -29,16 +30,11 @@ QString outputFault(QAudio::Error error) {
 
 } // namespace
 
-AudioSinkAlertPlayer::AudioSinkAlertPlayer(QUrl clip, QObject *parent)
-    : AlertPlayer(parent)
-    , m_clip(std::move(clip)) {}
+AudioSinkAlertPlayer::AudioSinkAlertPlayer(QObject *parent)
+    : AlertPlayer(parent) {}
 
 AudioSinkAlertPlayer::~AudioSinkAlertPlayer() {
     closeSink();
-}
-
-QUrl AudioSinkAlertPlayer::defaultClip() {
-    return QUrl::fromLocalFile(InstallLayout::alertClip());
 }
 
 bool AudioSinkAlertPlayer::isPlaying() const {
@@ -55,16 +51,18 @@ QString AudioSinkAlertPlayer::silenceReason() const {
     return {};
 }
 
-void AudioSinkAlertPlayer::play() {
+void AudioSinkAlertPlayer::play(const AlertSound &sound) {
     m_wanted = true;
-    if (m_clip.isLocalFile() && !QFileInfo::exists(m_clip.toLocalFile())) {
-        fail(QStringLiteral("alert sound not found: ") + m_clip.toLocalFile());
+    m_sound = sound;
+    const QUrl &clip = sound.clip;
+    if (clip.isLocalFile() && !QFileInfo::exists(clip.toLocalFile())) {
+        refuseClip(QStringLiteral("alert sound not found: ") + clip.toLocalFile());
         return;
     }
-    if (m_pcm.isEmpty())
-        decode();
-    else
+    if (m_decoded.contains(clip))
         startSink();
+    else
+        decode();
 }
 
 void AudioSinkAlertPlayer::stop() {
@@ -75,35 +73,43 @@ void AudioSinkAlertPlayer::stop() {
 // The decoder and its pipeline cost start-up time and memory; a station that never alerts, or has
 // no sound output, never needs them.
 void AudioSinkAlertPlayer::decode() {
-    if (m_decoder)
-        return; // under way: its end starts the sink
+    if (m_decoder) {
+        if (m_decoding == m_sound.clip)
+            return; // under way: its end starts the sink
+        // Another clip is wanted now: the one under way is not needed any more.
+        m_decoder->disconnect(this);
+        m_decoder->deleteLater();
+    }
+    m_decoding = m_sound.clip;
+    m_read = {};
     m_decoder = new QAudioDecoder(this);
     connect(m_decoder, &QAudioDecoder::bufferReady, this, [this] {
         const QAudioBuffer buffer = m_decoder->read();
-        m_format = buffer.format();
-        m_pcm.append(buffer.constData<char>(), buffer.byteCount());
+        m_read.format = buffer.format();
+        m_read.pcm.append(buffer.constData<char>(), buffer.byteCount());
     });
     connect(m_decoder, &QAudioDecoder::finished, this, &AudioSinkAlertPlayer::onDecoded);
     connect(m_decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), this, [this] {
         const QString reason = QStringLiteral("alert sound cannot be read: %1 (%2)")
-                                   .arg(m_clip.toLocalFile(), m_decoder->errorString());
+                                   .arg(m_decoding.toLocalFile(), m_decoder->errorString());
         m_decoder->deleteLater();
         m_decoder = nullptr;
-        m_pcm.clear();
-        fail(reason);
+        m_read = {};
+        refuseClip(reason);
     });
-    m_decoder->setSource(m_clip);
+    m_decoder->setSource(m_decoding);
     m_decoder->start();
 }
 
 void AudioSinkAlertPlayer::onDecoded() {
     m_decoder->deleteLater();
     m_decoder = nullptr;
-    if (m_pcm.isEmpty() || !m_format.isValid()) {
-        fail(QStringLiteral("alert sound holds no sound: ") + m_clip.toLocalFile());
+    if (m_read.pcm.isEmpty() || !m_read.format.isValid()) {
+        refuseClip(QStringLiteral("alert sound holds no sound: ") + m_decoding.toLocalFile());
         return;
     }
-    if (m_wanted)
+    m_decoded.insert(m_decoding, std::exchange(m_read, {}));
+    if (m_wanted && m_sound.clip == m_decoding)
         startSink();
 }
 
@@ -114,8 +120,12 @@ void AudioSinkAlertPlayer::startSink() {
         fail(QStringLiteral("no sound output"));
         return;
     }
-    m_sink = new QAudioSink(output, m_format, this);
-    m_loop = new SoundLoop(m_pcm, m_sink);
+    const Decoded &decoded = m_decoded[m_sound.clip];
+    m_sink = new QAudioSink(output, decoded.format, this);
+    // The setting is the loudness a listener hears; the sink takes a linear factor.
+    m_sink->setVolume(QAudio::convertVolume(m_sound.volume / 100.0, QAudio::LogarithmicVolumeScale,
+                                            QAudio::LinearVolumeScale));
+    m_loop = new SoundLoop(decoded.pcm, m_sound.once, m_sink);
     m_loop->open(QIODevice::ReadOnly);
     connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
         if (state == QAudio::StoppedState && m_sink && m_sink->error() != QAudio::NoError)
@@ -138,6 +148,11 @@ void AudioSinkAlertPlayer::closeSink() {
 void AudioSinkAlertPlayer::fail(const QString &reason) {
     closeSink();
     emit failed(reason);
+}
+
+void AudioSinkAlertPlayer::refuseClip(const QString &reason) {
+    closeSink();
+    emit clipUnusable(reason);
 }
 
 } // namespace tarvo

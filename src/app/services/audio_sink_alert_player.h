@@ -2,6 +2,7 @@
 
 #include <QAudioFormat>
 #include <QByteArray>
+#include <QHash>
 #include <QPointer>
 #include <QUrl>
 
@@ -14,25 +15,22 @@ namespace tarvo {
 
 class SoundLoop;
 
-/// Plays the alert clip on the default sound output, repeating it without a gap.
+/// Plays an alert clip on the default sound output, repeating it without a gap.
 ///
-/// The clip is decoded once, at the first play, and fed round and round to an audio sink; each
-/// play() opens a fresh sink. The media player was not used: on GStreamer it played a short clip
-/// once and then, reloaded or sought to its start, said "playing" while nothing was heard.
+/// Each clip is decoded once, at its first play, and fed round and round to an audio sink; each
+/// play() opens a fresh sink at the volume asked. The media player was not used: on GStreamer it played a
+/// short clip once and then, reloaded or sought to its start, said "playing" while nothing was heard.
 class AudioSinkAlertPlayer : public AlertPlayer {
     Q_OBJECT
 
 public:
-    explicit AudioSinkAlertPlayer(QUrl clip, QObject *parent = nullptr);
+    explicit AudioSinkAlertPlayer(QObject *parent = nullptr);
     ~AudioSinkAlertPlayer() override;
-
-    /// The clip of the installation (or of the build tree).
-    [[nodiscard]] static QUrl defaultClip();
 
     [[nodiscard]] bool isPlaying() const override;
     [[nodiscard]] qint64 playedMs() const override;
     [[nodiscard]] QString silenceReason() const override;
-    void play() override;
+    void play(const AlertSound &sound) override;
     void stop() override;
 
 private:
@@ -41,11 +39,18 @@ private:
     void startSink();
     void closeSink();
     void fail(const QString &reason);
+    void refuseClip(const QString &reason);
 
-    QUrl m_clip;
+    struct Decoded {
+        QByteArray pcm;
+        QAudioFormat format;
+    };
+
     QAudioDecoder *m_decoder = nullptr;
-    QByteArray m_pcm;
-    QAudioFormat m_format;
+    QUrl m_decoding;                ///< the clip m_decoder reads
+    Decoded m_read;                 ///< what m_decoder has read so far
+    QHash<QUrl, Decoded> m_decoded; ///< each clip played so far
+    AlertSound m_sound;             ///< the sound asked for last
     QPointer<QAudioSink> m_sink;
     QPointer<SoundLoop> m_loop;
     bool m_wanted = false; ///< play() was asked and no stop() since

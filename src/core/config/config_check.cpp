@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include "config/alert_sounds.h"
 #include "config/config_file_location.h"
 #include "config/data_directory.h"
 #include "config/install_layout.h"
@@ -233,10 +234,29 @@ void ConfigCheck::checkPrintRecords() {
 }
 
 void ConfigCheck::checkAlertClip() {
-    const QString clip = InstallLayout::alertClip();
+    const StationConfig config = m_config.value_or(StationConfig{});
+    const QString clip = AlertSounds::fileOf(config.alertSound);
     add(QStringLiteral("alert sound"), clip);
-    if (!QFileInfo(clip).isReadable())
-        m_problems.append(QStringLiteral("the alert sound %1 is missing").arg(clip));
+    if (!QFileInfo(clip).isReadable()) {
+        const QString fallback = AlertSounds::fallbackFile();
+        m_problems.append(clip == fallback || !QFileInfo(fallback).isReadable()
+                              ? QStringLiteral("the alert sound %1 is missing").arg(clip)
+                              : QStringLiteral("the alert sound %1 cannot be read: the bundled %2 would ring")
+                                    .arg(clip, fallback));
+    }
+    add(QStringLiteral("alert volume"), QStringLiteral("%1 %").arg(config.alertVolume));
+    add(QStringLiteral("alert escalation"),
+        config.escalateAfter.count() > 0
+            ? QStringLiteral("after %1 min waiting: louder sound, window to the front")
+                  .arg(config.escalateAfter.count())
+            : QStringLiteral("off"));
+    QString autoAccept = QStringLiteral("off");
+    if (config.autoAccept)
+        autoAccept = config.autoAcceptSpan.count() > 0
+                         ? QStringLiteral("after the receipt printed, due in %1 min")
+                               .arg(config.autoAcceptSpan.count())
+                         : QStringLiteral("after the receipt printed, at the time ordered for");
+    add(QStringLiteral("auto accept"), autoAccept);
 }
 
 } // namespace tarvo

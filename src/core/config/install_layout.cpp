@@ -1,5 +1,7 @@
 #include "config/install_layout.h"
 
+#include "config/alert_sounds.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -12,7 +14,7 @@ QString InstallLayout::dataPath() {
 }
 
 QString InstallLayout::alertClip() {
-    return dataPath() + QStringLiteral("/sounds/spn.mp3");
+    return AlertSounds::fallbackFile();
 }
 
 } // namespace tarvo

@@ -11,7 +11,7 @@ class InstallLayout {
 public:
     /// The folder of the read-only files.
     [[nodiscard]] static QString dataPath();
-    /// The alert clip.
+    /// The alert clip rung when no other is chosen.
     [[nodiscard]] static QString alertClip();
 };
 

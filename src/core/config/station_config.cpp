@@ -12,6 +12,7 @@
 
 #include "config/config_file_location.h"
 #include "errors.h"
+#include "models/time_span.h"
 #include "printing/printer_device.h"
 
 namespace tarvo {
@@ -43,6 +44,10 @@ const QStringList knownKeys = {
     QStringLiteral("station"),
     QStringLiteral("keepDays"),
     QStringLiteral("reprintMark"),
+    QStringLiteral("sound"),
+    QStringLiteral("volume"),
+    QStringLiteral("escalateAfterMinutes"),
+    QStringLiteral("autoAccept"),
 };
 
 // A line without "=" is named by its number, and by its key only when it starts with one of ours
@@ -111,6 +116,65 @@ void readEscPos(const IniValues &values, StationConfig &config) {
                                          "from 8 to %1")
                               .arg(PrinterDevice::maxWidthDots));
     config.printWidthDots = static_cast<int>(dots);
+}
+
+bool yesOrNo(const IniValues &values, const QString &key, bool fallback) {
+    const QString word = values.value(key).trimmed().toLower();
+    if (word.isEmpty())
+        return fallback;
+    if (word == QLatin1String("yes") || word == QLatin1String("true") || word == QLatin1String("on"))
+        return true;
+    if (word == QLatin1String("no") || word == QLatin1String("false") || word == QLatin1String("off"))
+        return false;
+    throw FormatError(QStringLiteral("installation settings: %1 must be yes or no").arg(key));
+}
+
+qint64 numberIn(const IniValues &values, const QString &key, qint64 fallback, qint64 low, qint64 high) {
+    const QString text = values.value(key).trimmed();
+    if (text.isEmpty())
+        return fallback;
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok);
+    if (!ok || number < low || number > high)
+        throw FormatError(QStringLiteral("installation settings: %1 must be a whole number from %2 to %3")
+                              .arg(key)
+                              .arg(low)
+                              .arg(high));
+    return number;
+}
+
+void readAlert(const IniValues &values, StationConfig &config) {
+    const QString sound = values.value(QStringLiteral("alert/sound")).trimmed();
+    if (!sound.isEmpty())
+        config.alertSound = sound;
+    config.alertVolume =
+        static_cast<int>(numberIn(values, QStringLiteral("alert/volume"), config.alertVolume, 1, 100));
+    config.escalateAfter = std::chrono::minutes(numberIn(values, QStringLiteral("alert/escalateAfterMinutes"),
+                                                         config.escalateAfter.count(), 0, 24 * 60));
+}
+
+// "off", "on" (the time ordered for) or the minutes of one of the manual accept's spans.
+void readAutoAccept(const IniValues &values, StationConfig &config) {
+    const QString key = QStringLiteral("orders/autoAccept");
+    const QString text = values.value(key).trimmed();
+    bool ok = false;
+    const int minutes = text.toInt(&ok);
+    if (!ok) {
+        config.autoAccept = yesOrNo(values, key, false);
+        return;
+    }
+    QStringList allowed;
+    for (const TimeSpanModel &span : TimeSpanModel::all()) {
+        const auto spanMinutes = std::chrono::duration_cast<std::chrono::minutes>(span.duration);
+        allowed.append(QString::number(spanMinutes.count()));
+        if (spanMinutes.count() == minutes) {
+            config.autoAccept = true;
+            config.autoAcceptSpan = spanMinutes;
+            return;
+        }
+    }
+    throw FormatError(QStringLiteral("installation settings: %1 must be off, on or one of the minutes %2")
+                          .arg(key, allowed.join(QStringLiteral(", "))));
 }
 
 std::optional<StationConfig> &processConfig() {
@@ -199,14 +263,9 @@ StationConfig StationConfig::fromIniText(const QString &text) {
         config.shopStation = QSysInfo::machineHostName();
     config.historyDays = static_cast<int>(std::min<qint64>(
         positiveNumber(values, QStringLiteral("history/keepDays"), config.historyDays), 36500));
-    const QString mark =
-        values.value(QStringLiteral("printing/reprintMark"), QStringLiteral("yes")).toLower();
-    if (mark == QLatin1String("yes") || mark == QLatin1String("true") || mark == QLatin1String("on"))
-        config.reprintMark = true;
-    else if (mark == QLatin1String("no") || mark == QLatin1String("false") || mark == QLatin1String("off"))
-        config.reprintMark = false;
-    else
-        throw FormatError(QStringLiteral("installation settings: printing/reprintMark must be yes or no"));
+    config.reprintMark = yesOrNo(values, QStringLiteral("printing/reprintMark"), true);
+    readAlert(values, config);
+    readAutoAccept(values, config);
     return config;
 }
 

@@ -36,6 +36,16 @@ public:
     QString shopStation;
     int historyDays = 90;    ///< how long the order history keeps an order after it was last seen
     bool reprintMark = true; ///< receipts printed again open with "REPRINT" and the time
+    /// [alert] sound: a bundled sound by name (see AlertSounds) or the path of a sound file.
+    QString alertSound = QStringLiteral("chime");
+    int alertVolume = 80; ///< [alert] volume, in percent from 1 to 100
+    /// [alert] escalateAfterMinutes: an order waiting this long raises the alert; 0 never.
+    std::chrono::minutes escalateAfter{3};
+    /// [orders] autoAccept: whether an order whose receipt printed whole is accepted by itself.
+    bool autoAccept = false;
+    /// [orders] autoAccept as a number of minutes: the due time it sets from the moment it accepts,
+    /// one of the manual accept's spans; 0 keeps the time the customer ordered for.
+    std::chrono::minutes autoAcceptSpan{0};
 
     /// The file that load() reads; empty when there is none.
     [[nodiscard]] static QString configFilePath();

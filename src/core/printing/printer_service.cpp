@@ -102,14 +102,16 @@ QCoro::Task<bool> PrinterService::printDaySummary(DayTotals totals) {
 }
 
 void PrinterService::tellPrinted(const Shared &shared, const OrderModel &order, bool automatic) {
-    if (!shared.printedListener)
-        return;
-    try {
-        shared.printedListener(order, automatic);
-    } catch (const std::exception &error) {
-        // Whoever listens must never undo a receipt that went out.
-        LogService::save(QStringLiteral("A printed receipt could not be recorded: ") +
-                         QString::fromUtf8(error.what()));
+    // A copy: a listener may add another while it is told.
+    const std::vector<PrintedListener> listeners = shared.printedListeners;
+    for (const PrintedListener &listener : listeners) {
+        try {
+            listener(order, automatic);
+        } catch (const std::exception &error) {
+            // Whoever listens must never undo a receipt that went out.
+            LogService::save(QStringLiteral("A printed receipt could not be recorded: ") +
+                             QString::fromUtf8(error.what()));
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QElapsedTimer>
 #include <QList>
@@ -60,8 +61,12 @@ public:
 
     /// Told of every receipt that went out (`automatic` false for printOrder), after its last copy.
     using PrintedListener = std::function<void(const OrderModel &order, bool automatic)>;
-    /// Shared by the copies of this service.
-    void setPrintedListener(PrintedListener listener) { m_shared->printedListener = std::move(listener); }
+    /// Shared by the copies of this service; takes the place of the listeners before.
+    void setPrintedListener(PrintedListener listener) { m_shared->printedListeners = {std::move(listener)}; }
+    /// Told after the listeners before, which stay.
+    void addPrintedListener(PrintedListener listener) {
+        m_shared->printedListeners.push_back(std::move(listener));
+    }
     /// The printer that receipts go to now, looked up as each receipt looks it up. Throws IoError.
     [[nodiscard]] QCoro::Task<PrinterInfo> defaultPrinter() const;
 
@@ -73,7 +78,7 @@ private:
         std::shared_ptr<ShopRegister> shop; ///< null without a shop database
         QElapsedTimer sinceArchived;        ///< steady, so a clock set back does not stop the passes
         QElapsedTimer sincePrinterFailed;   ///< since an automatic print last failed at the printer
-        PrintedListener printedListener;
+        std::vector<PrintedListener> printedListeners;
     };
 
     [[nodiscard]] static QCoro::Task<bool> autoPrintIn(std::shared_ptr<Shared> shared, OrderModel order);

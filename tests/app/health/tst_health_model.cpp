@@ -313,7 +313,8 @@ private slots:
     }
 
     // The alert's row says what the alert does: muted with the reason while it cannot be heard,
-    // ringing for the orders still waiting at every server, silent once the operator took one in.
+    // ringing for the orders still waiting at every server, silenced by the operator until a new
+    // order comes.
     void alertRowSaysWhatTheAlertDoes() {
         QTemporaryDir scratch;
         PrinterService printer(
@@ -344,14 +345,15 @@ private slots:
         QCOMPARE(detail("Alert"), QStringLiteral("for 2 orders"));
         QVERIFY(m_model->allOk());
 
-        incoming.silence();
+        incoming.silenceFor(std::chrono::minutes(2));
         QCOMPARE(word("Alert"), QStringLiteral("silent"));
-        QCOMPARE(detail("Alert"), QString());
+        QCOMPARE(detail("Alert"), QStringLiteral("silenced for 2 orders"));
 
-        m_server->script(ordersPath, FakeReply::json(ordersJson({{"1", "accepted"}, {"2", "processing"}})));
+        m_server->script(ordersPath, FakeReply::json(ordersJson(
+                                         {{"1", "accepted"}, {"2", "processing"}, {"4", "processing"}})));
         poll();
         QCOMPARE(word("Alert"), QStringLiteral("ringing"));
-        QCOMPARE(detail("Alert"), QStringLiteral("for 1 order"));
+        QCOMPARE(detail("Alert"), QStringLiteral("for 2 orders"));
     }
 };
 

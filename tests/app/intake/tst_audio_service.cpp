@@ -35,7 +35,7 @@ private slots:
     // The output repeats the clip by itself: polls while it sounds neither restart nor disturb it.
     void soundsUntilStopped() {
         auto *player = new FakeAlertPlayer;
-        AudioService audio(player, quick);
+        AudioService audio(player, {}, quick);
         QSignalSpy changes(&audio, &AudioService::stateChanged);
         audio.play();
         QCOMPARE(audio.state(), AudioService::State::Ringing);
@@ -60,7 +60,7 @@ private slots:
     void stuckOutputIsToldOnceAndStartedAgainByThePoll() {
         auto *player = new FakeAlertPlayer;
         player->soundsOnce = true;
-        AudioService audio(player, quick);
+        AudioService audio(player, {}, quick);
         audio.play();
         QTRY_COMPARE(audio.state(), AudioService::State::Muted);
         QCOMPARE(audio.muteReason(), QStringLiteral("nothing was heard for 1 s"));
@@ -87,7 +87,7 @@ private slots:
     void unplayableClipIsLoggedOnce() {
         auto *player = new FakeAlertPlayer;
         player->broken = true;
-        AudioService audio(player, quick);
+        AudioService audio(player, {}, quick);
         for (int poll = 0; poll < 5; ++poll) {
             audio.play();
             QTest::qWait(1);
@@ -100,6 +100,62 @@ private slots:
         QTRY_COMPARE(audio.state(), AudioService::State::Ringing);
         QCOMPARE(logLines(),
                  (QStringList{"Alert sound muted: no such clip", "Alert sound fine again after 5 tries"}));
+    }
+
+    // A chosen file that cannot be read is told once, on the strip and in the log, and the bundled
+    // sound rings in its place from then on; the bundled sound failing too mutes the alert.
+    void unreadableChosenFileRingsTheBundledSound_data() {
+        QTest::addColumn<bool>("bundledToo");
+        QTest::newRow("bundled plays") << false;
+        QTest::newRow("bundled unreadable too") << true;
+    }
+
+    void unreadableChosenFileRingsTheBundledSound() {
+        QFETCH(bool, bundledToo);
+        const QUrl chosen = QUrl::fromLocalFile(QStringLiteral("/srv/shop/ding.wav"));
+        const QUrl bundled = QUrl::fromLocalFile(QStringLiteral("/opt/tarvo/sounds/spn.mp3"));
+        auto *player = new FakeAlertPlayer;
+        player->unusable = {chosen};
+        if (bundledToo)
+            player->unusable.append(bundled);
+        AudioService audio(player, {chosen, 60, bundled, {}}, quick);
+        for (int poll = 0; poll < 3; ++poll) {
+            audio.play();
+            QTest::qWait(20);
+        }
+        QCOMPARE(player->played.first(), (AlertSound{chosen, 60}));
+        QCOMPARE(player->played.count(AlertSound{chosen, 60}), 1);
+        QCOMPARE(logLines().first(),
+                 QStringLiteral(
+                     "Chosen alert sound unusable: cannot read the clip; the bundled sound rings instead"));
+        QVERIFY(audio.soundNote().contains(QStringLiteral("the bundled sound rings instead")));
+        if (bundledToo) {
+            QCOMPARE(audio.state(), AudioService::State::Muted);
+            QCOMPARE(logLines().size(), 2);
+            return;
+        }
+        QCOMPARE(player->last(), (AlertSound{bundled, 60}));
+        QVERIFY(player->isPlaying());
+        QCOMPARE(audio.state(), AudioService::State::Ringing);
+        QCOMPARE(logLines().size(), 1);
+    }
+
+    // An urgent clip that cannot be read leaves the chosen sound alone: the bundled one rings urgently.
+    void unreadableUrgentClipLeavesTheChosenSound() {
+        const QUrl chosen = QUrl::fromLocalFile(QStringLiteral("/opt/tarvo/sounds/bell.mp3"));
+        const QUrl bundled = QUrl::fromLocalFile(QStringLiteral("/opt/tarvo/sounds/spn.mp3"));
+        const QUrl urgent = QUrl::fromLocalFile(QStringLiteral("/opt/tarvo/sounds/beeper.mp3"));
+        auto *player = new FakeAlertPlayer;
+        player->unusable = {urgent};
+        AudioService audio(player, {chosen, 60, bundled, urgent}, quick);
+        audio.play(AudioService::Level::Urgent);
+        QTRY_COMPARE(player->last(), (AlertSound{bundled, 100}));
+        audio.play(AudioService::Level::Urgent);
+        QCOMPARE(player->played.count(AlertSound{urgent, 100}), 1);
+        audio.play();
+        QCOMPARE(player->last(), (AlertSound{chosen, 60}));
+        QVERIFY(audio.soundNote().isEmpty());
+        QCOMPARE(audio.state(), AudioService::State::Ringing);
     }
 
     void disposeReleasesThePlayer() {
@@ -126,9 +182,9 @@ private slots:
         const QString clip = DataDirectory::path() + QStringLiteral("/spn.mp3");
         if (!content.isEmpty())
             test::writeRaw(clip, content);
-        AudioSinkAlertPlayer player(QUrl::fromLocalFile(clip));
-        QSignalSpy failed(&player, &AlertPlayer::failed);
-        player.play();
+        AudioSinkAlertPlayer player;
+        QSignalSpy failed(&player, &AlertPlayer::clipUnusable);
+        player.play({QUrl::fromLocalFile(clip), 80});
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
         QCOMPARE(failed.first().first().toString().left(reason.size()), reason);
         QVERIFY(failed.first().first().toString().contains(clip));

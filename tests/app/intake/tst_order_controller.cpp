@@ -335,7 +335,7 @@ private slots:
         QTest::addColumn<int>("stops");
         QTest::newRow("accept stops the alert") << "accept" << QByteArray("accepted") << 1;
         QTest::newRow("complete keeps it") << "complete" << QByteArray("completed") << 0;
-        QTest::newRow("update keeps it") << "update" << QByteArray("accepted") << 0;
+        QTest::newRow("update stops it too") << "update" << QByteArray("accepted") << 1;
         QTest::newRow("another word") << "ready" << QByteArray() << 0;
     }
 

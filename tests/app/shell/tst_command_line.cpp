@@ -220,7 +220,8 @@ void CommandLineTest::checkConfigReportsAUsableSetup() {
                    "[{\"id\":1,\"baseUrl\":\"" + url.toUtf8() + "/a\",\"jwt\":\"" + token +
                        "\",\"expireAt\":0},{\"id\":2,\"baseUrl\":\"" + url.toUtf8() +
                        "/b\",\"jwt\":\"\",\"expireAt\":0}]");
-    writeSettings(QStringLiteral("home"), "[orders]\npollIntervalMs = 15000\n");
+    writeSettings(QStringLiteral("home"), "[orders]\npollIntervalMs = 15000\nautoAccept = 30\n"
+                                          "[alert]\nvolume = 60\nescalateAfterMinutes = 5\n");
 
     const Run run = station({QStringLiteral("--check-config")});
     QCOMPARE(run.err, QString());
@@ -237,6 +238,9 @@ void CommandLineTest::checkConfigReportsAUsableSetup() {
         QStringLiteral("default printer: "),
         QStringLiteral("alert sound: ") +
             m_root.filePath(QStringLiteral("portable/share/tarvo/sounds/spn.mp3")),
+        QStringLiteral("alert volume: 60 %"),
+        QStringLiteral("alert escalation: after 5 min waiting"),
+        QStringLiteral("auto accept: after the receipt printed, due in 30 min"),
     };
     for (const QString &line : expected)
         QVERIFY2(run.out.contains(line), qPrintable(line + QStringLiteral(" missing from:\n") + run.out));
@@ -254,6 +258,12 @@ void CommandLineTest::checkConfigRejectsABrokenSetup_data() {
     QTest::newRow("unknown print backend")
         << good + "[printing]\nbackend = telex\n"
         << QByteArray() << "printing/backend must be cups, folder or escpos";
+    QTest::newRow("alert volume out of range")
+        << good + "[printing]\nbackend = folder\n[alert]\nvolume = 0\n"
+        << QByteArray() << "alert/volume must be a whole number from 1 to 100";
+    QTest::newRow("auto accept span not offered")
+        << good + "[printing]\nbackend = folder\n[orders]\nautoAccept = 20\n"
+        << QByteArray() << "orders/autoAccept must be off, on or one of the minutes 15, 30, 45";
     QTest::newRow("no secret") << QByteArray("[login]\nname = n\n[printing]\nbackend = folder\n")
                                << QByteArray() << "name and secret must both be set";
     QTest::newRow("CA file missing")

@@ -42,6 +42,8 @@ Item {
                 customerTel: "07700 900123"
                 printNote: ""
                 actionFailure: ""
+                waitNote: ""
+                acceptNote: ""
             }
         }
 

@@ -8,7 +8,7 @@ import Tarvo
 Item {
     id: root
 
-    /// The panel of the details area: "url" or "printer".
+    /// The panel of the details area: "url", "printer" or "alert".
     property string currentView: "url"
     // 95 % of the window's height, but never so low that the URL panel's list is cut off: the main
     // layout scrolls a page taller than the window.
@@ -58,6 +58,14 @@ Item {
             }
 
             NavigationButton {
+                objectName: "alertSettingsButton"
+                Layout.fillWidth: true
+                text: "Alert Settings"
+                fill: "#F2A7A7"
+                onClicked: root.switchView("alert")
+            }
+
+            NavigationButton {
                 objectName: "urlSettingsButton"
                 Layout.fillWidth: true
                 text: "URL Settings"
@@ -104,7 +112,7 @@ Item {
             Loader {
                 objectName: "settingsPanel"
                 anchors.fill: parent
-                sourceComponent: root.currentView === "printer" ? printerPanel : urlPanel
+                sourceComponent: root.currentView === "printer" ? printerPanel : root.currentView === "alert" ? alertPanel : urlPanel
             }
         }
     }
@@ -112,6 +120,11 @@ Item {
     Component {
         id: printerPanel
         PrinterSettings {}
+    }
+
+    Component {
+        id: alertPanel
+        AlertSettings {}
     }
 
     Component {

@@ -151,6 +151,46 @@ Item {
         onClicked: root.controller.showNewOrders()
     }
 
+    // An alert that cannot be heard is seen: it blinks while orders wait.
+    Label {
+        id: unheard
+        objectName: "unheardAlert"
+        anchors.verticalCenter: noticeBand.verticalCenter
+        anchors.left: parent.left
+        anchors.leftMargin: 8
+        width: Math.max(0, (root.width - newOrders.width) / 2 - 16)
+        visible: text !== ""
+        text: root.controller.unheardAlertNotice ?? ""
+        elide: Text.ElideRight
+        color: "#C62828"
+        font.pixelSize: 15
+        font.bold: true
+
+        SequentialAnimation on opacity {
+            running: unheard.visible
+            loops: Animation.Infinite
+            onStopped: unheard.opacity = 1
+            NumberAnimation { to: 0.2; duration: 500 }
+            NumberAnimation { to: 1; duration: 500 }
+        }
+    }
+
+    // Quiets the orders waiting now; the alert rings again for a new order at once, and for these
+    // after two minutes if they still wait.
+    FilledButton {
+        objectName: "silenceAlert"
+        anchors.verticalCenter: noticeBand.verticalCenter
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        height: Math.min(implicitHeight, noticeBand.height)
+        visible: root.controller.alertRinging ?? false
+        leftPadding: 16
+        rightPadding: 16
+        text: "Silence 2 minutes"
+        Accessible.name: text
+        onClicked: root.controller.silenceAlert()
+    }
+
     Item {
         id: noticeBand
         width: root.width

@@ -32,6 +32,10 @@ Item {
     /// Why the operator's last action on the order failed ("Accept failed: ... Try again"); empty
     /// when it did not. The action button says it, and pressing it tries again.
     required property string actionFailure
+    /// How long an order waiting too long has waited ("Waiting 5 min"); empty otherwise.
+    required property string waitNote
+    /// "Accepted automatically" for an order the station accepted by itself; empty otherwise.
+    required property string acceptNote
 
     /// From a tap on "Accept" until the controller reports the update done.
     property bool busy: false
@@ -277,10 +281,10 @@ Item {
                         id: whichOrder
                         objectName: "whichOrder"
                         width: parent.width
-                        text: root.printNote === "" ? root.whichOrder : root.whichOrder + " · " + root.printNote
+                        text: [root.whichOrder, root.waitNote, root.acceptNote, root.printNote].filter(part => part !== "").join(" · ")
                         // A note keeps its start ("not printed"); the details panel shows it whole.
                         elide: root.printNote === "" ? Text.ElideMiddle : Text.ElideRight
-                        color: root.printNote === "" ? "#424242" : "#C62828"
+                        color: root.printNote === "" && root.waitNote === "" ? "#424242" : "#C62828"
                         font.pixelSize: 13
                     }
                 }
