@@ -11,6 +11,7 @@
 #include "data/json.h"
 #include "intake/order_service.h"
 #include "models/order_list_model.h"
+#include "orders_reply.h"
 
 using namespace tarvo;
 
@@ -18,35 +19,10 @@ namespace {
 
 const QString serverUrl = QStringLiteral("https://orders.example:8443/api/");
 
-QByteArray ordersReply(int count, int newest) {
-    Json orders = Json::array();
-    for (int i = newest; i > newest - count; --i) {
-        Json order = Json::object();
-        order["order_id"] = std::to_string(100000 + i);
-        order["customer_name"] = "Zoë Example " + std::to_string(i);
-        order["customer_tel"] = "07700 900" + std::to_string(100 + i % 900);
-        order["items"] = "2x Margherita - 9.50<br>1x Cola~no ice<br>Chips - 2.50<br>3 x Tea - 1.20~no sugar";
-        order["CNT"] = "4";
-        order["order_status"] = i % 7 == 0 ? "processing" : "accepted";
-        order["delivery_collection"] = i % 2 ? "Delivery" : "Collection";
-        order["delivery_value"] = "2.00";
-        order["order_total"] = "23.50";
-        order["payment_method"] = i % 3 ? "card" : "cash";
-        order["discount_value"] = "0.00";
-        order["order_time"] =
-            "2024-03-01 1" + std::to_string(i % 10) + ":" + std::to_string(10 + i % 50) + ":00";
-        order["order_for_time"] = "2024-03-01 19:30:00";
-        order["order_note"] = "Ring the bell twice, please";
-        order["delAdd"] = "10 High St<br>Flat 2<br>AB1 2CD";
-        orders.push_back(order);
-    }
-    return QByteArray::fromStdString(orders.dump());
-}
-
 /// Two polls in turn: the second has one order more on top and one fewer at the bottom.
 struct TwoPolls {
     explicit TwoPolls(int count)
-        : replies{ordersReply(count, count), ordersReply(count, count + 1)} {
+        : replies{bench::ordersReply(count, count, true), bench::ordersReply(count, count + 1, true)} {
         QSet<QString> reported;
         for (size_t i = 0; i < replies.size(); ++i)
             orders.at(i) = OrderService::readOrders(parseJson(replies.at(i)), serverUrl, reported);
