@@ -36,6 +36,11 @@ using namespace tarvo::test;
 
 namespace {
 
+// The first item under `root` of that object name.
+QQuickItem *named(QQuickItem *root, const char *name) {
+    return findItem(root, [name](QQuickItem *candidate) { return candidate->objectName() == name; });
+}
+
 const QByteArray ordersPath = ApiClient::ordersPath;
 const QByteArray loginPath = ApiClient::loginPath;
 const QByteArray updatePath = ApiClient::updatePath;
@@ -205,8 +210,7 @@ void OrdersListTest::scrollTo(const char *where) {
 
 void OrdersListTest::click(QQuickItem *target) {
     QVERIFY(target);
-    if (QQuickItem *area =
-            findItem(target, [](QQuickItem *candidate) { return candidate->objectName() == "cardArea"; }))
+    if (QQuickItem *area = named(target, "cardArea"))
         target = area;
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
@@ -338,8 +342,7 @@ void OrdersListTest::pressAndReleaseActOnOneOrder() {
     scrollTo("positionViewAtBeginning");
     QQuickItem *aimed = card(key(aimedId));
     QVERIFY(aimed);
-    QQuickItem *button =
-        findItem(aimed, [](QQuickItem *candidate) { return candidate->objectName() == "actionButton"; });
+    QQuickItem *button = named(aimed, "actionButton");
     QVERIFY(button);
     const QPoint at = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
     const qsizetype updates = m_server->requestsTo(updatePath).size();
@@ -368,11 +371,8 @@ void OrdersListTest::failedAcceptIsToldOnItsCard() {
     scrollTo("positionViewAtBeginning");
     QQuickItem *aimed = card(key(aimedId));
     QVERIFY(aimed);
-    const auto named = [aimed](const char *name) {
-        return findItem(aimed, [name](QQuickItem *candidate) { return candidate->objectName() == name; });
-    };
-    QQuickItem *button = named("actionButton");
-    QQuickItem *label = named("actionLabel");
+    QQuickItem *button = named(aimed, "actionButton");
+    QQuickItem *label = named(aimed, "actionLabel");
     QVERIFY(button && label);
     const QString refused = QStringLiteral("Accept failed: the server refused (401). Try again");
 
@@ -400,11 +400,8 @@ void OrdersListTest::clickJustAfterAChangeOnlyFlashes() {
     scrollTo("positionViewAtBeginning");
     QQuickItem *aimed = card(key(aimedId));
     QVERIFY(aimed);
-    const auto named = [aimed](const char *name) {
-        return findItem(aimed, [name](QQuickItem *candidate) { return candidate->objectName() == name; });
-    };
-    QQuickItem *button = named("actionButton");
-    QQuickItem *flash = named("clickGuardFlash");
+    QQuickItem *button = named(aimed, "actionButton");
+    QQuickItem *flash = named(aimed, "clickGuardFlash");
     QVERIFY(button && flash);
     const QPoint at = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
     QTest::mouseMove(m_window, at);
