@@ -24,7 +24,7 @@
 #include "reporting/log_service.h"
 #include "station.h"
 #include "storage/startup_cleanup.h"
-#include "system/termination_signal.h"
+#include "system/orderly_quit.h"
 
 Q_IMPORT_QML_PLUGIN(TarvoPlugin)
 
@@ -112,8 +112,12 @@ int main(int argc, char *argv[]) {
         toolkitHandler = qInstallMessageHandler(reportFatalStart);
         QGuiApplication app(argc, argv);
         qInstallMessageHandler(toolkitHandler);
-        tarvo::TerminationSignal::quitOnIt();
         tarvo::Station station;
+        // Closing the window ends the station as a termination signal does: once the receipt it
+        // is printing went out.
+        tarvo::OrderlyQuit::onTerminationSignal([&station] { return station.finishForQuit(); });
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        QObject::connect(&app, &QGuiApplication::lastWindowClosed, &tarvo::OrderlyQuit::request);
         enablePlatformOverrideForDesktop();
         QCoreApplication::setApplicationName(QStringLiteral("Tarvo"));
         station.setAutoLaunch(

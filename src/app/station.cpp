@@ -125,6 +125,11 @@ OrderController *Station::orderController() {
     return m_orderController;
 }
 
+QCoro::Task<> Station::finishForQuit() {
+    if (m_printing)
+        co_await m_printing->finishForQuit();
+}
+
 PrinterService &Station::printing() {
     if (!m_printing) {
         m_printer = PrintBackendFactory::create(StationConfig::current());

@@ -70,6 +70,9 @@ public:
     /// How the start gate renews tokens; by default it logs each registered server in again, storing
     /// each token as it arrives.
     void setTokenRenewal(HomeController::TokenRenewal renewal);
+    /// Prints nothing more and completes once the receipt printing now (if any) went out and was
+    /// recorded: what the station awaits before it quits.
+    [[nodiscard]] QCoro::Task<> finishForQuit();
 
 private:
     void followSettings();

@@ -55,7 +55,7 @@ QCoro::Task<bool> JournalingPrintBackend::nextCopy() {
     if (m_copy <= m_skipped)
         co_return false;
     if (m_copy > m_skipped + 1 && m_beforeNextCopy)
-        co_await m_beforeNextCopy();
+        co_await m_beforeNextCopy(m_copy - 1); // the copies before this one all went out whole
     co_return true;
 }
 

@@ -38,8 +38,9 @@ public:
     [[nodiscard]] const std::optional<QString> &uncertainty() const { return m_uncertainty; }
     /// Names, on every copy's line, the shop station whose stale claim this print took over.
     void setTakenOverFrom(QString station) { m_takenOverFrom = std::move(station); }
-    /// Awaited before each copy after the first (the shop register renews its claim there).
-    void setBeforeNextCopy(std::function<QCoro::Task<>()> before) { m_beforeNextCopy = std::move(before); }
+    /// Awaited before each copy after the first with the copies out whole so far (the shop register
+    /// renews its claim there and notes them).
+    void setBeforeNextCopy(std::function<QCoro::Task<>(int)> before) { m_beforeNextCopy = std::move(before); }
 
 private:
     /// Awaits one copy's `printing` and records how it went; a failure goes on to the caller.
@@ -58,7 +59,7 @@ private:
     std::optional<QString> m_uncertainty;
     bool m_journalFailed = false;
     QString m_takenOverFrom;
-    std::function<QCoro::Task<>()> m_beforeNextCopy;
+    std::function<QCoro::Task<>(int)> m_beforeNextCopy;
 };
 
 } // namespace tarvo

@@ -115,6 +115,14 @@ void PrinterService::tellPrinted(const Shared &shared, const OrderModel &order, 
     }
 }
 
+QCoro::Task<> PrinterService::finishForQuit() {
+    const std::shared_ptr<Shared> shared = m_shared;
+    shared->quitting = true;
+    // The gate lets callers in in turn: ours comes once every print queued before has ended.
+    co_await shared->gate.enter();
+    shared->gate.leave();
+}
+
 QCoro::Task<PrinterInfo> PrinterService::defaultPrinter() const {
     return DefaultPrinter::of(m_shared->backend);
 }
@@ -127,6 +135,8 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
     // orders: that is what keeps overlapping runs from printing an order twice.
     co_await shared->gate.enter();
     const auto leave = qScopeGuard([&shared] { shared->gate.leave(); });
+    if (shared->quitting)
+        co_return false;
     if (shared->printed.contains(key)) {
         PrintFailure::printedAnyway(order);
         co_return false;
@@ -156,7 +166,8 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
         // Copies that went out at a station whose printer failed after them are not printed again.
         journaling->skipCopies(std::min(std::max(copiesOutHere, claim.copiesOut), copies - 1));
         if (shop == ShopRegister::Outcome::Won)
-            journaling->setBeforeNextCopy([register_ = shared->shop, key] { return register_->renew(key); });
+            journaling->setBeforeNextCopy(
+                [register_ = shared->shop, key](int copiesOut) { return register_->renew(key, copiesOut); });
     }
     const QString label = UrlService().serverLabel(order.url.value_or(QString()));
     const OrderModel printed = order;

@@ -67,6 +67,10 @@ public:
     void addPrintedListener(PrintedListener listener) {
         m_shared->printedListeners.push_back(std::move(listener));
     }
+    /// Lets no further automatic print start, and completes once the one under way (if any) went out
+    /// and was recorded: a station that quits mid-receipt would print that order again at its next
+    /// start. An order not started yet prints at that start.
+    [[nodiscard]] QCoro::Task<> finishForQuit();
     /// The printer that receipts go to now, looked up as each receipt looks it up. Throws IoError.
     [[nodiscard]] QCoro::Task<PrinterInfo> defaultPrinter() const;
 
@@ -79,6 +83,7 @@ private:
         QElapsedTimer sinceArchived;        ///< steady, so a clock set back does not stop the passes
         QElapsedTimer sincePrinterFailed;   ///< since an automatic print last failed at the printer
         std::vector<PrintedListener> printedListeners;
+        bool quitting = false;
     };
 
     [[nodiscard]] static QCoro::Task<bool> autoPrintIn(std::shared_ptr<Shared> shared, OrderModel order);

@@ -67,8 +67,9 @@ const QByteArray printedAloneStatement =
     "ON CONFLICT (server, order_id) DO UPDATE SET station = EXCLUDED.station, claimed_at = now(), "
     "sent_at = now(), copies = EXCLUDED.copies WHERE o.sent_at IS NULL";
 
-// A claim renewed before each further copy of its receipt holds for a whole lease from then on.
-const QByteArray renewStatement = "UPDATE tarvo_orders SET claimed_at = now() "
+// A claim renewed before each further copy of its receipt holds for a whole lease from then on, and
+// counts the copies already out, as a partial give-back does.
+const QByteArray renewStatement = "UPDATE tarvo_orders SET claimed_at = now(), copies = $4::integer "
                                   "WHERE server = $1 AND order_id = $2 AND station = $3 AND sent_at IS NULL";
 
 // A name is this station's when it is free, held by this station before (a restart), or not seen
@@ -366,17 +367,17 @@ QCoro::Task<> ShopRegister::giveBack(OrderKey order, int copiesOut) {
     }
 }
 
-QCoro::Task<> ShopRegister::renew(OrderKey order) {
+QCoro::Task<> ShopRegister::renew(OrderKey order, int copiesOut) {
     co_await m_gate.enter();
     const auto leave = qScopeGuard([this] { m_gate.leave(); });
     if (!co_await connected())
         co_return; // the station prints alone meanwhile
     try {
-        co_await m_connection.exec(renewStatement,
-                                   PgConnection::parameters(serverOf(order),
-                                                            order.orderId.value_or(QString()).toUtf8(),
-                                                            m_settings.station.toUtf8()),
-                                   m_settings.deadline);
+        co_await m_connection.exec(
+            renewStatement,
+            PgConnection::parameters(serverOf(order), order.orderId.value_or(QString()).toUtf8(),
+                                     m_settings.station.toUtf8(), QByteArray::number(copiesOut)),
+            m_settings.deadline);
     } catch (const TarvoError &error) {
         wentDown(error.text());
     }

@@ -91,10 +91,12 @@ public:
     /// The receipt of a won claim could not be printed, or only its first `copiesOut` copies:
     /// another station may print it, and then prints only the copies still missing.
     [[nodiscard]] QCoro::Task<> giveBack(OrderKey order, int copiesOut = 0);
-    /// The claim holds for a whole lease again from now: asked before each further copy of a receipt,
-    /// so that a long job is not taken over while it prints. A claim that cannot be renewed is left
-    /// as it is.
-    [[nodiscard]] QCoro::Task<> renew(OrderKey order);
+    /// The claim holds for a whole lease again from now, and its first `copiesOut` copies went out
+    /// whole: asked before each further copy of a receipt, so that a long job is not taken over while
+    /// it prints, and a station that takes over a claim left behind (its station died, or could not
+    /// give it back) prints only the copies still missing. A claim that cannot be renewed is left as
+    /// it is.
+    [[nodiscard]] QCoro::Task<> renew(OrderKey order, int copiesOut);
     /// Frees the station's name in the shop, so that it is not held for a lease by a station that
     /// closed. Gives up after the deadline.
     [[nodiscard]] QCoro::Task<> freeName();

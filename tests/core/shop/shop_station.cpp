@@ -23,7 +23,7 @@
 #include "printing/folder_print_backend.h"
 #include "printing/printer_service.h"
 #include "reporting/failure_reporter.h"
-#include "system/termination_signal.h"
+#include "system/orderly_quit.h"
 
 using namespace tarvo;
 
@@ -85,7 +85,7 @@ int main(int argc, char *argv[]) {
     std::shared_ptr<PrintBackend> backend = std::make_shared<FolderPrintBackend>(QString::fromUtf8(argv[2]));
     if (const QString gate = qEnvironmentVariable("TARVO_PRINT_GATE"); !gate.isEmpty())
         backend = std::make_shared<GatedPrintBackend>(backend, gate);
-    const PrinterService printer(backend);
+    PrinterService printer(backend);
 
     QObject::connect(&FailureReporter::instance(), &FailureReporter::failureStarted,
                      [](const QString &key, const QString &) {
@@ -101,7 +101,7 @@ int main(int argc, char *argv[]) {
     QObject::connect(&poller, &ServerPoller::answerApplied,
                      [printer](int, const QList<OrderModel> &orders) { printProcessing(printer, orders); });
     poller.start();
-    TerminationSignal::quitOnIt();
+    OrderlyQuit::onTerminationSignal([printer]() mutable { return printer.finishForQuit(); });
     std::printf("started\n");
     std::fflush(stdout);
     return QCoreApplication::exec();

@@ -107,9 +107,9 @@ public:
 
     QCoro::Task<QList<PrinterInfo>> listPrinters() override { return m_inner.listPrinters(); }
     QCoro::Task<> printPdf(QString printerId, QByteArray pdf, QString jobName, QSizeF pageSize) override {
-        ++started;
+        const int job = ++started;
         co_await QCoro::sleepFor(perJob);
-        while (!released && !failing) {
+        while (job > passing && !released && !failing) {
             // Not an await on QTimer::timeout: its private-signal argument trips the
             // undefined-behaviour checker inside Qt's signal call.
             co_await QCoro::sleepFor(std::chrono::milliseconds(20));
@@ -120,6 +120,7 @@ public:
     }
 
     int started = 0;
+    int passing = 0; ///< the first jobs, printed without waiting for release()
     std::chrono::milliseconds perJob{0};
     bool released = false;
     bool failing = false;
@@ -316,6 +317,30 @@ private slots:
         std::ignore = runTask(kitchen.printer->printOrders(orders));
         QCOMPARE(kitchen.receipts(), 0);
         QCOMPARE(counter.receipts(), 3);
+    }
+
+    // A station that stopped after copy 1 of 2 (its printer hung, or the station froze): the station
+    // that takes its claim over once the lease ran out prints only copy 2.
+    void claimLeftMidReceiptIsFinishedElsewhere() {
+        PrinterSetting setting;
+        setting.copies = 2;
+        writeSettings(setting);
+        const auto lease = 1500ms;
+        TestStation counter(QStringLiteral("Counter"), fixtureDatabase(), lease);
+        TestStation kitchen(QStringLiteral("Kitchen"), fixtureDatabase(), lease);
+        counter.backend->released = false;
+        counter.backend->passing = 1;
+        const QList<OrderModel> orders = ordersOf(QStringLiteral("https://orders.example"), 1);
+        QCoro::Task<bool> counterRun = counter.printer->printOrders(orders);
+        QTRY_COMPARE(counter.backend->started, 2);
+        QCOMPARE(counter.receipts(), 1);
+        QTest::qWait(int((lease + 500ms).count()));
+        std::ignore = runTask(kitchen.printer->printOrders(orders));
+        QCOMPARE(kitchen.receipts(), 1);
+        counter.backend->failing = true;
+        QVERIFY_THROWS_EXCEPTION(std::exception, runTask(std::move(counterRun)));
+        std::ignore = runTask(kitchen.printer->printOrders(orders));
+        QCOMPARE(counter.receipts() + kitchen.receipts(), 2);
     }
 
     // A receipt printer out of paper takes no job: the claim goes back at once and the other station

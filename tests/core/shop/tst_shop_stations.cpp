@@ -77,10 +77,15 @@ public:
     }
     /// SIGTERM, as a logout or a service manager stops it; true when it ended by itself.
     bool terminate() {
-        m_process.terminate();
-        return m_process.waitForFinished(10000) && m_process.exitStatus() == QProcess::NormalExit &&
+        askToStop();
+        return endsCleanlyWithin(10000);
+    }
+    void askToStop() { m_process.terminate(); }
+    [[nodiscard]] bool endsCleanlyWithin(int ms) {
+        return m_process.waitForFinished(ms) && m_process.exitStatus() == QProcess::NormalExit &&
                m_process.exitCode() == 0;
     }
+    [[nodiscard]] bool running() const { return m_process.state() != QProcess::NotRunning; }
     [[nodiscard]] QString dataFolder() const { return m_home + QStringLiteral("/data"); }
     [[nodiscard]] QString receiptFolder() const { return m_home + QStringLiteral("/receipts"); }
     [[nodiscard]] int outputLines(const QByteArray &line) const { return int(m_output.count(line + '\n')); }
@@ -271,6 +276,38 @@ private slots:
         QCOMPARE(kitchen->outputLines("failing shop-register"), 0);
         const QStringList printed = counter.printedOrders() + kitchen->printedOrders();
         QVERIFY2(duplicates(printed).isEmpty(), qPrintable(duplicates(printed).join(',')));
+    }
+
+    // A station closed while a receipt is on its way to the printer: it ends only once that receipt
+    // went out and was recorded, starts no other, and started again it prints that order never again.
+    void closedMidReceiptFinishesItFirst() {
+        const QString database = freshDatabase(QStringLiteral("closed_mid_receipt"));
+        SimulatorProcess simulator(TARVO_ORDER_SERVER_SIM,
+                                   {"--initial-orders", "4", "--seed", "5", "--interval", "2"});
+        const QString gate = m_home.filePath(QStringLiteral("printer-takes-it"));
+        auto counter = std::make_unique<StationProcess>(home(), QStringLiteral("Counter"), database,
+                                                        simulator.baseUrl(), gate);
+        QTRY_VERIFY_WITH_TIMEOUT(counter->outputLines("printing") == 1, 15000);
+        counter->askToStop();
+        QTest::qWait(2 * pollMs);
+        QVERIFY2(counter->running(), "the station quit with its receipt half way to the printer");
+        QFile taken(gate);
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+        QVERIFY(counter->endsCleanlyWithin(10000));
+        QCOMPARE(counter->outputLines("printing"), 1);
+        const QStringList beforeRestart = counter->printedOrders();
+        QCOMPARE(beforeRestart.size(), 1);
+        QCOMPARE(counter->receipts(), 1);
+
+        counter = std::make_unique<StationProcess>(home(), QStringLiteral("Counter"), database,
+                                                   simulator.baseUrl());
+        QTRY_VERIFY_WITH_TIMEOUT(counter->printedOrders().size() > 1, 15000);
+        QTest::qWait(2 * pollMs + 500);
+        counter->stop();
+        const QStringList printed = counter->printedOrders();
+        QVERIFY2(duplicates(printed).isEmpty(), qPrintable(printed.join(',')));
+        QCOMPARE(counter->receipts(), printed.size());
     }
 
     // Both stations' printers fail (their receipt folders gone) and one comes back: that station

@@ -91,8 +91,9 @@ void CounterStation::stop(bool kill) {
     if (kill) {
         m_process.kill();
     } else {
+        // As long as a service manager waits: the station finishes the receipt it is printing.
         m_process.terminate();
-        if (!finishedWithin(m_process, 10000))
+        if (!finishedWithin(m_process, 30000))
             m_process.kill();
     }
     finishedWithin(m_process, 5000);
