@@ -1,26 +1,28 @@
 // Budget: laying out, painting and encoding a 40-item receipt for an ESC/POS printer costs at most
-// 2x laying out and writing the PDF of the same order, measured in the same run. Run with
-// QT_QPA_PLATFORM=offscreen where there is no display. Also tells the bytes one copy sends.
+// 2x laying out and writing the PDF of the same order. Both sides run in turn in one process
+// (AlternatedPair). Run with QT_QPA_PLATFORM=offscreen where there is no display. Also tells the
+// bytes one copy sends and the most memory a copy's painting took.
+// Run: build/bench/escpos/bench_escpos [rounds]
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
-#include <QStringList>
 
 #include "escpos/escpos_print_backend.h"
 #include "receipt/pdf_generator.h"
 #include "receipt/receipt_layout.h"
 
+#include "alternated_pair.h"
 #include "forty_item_order.h"
 
 namespace {
 
 using namespace tarvo;
-
-using bench::fortyItemOrder;
-using bench::itemCount;
 
 PrinterSetting benchSetting() {
     PrinterSetting setting;
@@ -40,34 +42,44 @@ QByteArray escPosReceipt(const OrderModel &order, const PrinterSetting &setting)
         ReceiptLayout(setting, *format).layOut(order, QStringLiteral("orders.example")));
 }
 
-void pdfReceiptOf40Items(benchmark::State &state) {
-    const OrderModel order = fortyItemOrder(false);
-    const PrinterSetting setting = benchSetting();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(receiptPdf(order, setting, QStringLiteral("orders.example")));
+long residentPeakKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return -1;
 }
 
-void escPosReceiptOf40Items(benchmark::State &state) {
-    const OrderModel order = fortyItemOrder(false);
-    const PrinterSetting setting = benchSetting();
-    qint64 bytes = 0;
-    for (auto _ : state) {
-        const QByteArray receipt = escPosReceipt(order, setting);
-        bytes = receipt.size();
-        benchmark::DoNotOptimize(receipt);
-    }
-    state.counters["bytes"] = static_cast<double>(bytes);
+// How far one copy raises the process's resident peak, from a peak reset to what is resident now.
+long peakRiseKb(const OrderModel &order, const PrinterSetting &setting) {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = residentPeakKb();
+    benchmark::DoNotOptimize(escPosReceipt(order, setting));
+    return residentPeakKb() - before;
 }
 
 } // namespace
 
-BENCHMARK(pdfReceiptOf40Items);
-BENCHMARK(escPosReceiptOf40Items);
-
 int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
+    const OrderModel order = bench::fortyItemOrder(false);
+    const PrinterSetting setting = benchSetting();
+    const qsizetype bytes = escPosReceipt(order, setting).size();
+    const long rise = peakRiseKb(order, setting);
+    std::printf("one copy sends %lld bytes; its painting raises the resident peak by %ld kB\n",
+                static_cast<long long>(bytes), rise);
+    bench::AlternatedPair pair({"PDF of the same order",
+                                [&] {
+                                    benchmark::DoNotOptimize(
+                                        receiptPdf(order, setting, QStringLiteral("orders.example")));
+                                }},
+                               {"ESC/POS: laid out at 576 dots, painted, encoded",
+                                [&] {
+                                    benchmark::DoNotOptimize(escPosReceipt(order, setting));
+                                }},
+                               rounds);
+    pair.report("ESC/POS receipt of 40 items against its PDF");
     return 0;
 }

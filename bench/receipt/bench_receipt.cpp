@@ -1,60 +1,113 @@
-// Budget: a receipt costs at most 2x the floor, libharu writing 40 plain lines on one page with the
-// same font and compression, measured in the same run.
+// Budget: a receipt of 40 items, order to PDF bytes, costs at most 1.5x its floor: libharu writing
+// the same lines and rules on the same pages, with the same fonts and compression, laid out once
+// beforehand. Both sides run in turn in one process (AlternatedPair).
+// Run: build/bench/receipt/bench_receipt [rounds]
 
+#include <cstdlib>
 #include <memory>
 
 #include <benchmark/benchmark.h>
 #include <hpdf.h>
 
-#include <QStringList>
-
 #include "receipt/pdf_generator.h"
+#include "receipt/receipt_layout.h"
 
+#include "alternated_pair.h"
 #include "forty_item_order.h"
 
 namespace {
 
 using namespace tarvo;
 
-using bench::fortyItemOrder;
-using bench::itemCount;
-
-void receiptOf40Items(benchmark::State &state) {
-    const OrderModel order = fortyItemOrder();
-    PrinterSetting setting;
-    setting.showUnderLine = true;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(receiptPdf(order, setting, QStringLiteral("orders.example")));
-}
-
 struct DocDeleter {
     void operator()(HPDF_Doc doc) const { HPDF_Free(doc); }
 };
 
-void libharu40PlainLines(benchmark::State &state) {
-    for (auto _ : state) {
-        const std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocDeleter> doc(HPDF_New(nullptr, nullptr));
-        HPDF_SetCompressionMode(doc.get(), HPDF_COMP_ALL);
-        const HPDF_Page page = HPDF_AddPage(doc.get());
-        HPDF_Page_SetWidth(page, 210);
-        HPDF_Page_SetHeight(page, 841.89);
-        HPDF_Page_BeginText(page);
-        HPDF_Page_SetFontAndSize(page, HPDF_GetFont(doc.get(), "Helvetica", "WinAnsiEncoding"), 10);
-        for (int line = 0; line < itemCount; ++line)
-            HPDF_Page_TextOut(page, 8, 800 - line * 12,
-                              "2 x Chicken Burger No. 12        \xa3"
-                              "4.50");
-        HPDF_Page_EndText(page);
-        HPDF_SaveToStream(doc.get());
-        QByteArray bytes(static_cast<qsizetype>(HPDF_GetStreamSize(doc.get())), Qt::Uninitialized);
-        auto size = static_cast<HPDF_UINT32>(bytes.size());
-        HPDF_ReadFromStream(doc.get(), reinterpret_cast<HPDF_BYTE *>(bytes.data()), &size);
-        benchmark::DoNotOptimize(bytes);
+PrinterSetting benchSetting() {
+    PrinterSetting setting;
+    setting.showUnderLine = true;
+    return setting;
+}
+
+// The white box with rounded corners the receipt's content stands in.
+void contentBox(HPDF_Page page, const RoundedBox &box, double height) {
+    constexpr double k = 0.5522847498;
+    const double r = box.radius;
+    const double left = box.x;
+    const double right = box.x + box.width;
+    const double top = height - box.top;
+    const double bottom = height - box.top - box.height;
+    HPDF_Page_SetRGBFill(page, 1, 1, 1);
+    HPDF_Page_MoveTo(page, left + r, bottom);
+    HPDF_Page_LineTo(page, right - r, bottom);
+    HPDF_Page_CurveTo(page, right - r + k * r, bottom, right, bottom + r - k * r, right, bottom + r);
+    HPDF_Page_LineTo(page, right, top - r);
+    HPDF_Page_CurveTo(page, right, top - r + k * r, right - r + k * r, top, right - r, top);
+    HPDF_Page_LineTo(page, left + r, top);
+    HPDF_Page_CurveTo(page, left + r - k * r, top, left, top - r + k * r, left, top - r);
+    HPDF_Page_LineTo(page, left, bottom + r);
+    HPDF_Page_CurveTo(page, left, bottom + r - k * r, left + r - k * r, bottom, left + r, bottom);
+    HPDF_Page_Fill(page);
+}
+
+/// What the receipt draws, with nothing of the receipt's own code between it and libharu.
+QByteArray libharuWriting(const ReceiptDocument &document) {
+    const std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocDeleter> doc(HPDF_New(nullptr, nullptr));
+    HPDF_SetCompressionMode(doc.get(), HPDF_COMP_ALL);
+    const HPDF_Font regular = HPDF_GetFont(doc.get(), "Helvetica", "WinAnsiEncoding");
+    const HPDF_Font bold = HPDF_GetFont(doc.get(), "Helvetica-Bold", "WinAnsiEncoding");
+    for (const ReceiptPage &page : document.pages) {
+        const HPDF_Page pdfPage = HPDF_AddPage(doc.get());
+        const double h = page.format.height;
+        HPDF_Page_SetWidth(pdfPage, page.format.width);
+        HPDF_Page_SetHeight(pdfPage, h);
+        contentBox(pdfPage, page.contentBox, h);
+        HPDF_Page_SetRGBFill(pdfPage, 0, 0, 0);
+        for (const Rule &rule : page.content.rules)
+            HPDF_Page_Rectangle(pdfPage, rule.x, h - rule.top - rule.height, rule.width, rule.height);
+        if (!page.content.rules.isEmpty())
+            HPDF_Page_Fill(pdfPage);
+        HPDF_Page_BeginText(pdfPage);
+        for (const TextRun &run : page.content.runs) {
+            HPDF_Page_SetFontAndSize(pdfPage, run.style.face == TextStyle::Face::Bold ? bold : regular,
+                                     run.style.size);
+            HPDF_Page_TextOut(pdfPage, run.x, h - run.baseline, run.bytes.constData());
+        }
+        HPDF_Page_EndText(pdfPage);
     }
+    HPDF_SaveToStream(doc.get());
+    QByteArray bytes(static_cast<qsizetype>(HPDF_GetStreamSize(doc.get())), Qt::Uninitialized);
+    auto size = static_cast<HPDF_UINT32>(bytes.size());
+    HPDF_ReadFromStream(doc.get(), reinterpret_cast<HPDF_BYTE *>(bytes.data()), &size);
+    return bytes;
 }
 
 } // namespace
 
-BENCHMARK(libharu40PlainLines);
-BENCHMARK(receiptOf40Items);
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
+    const OrderModel order = bench::fortyItemOrder();
+    const PrinterSetting setting = benchSetting();
+    const ReceiptDocument document = ReceiptLayout(setting).layOut(order, QStringLiteral("orders.example"));
+    qsizetype runs = 0;
+    qsizetype rules = 0;
+    for (const ReceiptPage &page : document.pages) {
+        runs += page.content.runs.size();
+        rules += page.content.rules.size();
+    }
+    std::printf("receipt of %d items: %lld pages, %lld lines of text, %lld rules\n", bench::itemCount,
+                static_cast<long long>(document.pages.size()), static_cast<long long>(runs),
+                static_cast<long long>(rules));
+    bench::AlternatedPair pair({"libharu writing the same lines and rules",
+                                [&] {
+                                    benchmark::DoNotOptimize(libharuWriting(document));
+                                }},
+                               {"order to PDF bytes",
+                                [&] {
+                                    benchmark::DoNotOptimize(
+                                        receiptPdf(order, setting, QStringLiteral("orders.example")));
+                                }},
+                               rounds);
+    pair.report("One receipt of 40 items, order to PDF bytes");
+    return 0;
+}

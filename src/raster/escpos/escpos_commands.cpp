@@ -43,10 +43,15 @@ QByteArray EscPosCommands::initialize() {
 }
 
 QByteArray EscPosCommands::raster(const QImage &picture) {
+    QByteArray bytes;
+    bytes.reserve(rasterSize(picture.width(), picture.height()));
+    appendRaster(bytes, picture);
+    return bytes;
+}
+
+void EscPosCommands::appendRaster(QByteArray &bytes, const QImage &picture) {
     Q_ASSERT(picture.format() == QImage::Format_Mono);
     const int rowBytes = (picture.width() + 7) / 8;
-    QByteArray bytes;
-    bytes.reserve(picture.height() * rowBytes + (picture.height() / bandRows + 1) * 8);
     for (int top = 0; top < picture.height(); top += bandRows) {
         const int rows = std::min(bandRows, picture.height() - top);
         bytes.append(gs).append('v').append('0').append('\0');
@@ -55,7 +60,11 @@ QByteArray EscPosCommands::raster(const QImage &picture) {
         for (int y = top; y < top + rows; ++y)
             bytes.append(reinterpret_cast<const char *>(picture.constScanLine(y)), rowBytes);
     }
-    return bytes;
+}
+
+qsizetype EscPosCommands::rasterSize(int width, int height) {
+    const qsizetype bands = (height + bandRows - 1) / bandRows;
+    return qsizetype(height) * ((width + 7) / 8) + bands * rasterHeader;
 }
 
 QByteArray EscPosCommands::feedAndCut() {

@@ -21,6 +21,10 @@ public:
     [[nodiscard]] static QByteArray initialize();
     /// `picture` (QImage::Format_Mono, colour 1 black) as GS v 0 commands of at most bandRows rows.
     [[nodiscard]] static QByteArray raster(const QImage &picture);
+    /// Appends raster(picture) to `bytes`.
+    static void appendRaster(QByteArray &bytes, const QImage &picture);
+    /// The bytes raster() makes of a picture `width` dots wide and `height` rows high.
+    [[nodiscard]] static qsizetype rasterSize(int width, int height);
     /// GS V 66 n: feed to the cutter and `cutFeed` more, then a partial cut.
     [[nodiscard]] static QByteArray feedAndCut();
     /// DLE EOT n, which the printer answers with one byte even while it is stopped.

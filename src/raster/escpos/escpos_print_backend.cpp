@@ -61,7 +61,19 @@ QImage EscPosPrintBackend::picture(const ReceiptDocument &receipt) {
 }
 
 QByteArray EscPosPrintBackend::receiptBytes(const ReceiptDocument &receipt) {
-    return EscPosCommands::receipt(picture(receipt));
+    // Painted a band of the printer's commands at a time, each band's dots put straight after the
+    // last: the receipt is never held as a whole picture.
+    const int width = ReceiptRaster::widthDotsOf(receipt.pages.front().format);
+    const QByteArray start = EscPosCommands::initialize();
+    const QByteArray end = EscPosCommands::feedAndCut();
+    QByteArray bytes;
+    bytes.reserve(start.size() + EscPosCommands::rasterSize(width, ReceiptRaster::heightOf(receipt)) +
+                  end.size());
+    bytes += start;
+    m_raster->paintBands(receipt, width, EscPosCommands::bandRows,
+                         [&bytes](const QImage &band) { EscPosCommands::appendRaster(bytes, band); });
+    bytes += end;
+    return bytes;
 }
 
 void EscPosPrintBackend::LinkDeleter::operator()(EscPosLink *link) const {
@@ -87,9 +99,8 @@ std::chrono::milliseconds EscPosPrintBackend::jobTime(int rows) const {
 
 QCoro::Task<> EscPosPrintBackend::printLayout(QString, std::shared_ptr<const ReceiptDocument> receipt,
                                               QString) {
-    const QImage image = picture(*receipt);
-    const QByteArray job = EscPosCommands::receipt(image);
-    const QDeadlineTimer deadline(jobTime(image.height()));
+    const QByteArray job = receiptBytes(*receipt);
+    const QDeadlineTimer deadline(jobTime(ReceiptRaster::heightOf(*receipt)));
     const LinkPointer link = makeLink();
     co_await link->open(deadline);
     co_await checkStatus(*link, deadline);

@@ -18,6 +18,16 @@ QRawFont helvetica(QFont::Weight weight) {
     return QRawFont::fromFont(font);
 }
 
+// Whether ink from top to bottom (points) may show in `span`. A pixel of antialiasing either side.
+bool touches(const ReceiptPainter::Span &span, double top, double bottom) {
+    constexpr double edge = 1.0;
+    return bottom + edge >= span.top && top - edge <= span.bottom;
+}
+
+// Room kept above and below a run's baseline for its glyphs, in font sizes: more than any face's
+// accents, descenders or Arabic marks reach.
+constexpr double glyphReach = 2.0;
+
 } // namespace
 
 ReceiptPainter::ReceiptPainter(std::shared_ptr<FontFallback> fallback)
@@ -35,6 +45,10 @@ void ReceiptPainter::paint(QPainter &painter, const ReceiptPage &page, double pi
 }
 
 void ReceiptPainter::paintInk(QPainter &painter, const ReceiptPage &page, double pixelsPerPoint) {
+    paintInk(painter, page, pixelsPerPoint, Span{});
+}
+
+void ReceiptPainter::paintInk(QPainter &painter, const ReceiptPage &page, double pixelsPerPoint, Span span) {
     const double s = pixelsPerPoint;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -43,11 +57,16 @@ void ReceiptPainter::paintInk(QPainter &painter, const ReceiptPage &page, double
     // would cost a pass over every pixel.
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
-    for (const Rule &rule : page.content.rules)
+    for (const Rule &rule : page.content.rules) {
+        if (!touches(span, rule.top, rule.top + rule.height))
+            continue;
         painter.drawRect(QRectF(rule.x * s, rule.top * s, rule.width * s, rule.height * s));
+    }
 
     painter.setBrush(Qt::NoBrush);
     for (const PlaceholderBox &b : page.content.boxes) {
+        if (!touches(span, b.top - b.lineWidth, b.top + b.height + b.lineWidth))
+            continue;
         painter.setPen(QPen(Qt::black, b.lineWidth * s, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         const QRectF r(b.x * s, b.top * s, b.width * s, b.height * s);
         painter.drawRect(r);
@@ -55,16 +74,19 @@ void ReceiptPainter::paintInk(QPainter &painter, const ReceiptPage &page, double
         painter.drawLine(r.topLeft(), r.bottomRight());
     }
 
-    paintRuns(painter, page.content.runs, s);
+    paintRuns(painter, page.content.runs, s, span);
     painter.restore();
 }
 
-void ReceiptPainter::paintRuns(QPainter &painter, const QList<TextRun> &runs, double scale) {
+void ReceiptPainter::paintRuns(QPainter &painter, const QList<TextRun> &runs, double scale, Span span) {
     const HelveticaMetrics &metrics = HelveticaMetrics::instance();
     painter.setPen(Qt::black);
     QGlyphRun glyphs;
     QList<QPointF> positions;
     for (const TextRun &run : runs) {
+        const double reach = glyphReach * run.style.size;
+        if (!touches(span, run.baseline - reach, run.baseline + reach))
+            continue;
         if (!run.fallback.isEmpty()) {
             m_fallback->paint(painter, run.fallback, run.style, run.x, run.baseline, scale);
             continue;

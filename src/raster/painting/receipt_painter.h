@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <utility>
@@ -28,8 +29,17 @@ public:
     /// Paints what leaves ink, for a surface that is white paper already.
     void paintInk(QPainter &painter, const ReceiptPage &page, double pixelsPerPoint);
 
+    /// The heights of a page (points from its top) that a painted band shows.
+    struct Span {
+        double top = -std::numeric_limits<double>::infinity();
+        double bottom = std::numeric_limits<double>::infinity();
+    };
+    /// Paints what leaves ink within `span` of the page, and perhaps a little more: what lies wholly
+    /// outside it is skipped.
+    void paintInk(QPainter &painter, const ReceiptPage &page, double pixelsPerPoint, Span span);
+
 private:
-    void paintRuns(QPainter &painter, const QList<TextRun> &runs, double scale);
+    void paintRuns(QPainter &painter, const QList<TextRun> &runs, double scale, Span span);
     [[nodiscard]] QRawFont &fontFor(const TextStyle &style, double scale);
 
     std::shared_ptr<FontFallback> m_fallback;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numeric>
-#include <vector>
 
 #include <QPainter>
 
@@ -20,9 +20,6 @@ namespace {
 constexpr double pointsPerInch = 72.0;
 constexpr int halfBlack = 128;
 
-// A pixel is black where its green is below half: where the highest bit of its green is clear.
-constexpr QRgb greenHighBit = 0x8000;
-
 // The byte of dots for eight pixels from the mask of those that are white, pixel i in bit i: the
 // leftmost pixel goes to the highest bit, and a dot is printed where the pixel is not white.
 constexpr std::array<uchar, 256> dotsByWhiteMask = [] {
@@ -37,6 +34,9 @@ constexpr std::array<uchar, 256> dotsByWhiteMask = [] {
     }
     return table;
 }();
+
+// A pixel is black where its green is below half: where the highest bit of its green is clear.
+constexpr QRgb greenHighBit = 0x8000;
 
 // Which of eight pixels are white, pixel i in bit i.
 unsigned whiteMaskOf(const QRgb *p) {
@@ -54,27 +54,32 @@ unsigned whiteMaskOf(const QRgb *p) {
 #endif
 }
 
-// The last few pixels of a row that is not a whole number of bytes wide.
-uchar byteOf(const QRgb *pixels, int count) {
-    unsigned byte = 0;
-    for (int bit = 0; bit < count; ++bit)
-        byte |= static_cast<unsigned>(qGreen(pixels[bit]) < halfBlack) << (7 - bit);
-    return static_cast<uchar>(byte);
+// The dots of a row of pixels, eight to a byte, the leftmost in its highest bit.
+void dotsOfRow(const QRgb *pixels, int width, uchar *out) {
+    int x = 0;
+    for (; x + 8 <= width; x += 8)
+        out[x / 8] = dotsByWhiteMask[whiteMaskOf(pixels + x)];
+    if (x < width) {
+        unsigned byte = 0;
+        for (int bit = 0; x + bit < width; ++bit)
+            byte |= static_cast<unsigned>(qGreen(pixels[x + bit]) < halfBlack) << (7 - bit);
+        out[x / 8] = static_cast<uchar>(byte);
+    }
 }
 
-// Each byte of the mono picture takes eight grey pixels, the leftmost in its highest bit.
-void threshold(const QImage &grey, QImage &mono) {
-    const int width = grey.width();
-    for (int y = 0; y < grey.height(); ++y) {
-        const auto *in = reinterpret_cast<const QRgb *>(grey.constScanLine(y));
-        uchar *out = mono.scanLine(y);
-        // Whole bytes first, then the few dots left over.
-        int x0 = 0;
-        for (; x0 + 8 <= width; x0 += 8)
-            out[x0 / 8] = dotsByWhiteMask[whiteMaskOf(in + x0)];
-        if (x0 < width)
-            out[x0 / 8] = byteOf(in + x0, width - x0);
-    }
+QList<int> pageHeights(const ReceiptDocument &receipt) {
+    const double dotsPerPoint = ReceiptRaster::dotsPerInch / pointsPerInch;
+    QList<int> heights;
+    for (const ReceiptPage &page : receipt.pages)
+        heights.append(std::max(1, static_cast<int>(std::ceil(page.format.height * dotsPerPoint - 1e-6))));
+    return heights;
+}
+
+QImage monoPicture(int width, int height) {
+    QImage mono(width, height, QImage::Format_Mono);
+    mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    mono.fill(0); // the padding at the end of each row too
+    return mono;
 }
 
 } // namespace
@@ -104,29 +109,64 @@ PageFormat ReceiptRaster::rollFormat(int widthDots) {
     return {widthDots * pointsPerInch / dotsPerInch, rollLength};
 }
 
-QImage ReceiptRaster::paint(const ReceiptDocument &receipt, int widthDots) {
-    const double dotsPerPoint = dotsPerInch / pointsPerInch;
+int ReceiptRaster::heightOf(const ReceiptDocument &receipt) {
     // A page longer than the longest PDF page goes on on the next: on a roll they simply follow.
-    QList<int> heights;
-    for (const ReceiptPage &page : receipt.pages)
-        heights.append(std::max(1, static_cast<int>(std::ceil(page.format.height * dotsPerPoint - 1e-6))));
-    const int height = std::max(1, std::accumulate(heights.cbegin(), heights.cend(), 0));
-    QImage grey(widthDots, height, QImage::Format_RGB32); // the format text is drawn fastest on
-    grey.fill(Qt::white);
-    {
-        QPainter painter(&grey);
-        for (qsizetype i = 0; i < receipt.pages.size(); ++i) {
-            const ReceiptPage &page = receipt.pages.at(i);
-            // The picture is white already: filling each page again would be one more pass over
-            // every pixel of a long receipt.
-            m_painter.paintInk(painter, page, widthDots / page.format.width);
-            painter.translate(0, heights.at(i));
+    const QList<int> heights = pageHeights(receipt);
+    return std::max(1, std::accumulate(heights.cbegin(), heights.cend(), 0));
+}
+
+void ReceiptRaster::paintBands(const ReceiptDocument &receipt, int widthDots, int bandRows,
+                               const BandSink &sink) {
+    const QList<int> heights = pageHeights(receipt);
+    const int height = heightOf(receipt);
+    // Painted in colour, the format Qt's raster engine draws text on fastest (on 8-bit grey it takes
+    // a generic path at about 1.7 times the cost), but only one band of it at a time.
+    if (m_band.width() != widthDots || m_band.height() != bandRows) {
+        m_band = QImage(widthDots, bandRows, QImage::Format_RGB32);
+        m_dots = monoPicture(widthDots, bandRows);
+    }
+    QImage &colour = m_band;
+    QImage &mono = m_dots;
+    for (int top = 0; top < height; top += bandRows) {
+        const int rows = std::min(bandRows, height - top);
+        colour.fill(Qt::white);
+        {
+            QPainter painter(&colour);
+            int pageTop = 0;
+            for (qsizetype i = 0; i < receipt.pages.size(); ++i) {
+                const ReceiptPage &page = receipt.pages.at(i);
+                const double pixelsPerPoint = widthDots / page.format.width;
+                // Ink past a page's end shows on the next page's rows, as on the roll.
+                const ReceiptPainter::Span span{(top - pageTop) / pixelsPerPoint,
+                                                (top + rows - pageTop) / pixelsPerPoint};
+                painter.save();
+                painter.translate(0, pageTop - top);
+                m_painter.paintInk(painter, page, pixelsPerPoint, span);
+                painter.restore();
+                pageTop += heights.at(i);
+            }
+        }
+        for (int y = 0; y < rows; ++y)
+            dotsOfRow(reinterpret_cast<const QRgb *>(colour.constScanLine(y)), widthDots, mono.scanLine(y));
+        if (rows == mono.height()) {
+            sink(mono);
+        } else {
+            QImage last(mono.constBits(), widthDots, rows, mono.bytesPerLine(), QImage::Format_Mono);
+            last.setColorTable(mono.colorTable());
+            sink(last);
         }
     }
-    QImage mono(widthDots, height, QImage::Format_Mono);
-    mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-    mono.fill(0); // the padding at the end of each row too
-    threshold(grey, mono);
+}
+
+QImage ReceiptRaster::paint(const ReceiptDocument &receipt, int widthDots) {
+    const int bandRows = 256;
+    QImage mono = monoPicture(widthDots, heightOf(receipt));
+    int top = 0;
+    paintBands(receipt, widthDots, bandRows, [&](const QImage &band) {
+        std::memcpy(mono.scanLine(top), band.constBits(),
+                    size_t(band.bytesPerLine()) * size_t(band.height()));
+        top += band.height();
+    });
     return mono;
 }
 

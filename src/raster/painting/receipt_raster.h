@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QImage>
@@ -17,9 +18,14 @@ namespace tarvo {
 /// A laid-out receipt as a thermal printer prints it: one bit a dot, at the printer's resolution.
 ///
 /// The page is painted by ReceiptPainter (the code that paints the on-screen preview) and every dot
-/// that is at least half black prints.
+/// that is at least half black prints. It is painted a band of rows at a time, so a long receipt never
+/// stands whole in memory but as its dots.
 class ReceiptRaster {
 public:
+    /// Takes each band of dots in turn, from the top: QImage::Format_Mono, colour 1 black, as many
+    /// rows as the band has (the last may have fewer). The picture is valid during the call only.
+    using BandSink = std::function<void(const QImage &band)>;
+
     ReceiptRaster();
 
     static constexpr double dotsPerInch = 203.0;
@@ -29,6 +35,10 @@ public:
     /// The page that `widthDots` dots across fill exactly.
     [[nodiscard]] static PageFormat rollFormat(int widthDots);
 
+    /// The rows of dots `receipt` prints as: its pages one under the other.
+    [[nodiscard]] static int heightOf(const ReceiptDocument &receipt);
+    /// The receipt's picture, `widthDots` wide, handed to `sink` in bands of `bandRows` rows.
+    void paintBands(const ReceiptDocument &receipt, int widthDots, int bandRows, const BandSink &sink);
     /// The receipt as one QImage::Format_Mono picture, `widthDots` wide, its pages one under the
     /// other: colour 1 is black, bits run from the most significant, as a printer's raster data does.
     [[nodiscard]] QImage paint(const ReceiptDocument &receipt, int widthDots);
@@ -47,6 +57,10 @@ public:
 private:
     std::shared_ptr<FontFallback> m_fallback;
     ReceiptPainter m_painter;
+    /// The band being painted and its dots, kept for the next receipt: allocating them anew
+    /// for each one costs more than painting it.
+    QImage m_band;
+    QImage m_dots;
 };
 
 } // namespace tarvo
