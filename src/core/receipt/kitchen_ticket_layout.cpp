@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "receipt/helvetica_metrics.h"
 #include "receipt/receipt_layout.h"
 #include "receipt/receipt_paginator.h"
 
@@ -64,8 +65,10 @@ ReceiptBlock KitchenTicketLayout::heading(const OrderModel &order, const QString
 ReceiptBlock KitchenTicketLayout::itemLine(const OrderItem &item) {
     // The quantity stands alone at the left; the name and its options wrap right of it.
     const QString quantity = item.qty > 0 ? QStringLiteral("%1 x").arg(item.qty) : QString();
-    const ReceiptBlock lead = m_shaper.shape(quantity + QStringLiteral(" "), m_itemBold);
-    const double indent = quantity.isEmpty() ? 0.0 : lead.width;
+    const ReceiptBlock lead = m_shaper.shape(quantity, m_itemBold);
+    // A line drops its trailing blank: the blank after "2 x" is measured apart.
+    const double indent =
+        quantity.isEmpty() ? 0.0 : lead.width + HelveticaMetrics::instance().charWidth(' ', m_itemBold);
     ReceiptBlock block;
     if (!quantity.isEmpty())
         block.place(lead, 0, 0);
