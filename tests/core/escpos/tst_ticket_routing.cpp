@@ -47,6 +47,16 @@ QList<QByteArray> filesIn(const QString &folder) {
     return files;
 }
 
+// Every word of the name stands on its own in the text: a long name may wrap, and on a receipt
+// its price may stand between two of its words.
+bool printsName(const QString &text, const QString &name) {
+    const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return std::all_of(words.cbegin(), words.cend(), [&text](const QString &word) {
+        return text.contains(
+            QRegularExpression(QStringLiteral("(^| )%1( |$)").arg(QRegularExpression::escape(word))));
+    });
+}
+
 test::DotPicture dotsOf(const QImage &image) {
     test::DotPicture picture{image.width() / 8, image.height(), {}};
     for (int y = 0; y < image.height(); ++y)
@@ -165,7 +175,11 @@ private slots:
         if (!items.isEmpty())
             order.items = items;
 
-        const PrinterSetting panel;
+        // The printer panel's choices are the customer receipt's: no kitchen ticket takes them.
+        PrinterSetting panel;
+        panel.headDots = 384;
+        panel.fontSize = 16;
+        panel.copies = 3;
         for (const PrinterTicket &ticket : TicketRouting::route(order, config.printers()))
             test::runTask(printTicket(order, ticket, PrintBackendFactory::create(ticket.printer, config),
                                       panel, serverLabel));
@@ -182,13 +196,9 @@ private slots:
                 const QList<QByteArray> files = filesIn(folderOf.value(want.printer));
                 QCOMPARE(files.size(), copies);
                 for (const QByteArray &pdf : files) {
-                    // A long name may wrap on a kitchen ticket's large text.
                     const QString text = pdfText(pdf).simplified();
                     for (const OrderItem &item : orderItems)
-                        QVERIFY2(text.contains(QRegularExpression(
-                                     QStringLiteral("(^| )%1( |$)")
-                                         .arg(QRegularExpression::escape(item.name.trimmed())))) ==
-                                     want.items.contains(item.name.trimmed()),
+                        QVERIFY2(printsName(text, item.name) == want.items.contains(item.name.trimmed()),
                                  qPrintable(want.printer + QStringLiteral(", ") + item.name +
                                             QStringLiteral(":\n") + text));
                     const bool kitchen = printer->kind == PrinterDefinition::Kind::Kitchen;
