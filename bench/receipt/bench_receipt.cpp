@@ -1,5 +1,6 @@
-// Budget: a receipt costs at most 2x the floor, libharu writing 40 plain lines on one page with the
-// same font and compression, measured in the same run.
+// Budget: a receipt, and the kitchen ticket of the same order, each cost at most 2x the floor,
+// libharu writing 40 plain lines on one page with the same font and compression, measured in the
+// same run.
 
 #include <memory>
 
@@ -8,7 +9,9 @@
 
 #include <QStringList>
 
+#include "printing/ticket_routing.h"
 #include "receipt/pdf_generator.h"
+#include "receipt/ticket_printing.h"
 
 #include "forty_item_order.h"
 
@@ -25,6 +28,20 @@ void receiptOf40Items(benchmark::State &state) {
     setting.showUnderLine = true;
     for (auto _ : state)
         benchmark::DoNotOptimize(receiptPdf(order, setting, QStringLiteral("orders.example")));
+}
+
+// The kitchen's ticket of the same order: every item, larger text, no prices.
+void kitchenTicketOf40Items(benchmark::State &state) {
+    const OrderModel order = fortyItemOrder();
+    PrinterDefinition kitchen;
+    kitchen.name = QStringLiteral("Kitchen");
+    kitchen.kind = PrinterDefinition::Kind::Kitchen;
+    kitchen.pageFormat = QStringLiteral("Page size 80mm");
+    const PrinterSetting setting = kitchen.settingFrom(PrinterSetting{});
+    for (auto _ : state) {
+        const std::optional<PrinterTicket> ticket = TicketRouting::ticketFor(order, kitchen, {kitchen});
+        benchmark::DoNotOptimize(kitchenTicketPdf(order, *ticket, setting, QStringLiteral("orders.example")));
+    }
 }
 
 struct DocDeleter {
@@ -57,4 +74,5 @@ void libharu40PlainLines(benchmark::State &state) {
 
 BENCHMARK(libharu40PlainLines);
 BENCHMARK(receiptOf40Items);
+BENCHMARK(kitchenTicketOf40Items);
 BENCHMARK_MAIN();
