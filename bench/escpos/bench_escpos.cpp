@@ -1,7 +1,8 @@
 // Budget: laying out, painting and encoding a 40-item receipt for an ESC/POS printer costs at most
 // 2x laying out and writing the PDF of the same order. Both sides run in turn in one process
 // (AlternatedPair). Run with QT_QPA_PLATFORM=offscreen where there is no display. Also tells the
-// bytes one copy sends and the most memory a copy's painting took.
+// bytes one copy sends and the most memory a copy's painting took. The kitchen ticket of the same
+// order, painted at the same width, is held to the same budget.
 // Run: build/bench/escpos/bench_escpos [rounds]
 
 #include <cstdio>
@@ -14,8 +15,10 @@
 #include <QGuiApplication>
 
 #include "escpos/escpos_print_backend.h"
+#include "printing/ticket_routing.h"
 #include "receipt/pdf_generator.h"
 #include "receipt/receipt_layout.h"
+#include "receipt/ticket_printing.h"
 
 #include "alternated_pair.h"
 #include "forty_item_order.h"
@@ -40,6 +43,19 @@ QByteArray escPosReceipt(const OrderModel &order, const PrinterSetting &setting)
     const std::optional<PageFormat> format = printer().paintedPageFormat(setting);
     return printer().receiptBytes(
         ReceiptLayout(setting, *format).layOut(order, QStringLiteral("orders.example")));
+}
+
+// The kitchen's ticket of the same order at the same width: every item, larger text, no prices.
+QByteArray escPosKitchenTicket(const OrderModel &order) {
+    PrinterDefinition kitchen;
+    kitchen.name = QStringLiteral("Kitchen");
+    kitchen.kind = PrinterDefinition::Kind::Kitchen;
+    kitchen.backend = PrinterDefinition::Backend::EscPos;
+    kitchen.widthDots = EscPosPrintBackend::wideWidthDots;
+    const PrinterSetting setting = kitchen.settingFrom(PrinterSetting{});
+    const std::optional<PrinterTicket> ticket = TicketRouting::ticketFor(order, kitchen, {kitchen});
+    return printer().receiptBytes(
+        ticketDocument(order, *ticket, setting, printer(), QStringLiteral("orders.example")));
 }
 
 long residentPeakKb() {
@@ -81,5 +97,18 @@ int main(int argc, char **argv) {
                                 }},
                                rounds);
     pair.report("ESC/POS receipt of 40 items against its PDF");
+    std::printf("the kitchen ticket sends %lld bytes a copy\n",
+                static_cast<long long>(escPosKitchenTicket(order).size()));
+    bench::AlternatedPair kitchen({"PDF of the same order",
+                                   [&] {
+                                       benchmark::DoNotOptimize(
+                                           receiptPdf(order, setting, QStringLiteral("orders.example")));
+                                   }},
+                                  {"ESC/POS kitchen ticket: laid out at 576 dots, painted, encoded",
+                                   [&] {
+                                       benchmark::DoNotOptimize(escPosKitchenTicket(order));
+                                   }},
+                                  rounds);
+    kitchen.report("ESC/POS kitchen ticket of 40 items against the PDF receipt");
     return 0;
 }

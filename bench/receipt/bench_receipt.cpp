@@ -1,6 +1,7 @@
 // Budget: a receipt of 40 items, order to PDF bytes, costs at most 1.5x its floor: libharu writing
 // the same lines and rules on the same pages, with the same fonts and compression, laid out once
-// beforehand. Both sides run in turn in one process (AlternatedPair).
+// beforehand. Both sides run in turn in one process (AlternatedPair). The kitchen ticket of the same
+// order is held to the same budget against libharu writing the ticket's own lines.
 // Run: build/bench/receipt/bench_receipt [rounds]
 
 #include <cstdlib>
@@ -9,8 +10,11 @@
 #include <benchmark/benchmark.h>
 #include <hpdf.h>
 
+#include "printing/folder_print_backend.h"
+#include "printing/ticket_routing.h"
 #include "receipt/pdf_generator.h"
 #include "receipt/receipt_layout.h"
+#include "receipt/ticket_printing.h"
 
 #include "alternated_pair.h"
 #include "forty_item_order.h"
@@ -109,5 +113,26 @@ int main(int argc, char **argv) {
                                 }},
                                rounds);
     pair.report("One receipt of 40 items, order to PDF bytes");
+
+    PrinterDefinition kitchen;
+    kitchen.name = QStringLiteral("Kitchen");
+    kitchen.kind = PrinterDefinition::Kind::Kitchen;
+    kitchen.pageFormat = QStringLiteral("Page size 80mm");
+    const PrinterSetting kitchenSetting = kitchen.settingFrom(PrinterSetting{});
+    const std::optional<PrinterTicket> ticket = TicketRouting::ticketFor(order, kitchen, {kitchen});
+    const ReceiptDocument ticketLines = ticketDocument(
+        order, *ticket, kitchenSetting, FolderPrintBackend(QString()), QStringLiteral("orders.example"));
+    bench::AlternatedPair kitchenPair(
+        {"libharu writing the ticket's lines and rules",
+         [&] {
+             benchmark::DoNotOptimize(libharuWriting(ticketLines));
+         }},
+        {"kitchen ticket to PDF bytes",
+         [&] {
+             benchmark::DoNotOptimize(
+                 kitchenTicketPdf(order, *ticket, kitchenSetting, QStringLiteral("orders.example")));
+         }},
+        rounds);
+    kitchenPair.report("One kitchen ticket of 40 items, order to PDF bytes");
     return 0;
 }

@@ -131,6 +131,11 @@ QCoro::Task<> ConfigCheck::checkPrinter() {
     if (!m_config)
         co_return;
     const StationConfig &config = *m_config;
+    if (!config.namedPrinters.isEmpty()) {
+        co_await checkNamedPrinters(config);
+        co_return;
+    }
+    add(QStringLiteral("printers"), config.printers().front().shown() + QStringLiteral(" (from [printing])"));
     if (config.printBackend == StationConfig::PrintBackendKind::EscPos) {
         checkEscPosPrinter(config);
         co_return;
@@ -160,6 +165,44 @@ void ConfigCheck::checkEscPosPrinter(const StationConfig &config) {
     if (!device.isNetwork() && !QFileInfo::exists(device.path))
         m_problems.append(QStringLiteral("the printer device %1 does not exist: is the printer plugged in?")
                               .arg(device.shown()));
+}
+
+QCoro::Task<> ConfigCheck::checkNamedPrinters(StationConfig config) {
+    add(QStringLiteral("printers"), QString::number(config.namedPrinters.size()));
+    for (const PrinterDefinition &printer : config.namedPrinters)
+        m_report.append(QStringLiteral("  ") + printer.shown());
+    const bool receipt =
+        std::any_of(config.namedPrinters.cbegin(), config.namedPrinters.cend(),
+                    [](const auto &p) { return p.kind == PrinterDefinition::Kind::Receipt; });
+    if (!receipt)
+        m_report.append(QStringLiteral("  no printer prints the customer receipt"));
+    if (config.printBackend != StationConfig::PrintBackendKind::Cups || !config.printFolder.isEmpty() ||
+        !config.printDevice.isEmpty() || config.printWidthDots > 0)
+        m_report.append(QStringLiteral("  [printing] backend, folder, device and widthDots are not used: the "
+                                       "[printer.NAME] groups name the printers"));
+    for (const PrinterDefinition &printer : config.namedPrinters)
+        co_await checkNamedPrinter(printer, config);
+}
+
+// Only what can be told without printing: the queue is listed, the device file is there.
+QCoro::Task<> ConfigCheck::checkNamedPrinter(PrinterDefinition printer, StationConfig config) {
+    if (printer.backend == PrinterDefinition::Backend::Folder)
+        co_return;
+    if (printer.backend == PrinterDefinition::Backend::EscPos) {
+        const PrinterDevice device = PrinterDevice::parse(printer.device);
+        if (!device.isNetwork() && !QFileInfo::exists(device.path))
+            m_problems.append(
+                QStringLiteral("printer %1: the device %2 does not exist: is the printer plugged in?")
+                    .arg(printer.name, device.shown()));
+        co_return;
+    }
+    try {
+        const PrinterInfo found = co_await DefaultPrinter::of(PrintBackendFactory::create(printer, config));
+        Q_UNUSED(found)
+    } catch (const TarvoError &error) {
+        m_problems.append(
+            QStringLiteral("printer %1: %2: its tickets cannot be printed").arg(printer.name, error.text()));
+    }
 }
 
 // The shop register, when the installation names one: reached, its tables read, nothing changed.

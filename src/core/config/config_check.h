@@ -32,6 +32,8 @@ private:
     void checkPrintRecords();
     QCoro::Task<> checkPrinter();
     void checkEscPosPrinter(const StationConfig &config);
+    QCoro::Task<> checkNamedPrinters(StationConfig config);
+    QCoro::Task<> checkNamedPrinter(PrinterDefinition printer, StationConfig config);
     QCoro::Task<> checkShop();
     void checkAlertClip();
 

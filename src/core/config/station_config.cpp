@@ -48,6 +48,12 @@ const QStringList knownKeys = {
     QStringLiteral("volume"),
     QStringLiteral("escalateAfterMinutes"),
     QStringLiteral("autoAccept"),
+    QStringLiteral("kind"),
+    QStringLiteral("queue"),
+    QStringLiteral("paper"),
+    QStringLiteral("copies"),
+    QStringLiteral("only"),
+    QStringLiteral("except"),
 };
 
 // A line without "=" is named by its number, and by its key only when it starts with one of ours
@@ -66,7 +72,8 @@ const QStringList knownKeys = {
 }
 
 // A deliberately small INI reader: QSettings would turn a secret holding a comma into a list.
-IniValues parseIni(const QString &text) {
+// `sections`, when given, gets each section's name once, in the order the text names them.
+IniValues parseIni(const QString &text, QStringList *sections = nullptr) {
     IniValues values;
     QString section;
     int number = 0;
@@ -77,6 +84,8 @@ IniValues parseIni(const QString &text) {
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             section = line.mid(1, line.size() - 2).trimmed();
+            if (sections && !sections->contains(section))
+                sections->append(section);
             continue;
         }
         const qsizetype equals = line.indexOf(QLatin1Char('='));
@@ -177,6 +186,159 @@ void readAutoAccept(const IniValues &values, StationConfig &config) {
                           .arg(key, allowed.join(QStringLiteral(", "))));
 }
 
+const QString printerPrefix = QStringLiteral("printer.");
+
+const QStringList printerKeys = {
+    QStringLiteral("kind"),      QStringLiteral("backend"), QStringLiteral("queue"),
+    QStringLiteral("folder"),    QStringLiteral("device"),  QStringLiteral("paper"),
+    QStringLiteral("widthDots"), QStringLiteral("copies"),  QStringLiteral("only"),
+    QStringLiteral("except"),
+};
+
+[[noreturn]] void badPrinter(const QString &section, const QString &what) {
+    throw FormatError(QStringLiteral("installation settings: %1%2").arg(section, what));
+}
+
+// Keys left empty, as an example file has them, count as not given.
+QString givenValue(const IniValues &values, const QString &section, const QString &key) {
+    return values.value(section + QLatin1Char('/') + key).trimmed();
+}
+
+// Where the printer prints: the backend named, or the one its destination key implies.
+void readDestination(const IniValues &values, const QString &section, PrinterDefinition &printer) {
+    using Backend = PrinterDefinition::Backend;
+    printer.queue = givenValue(values, section, QStringLiteral("queue"));
+    printer.folder = givenValue(values, section, QStringLiteral("folder"));
+    printer.device = givenValue(values, section, QStringLiteral("device"));
+    const int destinations =
+        int(!printer.queue.isEmpty()) + int(!printer.folder.isEmpty()) + int(!printer.device.isEmpty());
+    if (destinations > 1)
+        badPrinter(section, QStringLiteral(" names more than one of queue, folder and device"));
+    const QString backend = givenValue(values, section, QStringLiteral("backend")).toLower();
+    if (backend.isEmpty() && destinations == 0)
+        badPrinter(section, QStringLiteral(" has no destination: set backend = cups (the default printer), "
+                                           "queue (a CUPS printer), folder or device (ESC/POS)"));
+    if (backend == QLatin1String("cups") || (backend.isEmpty() && !printer.queue.isEmpty()))
+        printer.backend = Backend::Cups;
+    else if (backend == QLatin1String("folder") || (backend.isEmpty() && !printer.folder.isEmpty()))
+        printer.backend = Backend::Folder;
+    else if (backend == QLatin1String("escpos") || (backend.isEmpty() && !printer.device.isEmpty()))
+        printer.backend = Backend::EscPos;
+    else
+        badPrinter(section, QStringLiteral("/backend must be cups, folder or escpos"));
+    const bool fits =
+        (printer.backend == Backend::Cups && printer.folder.isEmpty() && printer.device.isEmpty()) ||
+        (printer.backend == Backend::Folder && printer.queue.isEmpty() && printer.device.isEmpty()) ||
+        (printer.backend == Backend::EscPos && printer.queue.isEmpty() && printer.folder.isEmpty());
+    if (!fits)
+        badPrinter(section, QStringLiteral(": queue is for cups, folder for folder and device for escpos"));
+    if (printer.backend == Backend::Folder && printer.folder.isEmpty())
+        badPrinter(section, QStringLiteral(" has no destination: set folder for the folder backend"));
+    if (printer.backend == Backend::EscPos && printer.device.isEmpty())
+        badPrinter(section, QStringLiteral(" has no destination: set device for the escpos backend "
+                                           "(tcp://HOST:9100 or a device file)"));
+    if (!printer.device.isEmpty()) {
+        try {
+            std::ignore = PrinterDevice::parse(printer.device);
+        } catch (const FormatError &error) {
+            throw FormatError(
+                error.text().replace(QStringLiteral("printing/device"), section + QStringLiteral("/device")));
+        }
+    }
+}
+
+void readPaper(const IniValues &values, const QString &section, PrinterDefinition &printer) {
+    const QString paper = givenValue(values, section, QStringLiteral("paper")).toLower();
+    if (paper == QLatin1String("80mm"))
+        printer.pageFormat = QStringLiteral("Page size 80mm");
+    else if (paper == QLatin1String("52mm"))
+        printer.pageFormat = QStringLiteral("Page size 52mm");
+    else if (!paper.isEmpty())
+        badPrinter(section, QStringLiteral("/paper must be 80mm or 52mm"));
+    const QString width = givenValue(values, section, QStringLiteral("widthDots"));
+    if (width.isEmpty())
+        return;
+    if (printer.backend != PrinterDefinition::Backend::EscPos)
+        badPrinter(section, QStringLiteral("/widthDots is for escpos printers; set paper for the others"));
+    bool ok = false;
+    const int dots = width.toInt(&ok);
+    if (!ok || dots <= 0 || dots % 8 != 0 || dots > PrinterDevice::maxWidthDots)
+        badPrinter(section,
+                   QStringLiteral("/widthDots must be a multiple of 8 from 8 to %1 (576 for an 80 mm "
+                                  "roll, 384 for 58 mm)")
+                       .arg(PrinterDevice::maxWidthDots));
+    printer.widthDots = dots;
+}
+
+void readKindAndItems(const IniValues &values, const QString &section, PrinterDefinition &printer) {
+    const QString kind = givenValue(values, section, QStringLiteral("kind")).toLower();
+    if (kind == QLatin1String("kitchen"))
+        printer.kind = PrinterDefinition::Kind::Kitchen;
+    else if (kind.isEmpty() || kind == QLatin1String("receipt"))
+        printer.kind = PrinterDefinition::Kind::Receipt;
+    else
+        badPrinter(section, QStringLiteral("/kind must be receipt or kitchen"));
+    const QString copies = givenValue(values, section, QStringLiteral("copies"));
+    if (!copies.isEmpty()) {
+        bool ok = false;
+        const int count = copies.toInt(&ok);
+        if (!ok || count < 1 || count > 9)
+            badPrinter(section, QStringLiteral("/copies must be a whole number from 1 to 9"));
+        printer.copies = count;
+    } else if (printer.kind == PrinterDefinition::Kind::Kitchen) {
+        printer.copies = 1;
+    }
+    if (printer.kind == PrinterDefinition::Kind::Kitchen && printer.pageFormat.isEmpty())
+        printer.pageFormat = QStringLiteral("Page size 80mm");
+    const QStringList only = ItemFilter::wordsOf(values.value(section + QStringLiteral("/only")));
+    const QStringList except = ItemFilter::wordsOf(values.value(section + QStringLiteral("/except")));
+    if (!only.isEmpty() && !except.isEmpty())
+        badPrinter(section, QStringLiteral(" sets both only and except: a printer takes one of them"));
+    if ((!only.isEmpty() || !except.isEmpty()) && printer.kind == PrinterDefinition::Kind::Receipt)
+        badPrinter(section, QStringLiteral(": only and except are for kitchen tickets; a customer receipt "
+                                           "shows the whole order"));
+    if (!only.isEmpty())
+        printer.items = {ItemFilter::Mode::Only, only};
+    else if (!except.isEmpty())
+        printer.items = {ItemFilter::Mode::AllBut, except};
+}
+
+PrinterDefinition readPrinter(const IniValues &values, const QString &section) {
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const QString key = it.key().mid(section.size() + 1);
+        if (it.key().startsWith(section + QLatin1Char('/')) && !printerKeys.contains(key))
+            badPrinter(section, QStringLiteral("/%1 is not a printer setting (%2)")
+                                    .arg(key, printerKeys.join(QStringLiteral(", "))));
+    }
+    PrinterDefinition printer;
+    printer.name = section.mid(printerPrefix.size()).trimmed();
+    if (printer.name.isEmpty())
+        throw FormatError(QStringLiteral("installation settings: a [printer.NAME] group needs its name"));
+    readDestination(values, section, printer);
+    readPaper(values, section, printer);
+    readKindAndItems(values, section, printer);
+    return printer;
+}
+
+QList<PrinterDefinition> readPrinters(const IniValues &values, const QStringList &sections) {
+    QList<PrinterDefinition> printers;
+    for (const QString &section : sections) {
+        if (!section.startsWith(printerPrefix, Qt::CaseInsensitive))
+            continue;
+        PrinterDefinition printer = readPrinter(values, section);
+        for (const PrinterDefinition &earlier : printers) {
+            // Tickets say "also at: Bar": two printers a person cannot tell apart are one mistake.
+            if (earlier.name.compare(printer.name, Qt::CaseInsensitive) == 0)
+                throw FormatError(
+                    QStringLiteral("installation settings: the printers %1 and %2 have the same "
+                                   "name")
+                        .arg(earlier.name, printer.name));
+        }
+        printers.append(printer);
+    }
+    return printers;
+}
+
 std::optional<StationConfig> &processConfig() {
     static std::optional<StationConfig> config;
     return config;
@@ -227,7 +389,8 @@ QString StationConfig::exposureWarning(const QString &path) {
 }
 
 StationConfig StationConfig::fromIniText(const QString &text) {
-    const IniValues values = parseIni(text);
+    QStringList sections;
+    const IniValues values = parseIni(text, &sections);
     StationConfig config;
     config.loginName = values.value(QStringLiteral("login/name"), config.loginName);
     config.loginSecret = values.value(QStringLiteral("login/secret"), config.loginSecret);
@@ -266,7 +429,21 @@ StationConfig StationConfig::fromIniText(const QString &text) {
     config.reprintMark = yesOrNo(values, QStringLiteral("printing/reprintMark"), true);
     readAlert(values, config);
     readAutoAccept(values, config);
+    config.namedPrinters = readPrinters(values, sections);
     return config;
+}
+
+QList<PrinterDefinition> StationConfig::printers() const {
+    if (!namedPrinters.isEmpty())
+        return namedPrinters;
+    PrinterDefinition printer;
+    printer.name = QString::fromLatin1(PrinterDefinition::printingSectionName);
+    printer.backend = printBackend;
+    printer.folder = printFolder;
+    printer.device = printDevice;
+    printer.widthDots = printWidthDots;
+    printer.fromPrintingSection = true;
+    return {printer};
 }
 
 const StationConfig &StationConfig::current() {

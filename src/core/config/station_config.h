@@ -2,7 +2,10 @@
 
 #include <chrono>
 
+#include <QList>
 #include <QString>
+
+#include "printing/printer_definition.h"
 
 namespace tarvo {
 
@@ -13,7 +16,7 @@ namespace tarvo {
 /// The login secret is held here only to be sent to the order servers: it is never logged or shown.
 class StationConfig {
 public:
-    enum class PrintBackendKind { Cups, Folder, EscPos };
+    using PrintBackendKind = PrinterDefinition::Backend;
 
     QString loginName;
     QString loginSecret;
@@ -26,6 +29,8 @@ public:
     QString printFolder;    ///< where the folder printer writes its PDF files
     QString printDevice;    ///< the ESC/POS printer: "tcp://HOST:PORT" or a device file (PrinterDevice)
     int printWidthDots = 0; ///< what the ESC/POS printer prints across; 0: from the receipt's page format
+    /// The [printer.NAME] groups, in the order the file names them; empty when it names none.
+    QList<PrinterDefinition> namedPrinters;
     std::chrono::milliseconds pollInterval{30000};
     /// How long after the operator's last input a new order still leaves the list alone.
     std::chrono::milliseconds operatorPresence{60000};
@@ -46,6 +51,11 @@ public:
     /// [orders] autoAccept as a number of minutes: the due time it sets from the moment it accepts,
     /// one of the manual accept's spans; 0 keeps the time the customer ordered for.
     std::chrono::minutes autoAcceptSpan{0};
+
+    /// Every printer: the named ones, or, when there are none, the one customer receipt printer of
+    /// [printing] (printBackend, printFolder, printDevice, printWidthDots), whose paper and copies are
+    /// the printer panel's. Never empty.
+    [[nodiscard]] QList<PrinterDefinition> printers() const;
 
     /// The file that load() reads; empty when there is none.
     [[nodiscard]] static QString configFilePath();

@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "printing/cups_print_backend.h"
 #include "printing/folder_print_backend.h"
+#include "printing/named_queue_backend.h"
 
 namespace tarvo {
 namespace {
@@ -30,6 +31,19 @@ std::shared_ptr<PrintBackend> PrintBackendFactory::create(const StationConfig &c
     const QString folder = config.printFolder.isEmpty() ? DataDirectory::filePath(QStringLiteral("receipts"))
                                                         : config.printFolder;
     return std::make_shared<FolderPrintBackend>(folder);
+}
+
+std::shared_ptr<PrintBackend> PrintBackendFactory::create(const PrinterDefinition &printer,
+                                                          const StationConfig &config) {
+    StationConfig own = config;
+    own.printBackend = printer.backend;
+    own.printFolder = printer.folder;
+    own.printDevice = printer.device;
+    own.printWidthDots = printer.widthDots;
+    std::shared_ptr<PrintBackend> backend = create(own);
+    if (printer.backend == PrinterDefinition::Backend::Cups && !printer.queue.isEmpty())
+        return std::make_shared<NamedQueueBackend>(std::move(backend), printer.queue);
+    return backend;
 }
 
 } // namespace tarvo

@@ -40,6 +40,7 @@ private slots:
     void checkConfigReportsAUsableSetup();
     void checkConfigRejectsABrokenSetup_data();
     void checkConfigRejectsABrokenSetup();
+    void checkConfigListsThePrinters();
     void checkConfigReadsThePrintRecords_data();
     void checkConfigReadsThePrintRecords();
     void checkConfigNeverShowsTheShopPassword_data();
@@ -264,6 +265,12 @@ void CommandLineTest::checkConfigRejectsABrokenSetup_data() {
     QTest::newRow("auto accept span not offered")
         << good + "[printing]\nbackend = folder\n[orders]\nautoAccept = 20\n"
         << QByteArray() << "orders/autoAccept must be off, on or one of the minutes 15, 30, 45";
+    QTest::newRow("unknown printer kind")
+        << good + "[printer.Kitchen]\nkind = cook\nbackend = cups\n"
+        << QByteArray() << "installation settings %1: printer.Kitchen/kind must be receipt or kitchen";
+    QTest::newRow("kitchen printer without destination")
+        << good + "[printer.Kitchen]\nkind = kitchen\nbackend = escpos\nwidthDots = 576\n"
+        << QByteArray() << "installation settings %1: printer.Kitchen has no destination";
     QTest::newRow("no secret") << QByteArray("[login]\nname = n\n[printing]\nbackend = folder\n")
                                << QByteArray() << "name and secret must both be set";
     QTest::newRow("CA file missing")
@@ -285,10 +292,39 @@ void CommandLineTest::checkConfigRejectsABrokenSetup() {
         test::writeRaw(m_dataDir + QStringLiteral("/urls.json"), urls);
 
     const Run run = station({QStringLiteral("--check-config")});
+    if (reason.contains(QLatin1String("%1")))
+        reason = reason.arg(place(QStringLiteral("home")));
     QVERIFY2(run.err.contains(reason), qPrintable(run.err));
     QVERIFY(!(run.out + run.err).contains(QString::fromLatin1(secret)));
     QVERIFY(!(run.out + run.err).contains(QString::fromLatin1(token)));
     QCOMPARE(run.exitCode, 1);
+}
+
+void CommandLineTest::checkConfigListsThePrinters() {
+    const QString kitchen = m_root.filePath(QStringLiteral("kitchen"));
+    writeSettings(QStringLiteral("home"),
+                  "[printer.Counter]\nfolder = " + m_root.filePath(QStringLiteral("receipts")).toUtf8() +
+                      "\n[printer.Kitchen]\nkind = kitchen\nfolder = " + kitchen.toUtf8() +
+                      "\nexcept = cola, beer\n[printer.Bar]\nkind = kitchen\npaper = 52mm\n"
+                      "device = tcp://10.1.2.3\nonly = cola, beer\ncopies = 2\n");
+    const Run run = station({QStringLiteral("--check-config")});
+    const QStringList expected{
+        QStringLiteral("printers: 3\n"),
+        QStringLiteral(
+            "  Counter: customer receipt, folder %1, paper of the printer panel, copies of the printer "
+            "panel, all items\n")
+            .arg(m_root.filePath(QStringLiteral("receipts"))),
+        QStringLiteral("  Kitchen: kitchen ticket, folder %1, 80mm, 1 copy, all but cola, beer\n")
+            .arg(kitchen),
+        QStringLiteral(
+            "  Bar: kitchen ticket, ESC/POS tcp://10.1.2.3:9100, 52mm, 2 copies, only cola, beer\n"),
+        // The example's [printing] is left as it was: it is told, not silently ignored.
+        QStringLiteral("[printing] backend, folder, device and widthDots are not used"),
+    };
+    for (const QString &line : expected)
+        QVERIFY2(run.out.contains(line), qPrintable(line + QStringLiteral(" missing from:\n") + run.out));
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
 }
 
 void CommandLineTest::checkConfigReadsThePrintRecords_data() {

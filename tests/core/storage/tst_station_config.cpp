@@ -6,6 +6,16 @@
 
 using namespace tarvo;
 
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
 class TestStationConfig : public QObject {
     Q_OBJECT
 
@@ -48,6 +58,131 @@ private slots:
     void badValues() {
         QFETCH(QString, text);
         QVERIFY_THROWS_EXCEPTION(FormatError, std::ignore = StationConfig::fromIniText(text));
+    }
+
+    void printersFromTheFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tarvo.ini"));
+        writeFile(path, "[printing]\nbackend = cups\n"
+                        "[printer.Counter]\nbackend = cups\n"
+                        "[printer.Kitchen]\nkind = kitchen\ndevice = tcp://10.0.0.7\nwidthDots = 512\n"
+                        "except = cola, beer , water,juice\n"
+                        "[printer.Bar]\nkind = kitchen\nqueue = Bar_Epson\npaper = 52mm\ncopies = 2\n"
+                        "only = cola, beer, water, juice\n"
+                        "[printer.Pass]\nkind = receipt\nfolder = /srv/pass\npaper = 52mm\n");
+        const QList<PrinterDefinition> printers = StationConfig::fromFile(path).printers();
+        QCOMPARE(printers.size(), 4);
+        const PrinterDefinition &counter = printers.at(0);
+        QCOMPARE(counter.name, QStringLiteral("Counter"));
+        QVERIFY(counter.kind == PrinterDefinition::Kind::Receipt && counter.queue.isEmpty());
+        QVERIFY(!counter.copies && counter.pageFormat.isEmpty()); // the printer panel's
+        const PrinterDefinition &kitchen = printers.at(1);
+        QVERIFY(kitchen.kind == PrinterDefinition::Kind::Kitchen);
+        QVERIFY(kitchen.backend == PrinterDefinition::Backend::EscPos);
+        QCOMPARE(kitchen.widthDots, 512);
+        QCOMPARE(kitchen.copies, 1);
+        QCOMPARE(kitchen.items, (ItemFilter{ItemFilter::Mode::AllBut, {"cola", "beer", "water", "juice"}}));
+        const PrinterDefinition &bar = printers.at(2);
+        QVERIFY(bar.backend == PrinterDefinition::Backend::Cups);
+        QCOMPARE(bar.queue, QStringLiteral("Bar_Epson"));
+        QCOMPARE(bar.pageFormat, QStringLiteral("Page size 52mm"));
+        QCOMPARE(bar.copies, 2);
+        QCOMPARE(bar.items.mode, ItemFilter::Mode::Only);
+        const PrinterDefinition &pass = printers.at(3);
+        QVERIFY(pass.backend == PrinterDefinition::Backend::Folder);
+        QCOMPARE(pass.folder, QStringLiteral("/srv/pass"));
+
+        // A customer receipt takes the panel's look with its own paper; a kitchen ticket none of it.
+        PrinterSetting panel;
+        panel.fontSize = 14;
+        panel.copies = 3;
+        panel.headDots = 384;
+        const PrinterSetting passSetting = pass.settingFrom(panel);
+        QCOMPARE(passSetting.pageFormat, QStringLiteral("Page size 52mm"));
+        QCOMPARE(passSetting.copies, 3.0);
+        QCOMPARE(passSetting.fontSize, 14.0);
+        const PrinterSetting kitchenSetting = kitchen.settingFrom(panel);
+        QCOMPARE(kitchenSetting.headDots, 512);
+        QCOMPARE(kitchenSetting.copies, 1.0);
+        QVERIFY(kitchenSetting.fitPageToReceipt);
+    }
+
+    void singlePrinterSettingsGiveOneCustomerPrinter() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tarvo.ini"));
+        writeFile(
+            path,
+            "[login]\nname = n\n[printing]\nbackend = escpos\ndevice = /dev/usb/lp0\nwidthDots = 384\n");
+        const StationConfig config = StationConfig::fromFile(path);
+        QCOMPARE(config.printers().size(), 1);
+        const PrinterDefinition printer = config.printers().front();
+        QVERIFY(printer.kind == PrinterDefinition::Kind::Receipt && printer.fromPrintingSection);
+        QVERIFY(printer.backend == PrinterDefinition::Backend::EscPos);
+        QCOMPARE(printer.device, QStringLiteral("/dev/usb/lp0"));
+        QCOMPARE(printer.items.mode, ItemFilter::Mode::All);
+        PrinterSetting panel;
+        panel.pageFormat = QStringLiteral("Page size 52mm");
+        panel.copies = 2;
+        QCOMPARE(printer.settingFrom(panel), panel);
+        QCOMPARE(StationConfig{}.printers().size(), 1); // no file at all
+    }
+
+    void badPrinters_data() {
+        QTest::addColumn<QByteArray>("group");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("unknown kind") << QByteArray("[printer.Bar]\nkind = drinks\nbackend = cups\n")
+                                      << "printer.Bar/kind must be receipt or kitchen";
+        QTest::newRow("width not a multiple of 8")
+            << QByteArray("[printer.Bar]\ndevice = tcp://bar\nwidthDots = 500\n")
+            << "printer.Bar/widthDots must be";
+        QTest::newRow("width for a PDF printer")
+            << QByteArray("[printer.Bar]\nqueue = Bar\nwidthDots = 576\n")
+            << "printer.Bar/widthDots is for escpos";
+        QTest::newRow("no destination")
+            << QByteArray("[printer.Bar]\nkind = kitchen\n") << "printer.Bar has no destination";
+        QTest::newRow("escpos without device") << QByteArray("[printer.Bar]\nbackend = escpos\n")
+                                               << "printer.Bar has no destination: set device";
+        QTest::newRow("two destinations") << QByteArray("[printer.Bar]\nqueue = Bar\nfolder = /tmp/bar\n")
+                                          << "printer.Bar names more than one of queue, folder and device";
+        QTest::newRow("bad device") << QByteArray("[printer.Bar]\ndevice = lpt1:secret-host\n")
+                                    << "printer.Bar/device";
+        QTest::newRow("bad paper") << QByteArray("[printer.Bar]\nbackend = cups\npaper = A4\n")
+                                   << "printer.Bar/paper must be 80mm or 52mm";
+        QTest::newRow("no copies") << QByteArray("[printer.Bar]\nbackend = cups\ncopies = 0\n")
+                                   << "printer.Bar/copies must be a whole number from 1 to 9";
+        QTest::newRow("only and except")
+            << QByteArray("[printer.Bar]\nkind = kitchen\nbackend = cups\nonly = cola\nexcept = beer\n")
+            << "printer.Bar sets both only and except";
+        QTest::newRow("items on a customer receipt")
+            << QByteArray("[printer.Bar]\nbackend = cups\nonly = cola\n")
+            << "only and except are for kitchen tickets";
+        QTest::newRow("misspelt key") << QByteArray("[printer.Bar]\nbackend = cups\nexcpet = cola\n")
+                                      << "printer.Bar/excpet is not a printer setting";
+        QTest::newRow("one name twice")
+            << QByteArray("[printer.Bar]\nbackend = cups\n[printer.bar]\nbackend = cups\n")
+            << "the printers Bar and bar have the same name";
+        QTest::newRow("no name") << QByteArray("[printer.]\nbackend = cups\n")
+                                 << "[printer.NAME] group needs its name";
+    }
+
+    // Told with the file and the key, never with the secret beside them.
+    void badPrinters() {
+        QFETCH(QByteArray, group);
+        QFETCH(QString, told);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tarvo.ini"));
+        writeFile(path, "[login]\nsecret = open-sesame\n" + group);
+        try {
+            std::ignore = StationConfig::fromFile(path);
+            QFAIL("no error");
+        } catch (const FormatError &error) {
+            QVERIFY2(
+                error.text().contains(QStringLiteral("installation settings ") + path + QLatin1Char(':')),
+                qPrintable(error.text()));
+            QVERIFY2(error.text().contains(told), qPrintable(error.text()));
+            QVERIFY(!error.text().contains(QLatin1String("open-sesame")) &&
+                    !error.text().contains(QLatin1String("secret-host")));
+        }
     }
 
     void readableByOthersIsNamedOnce_data() {
