@@ -106,7 +106,7 @@ void AudioService::setSounds(Sounds sounds) {
     if (!m_useFallback)
         return;
     m_useFallback = false;
-    FailureReporter::instance().recover(soundFileKey(), QStringLiteral("Chosen alert sound"));
+    FailureReporter::instance().recover(soundFileKey(), QStringLiteral("Alert sound, chosen anew,"));
     changeState([this] { m_soundNote.clear(); });
 }
 
