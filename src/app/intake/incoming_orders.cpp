@@ -77,6 +77,11 @@ void IncomingOrders::silenceFor(std::chrono::milliseconds span) {
     emit alertChanged();
 }
 
+void IncomingOrders::setEscalateAfter(std::chrono::milliseconds wait) {
+    m_options.escalateAfter = wait;
+    review();
+}
+
 bool IncomingOrders::isAlerting() const {
     return m_audio->isAlerting();
 }

@@ -64,6 +64,8 @@ public:
     void accepting(const OrderKey &order);
     /// Stops the sound for the orders waiting now, for `span`; a new order rings at once.
     void silenceFor(std::chrono::milliseconds span);
+    /// An order waiting this long raises the alert from now on; zero never.
+    void setEscalateAfter(std::chrono::milliseconds wait);
     /// Looks at the waits again: rings, raises or stops the alert as they say. The review timer
     /// and every answer call it.
     void review();

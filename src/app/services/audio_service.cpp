@@ -96,6 +96,20 @@ void AudioService::dispose() {
     delete m_player;
 }
 
+void AudioService::setSounds(Sounds sounds) {
+    if (sounds.fallback.isEmpty())
+        sounds.fallback = m_sounds.fallback;
+    if (sounds.urgent.isEmpty())
+        sounds.urgent = m_sounds.urgent;
+    m_sounds = std::move(sounds);
+    m_urgentUnusable = false;
+    if (!m_useFallback)
+        return;
+    m_useFallback = false;
+    FailureReporter::instance().recover(soundFileKey(), QStringLiteral("Alert sound, chosen anew,"));
+    changeState([this] { m_soundNote.clear(); });
+}
+
 void AudioService::start() {
     m_playedMs = 0;
     m_sinceProgress.start();

@@ -75,6 +75,9 @@ public:
     void checkOutput();
     /// Releases the player; no further notices arrive.
     void dispose();
+    /// Takes newly chosen sounds (a fallback or urgent clip left empty keeps the one before): a chosen
+    /// clip that could not be used is tried afresh, and the next play() rings the new one.
+    void setSounds(Sounds sounds);
 
     [[nodiscard]] bool isAlerting() const { return m_isAlerting; }
     [[nodiscard]] State state() const;

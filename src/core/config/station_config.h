@@ -9,7 +9,9 @@
 
 namespace tarvo {
 
-/// Installation settings: supplied with the station, never edited on screen.
+/// Installation settings: supplied with the station. Only the alert's sound, volume and escalation
+/// are changed on screen, by the alert settings panel writing them into the same file
+/// (ConfigFileWriter).
 ///
 /// Read from the first INI file that ConfigFileLocation finds (TARVO_CONFIG, the XDG places, beside
 /// the executable).

@@ -259,18 +259,22 @@ private slots:
         QTest::addColumn<QString>("settings");
         QTest::addColumn<bool>("ringing");
         QTest::newRow("bundled bell at 35 %") << "[alert]\nsound = bell\nvolume = 35\n" << false;
-        QTest::newRow("a file of the owner's") << "[alert]\nsound = /srv/shop/ding.wav\n" << false;
+        QTest::newRow("a file of the owner's") << "[alert]\nsound = %1/ding.wav\n" << false;
         QTest::newRow("while the alert rings") << "" << true;
     }
 
     void testSoundPlaysOnceAtTheVolume() {
         QFETCH(QString, settings);
         QFETCH(bool, ringing);
+        if (settings.contains(QLatin1String("%1"))) {
+            settings = settings.arg(m_receipts->path());
+            test::writeRaw(m_receipts->filePath(QStringLiteral("ding.wav")), "RIFF");
+        }
         start(settings);
         if (ringing)
             list(QStringLiteral("a:p"));
         const int before = m_player->starts;
-        AlertSettingsController panel(m_config, [this] { return &m_incoming->alert(); });
+        AlertSettingsController panel({m_config, QString(), [this] { return m_incoming.get(); }, nullptr});
         panel.testSound();
         if (ringing) {
             QCOMPARE(m_player->starts, before);
@@ -285,6 +289,49 @@ private slots:
         // A poll with nothing waiting leaves the test to play on.
         list(QStringLiteral("a:a"));
         QVERIFY(m_player->isPlaying());
+    }
+
+    // Save on the alert panel reaches the ringing alert at once (the new sound at the new volume, a
+    // chosen file that could not be read no longer told, the new wait before it turns urgent), and
+    // the settings file holds the choices for the next start.
+    void savedAlertSettingsTakeEffectAtOnce_data() {
+        QTest::addColumn<QString>("settings");
+        QTest::newRow("from the chime") << "[alert]\nescalateAfterMinutes = 0\n";
+        QTest::newRow("from a file that cannot be read")
+            << "[alert]\nsound = /srv/gone.wav\nescalateAfterMinutes = 0\n";
+    }
+
+    void savedAlertSettingsTakeEffectAtOnce() {
+        QFETCH(QString, settings);
+        const QString ini = m_receipts->filePath(QStringLiteral("tarvo.ini"));
+        test::writeRaw(ini, settings.toUtf8());
+        start(settings);
+        m_player->unusable = {QUrl::fromLocalFile(QStringLiteral("/srv/gone.wav"))};
+        list(QStringLiteral("a:p"));
+        QTRY_VERIFY(m_player->isPlaying());
+        const bool wasUnusable = !m_incoming->alert().soundNote().isEmpty();
+        QCOMPARE(wasUnusable, m_config.alertSound != QLatin1String("chime"));
+
+        AlertSettingsController panel({m_config, ini, [this] { return m_incoming.get(); }, m_dialogs.get()});
+        panel.setSoundChoice(1);
+        panel.setVolume(40);
+        panel.setEscalateAfterMinutes(2);
+        panel.save();
+        QCOMPARE(panel.saveError(), QString());
+        const AlertSound bell{QUrl::fromLocalFile(AlertSounds::bundledFile(QStringLiteral("bell"))), 40};
+        QCOMPARE(m_player->last(), bell);
+        QVERIFY(m_player->isPlaying());
+        QCOMPARE(m_incoming->alert().soundNote(), QString());
+        QVERIFY(!m_incoming->isEscalated());
+        m_now += 2min;
+        m_incoming->review();
+        QVERIFY(m_incoming->isEscalated());
+        QCOMPARE(m_player->last(), (AlertSound{QUrl::fromLocalFile(AlertSounds::urgentFile()), 100}));
+
+        const StationConfig restarted = StationConfig::fromFile(ini);
+        QCOMPARE(restarted.alertSound, QStringLiteral("bell"));
+        QCOMPARE(restarted.alertVolume, 40);
+        QCOMPARE(restarted.escalateAfter, 2min);
     }
 
     // An alert that cannot be heard is seen above the cards while an order waits.

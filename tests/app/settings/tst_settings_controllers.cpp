@@ -4,8 +4,10 @@
 #include <QtTest>
 #include <unistd.h>
 
+#include "config/config_file_writer.h"
 #include "config/data_directory.h"
 #include "controllers/add_url_controller.h"
+#include "controllers/alert_settings_controller.h"
 #include "controllers/printer_settings_controller.h"
 #include "controllers/settings_controller.h"
 #include "escpos/escpos_support.h"
@@ -504,6 +506,118 @@ private slots:
     void listNumbersKeepOneDecimal() {
         QCOMPARE(PrinterSettingsController::numberText(10.0), QStringLiteral("10.0"));
         QCOMPARE(PrinterSettingsController::numberText(2.0), QStringLiteral("2.0"));
+    }
+
+    // The alert panel writes its choices into the installation settings file that a start reads,
+    // beside the lines it does not own; the next start's panel opens on them.
+    void alertPanelSavesIntoTheInstallationSettings() {
+        const QString ini = ConfigFileWriter::target();
+        QCOMPARE(ini,
+                 QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("tarvo/tarvo.ini")));
+        QFile::remove(ini);
+        const QByteArray login = "# from the installer\n[login]\nname = counter\nsecret = s3,cr=t\n";
+        test::writeRaw(ini, login);
+        const QString sound =
+            QDir(qEnvironmentVariable("TARVO_DATA_DIR")).filePath(QStringLiteral("ding.wav"));
+        test::writeRaw(sound, "RIFF");
+        QSignalSpy messages(m_dialogs.get(), &DialogService::messageRequested);
+
+        AlertSettingsController panel({StationConfig::load(), ini, {}, m_dialogs.get()});
+        QCOMPARE(panel.soundChoice(), 0);
+        QCOMPARE(panel.volume(), 80);
+        panel.setSoundChoice(3);
+        panel.setSoundFile(sound + QStringLiteral(" "));
+        panel.setVolume(55);
+        panel.setEscalateAfterMinutes(0);
+        panel.save();
+        QCOMPARE(panel.saveError(), QString());
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().at(1).toString(), QStringLiteral("Settings Saved"));
+
+        const StationConfig restarted = StationConfig::load();
+        QCOMPARE(restarted.alertSound, sound);
+        QCOMPARE(restarted.alertVolume, 55);
+        QCOMPARE(restarted.escalateAfter, std::chrono::minutes(0));
+        QCOMPARE(restarted.loginSecret, QStringLiteral("s3,cr=t"));
+        QVERIFY(test::readRaw(ini).startsWith(login));
+        AlertSettingsController reopened({restarted, ini, {}, m_dialogs.get()});
+        QCOMPARE(reopened.soundChoice(), 3);
+        QCOMPARE(reopened.soundFile(), sound);
+        QCOMPARE(reopened.volume(), 55);
+        QCOMPARE(reopened.escalateAfterMinutes(), 0);
+    }
+
+    // What cannot be saved writes nothing, says why on the panel and keeps the choices on it.
+    void alertPanelRefusesWhatCannotBeSaved_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("volume");
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<bool>("unwritable");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("no path") << "" << 50 << 3 << false << "Choose a sound file";
+        QTest::newRow("missing file") << "gone.wav" << 50 << 3 << false << "gone.wav does not exist";
+        QTest::newRow("a folder") << "." << 50 << 3 << false << "is a folder, not a sound file";
+        QTest::newRow("empty file") << "empty.wav" << 50 << 3 << false << "empty.wav is empty";
+        QTest::newRow("unreadable file") << "locked.wav" << 50 << 3 << false << "locked.wav cannot be read";
+        QTest::newRow("volume 0") << "ding.wav" << 0 << 3 << false
+                                  << "volume must be from 1 to 100 %, not 0 %";
+        QTest::newRow("volume 101") << "ding.wav" << 101 << 3 << false << "not 101 %";
+        QTest::newRow("wait below 0")
+            << "ding.wav" << 50 << -1 << false << "from 0 (off) to 1440 minutes, not -1";
+        QTest::newRow("wait of a day and more") << "ding.wav" << 50 << 1441 << false << "not 1441";
+        QTest::newRow("settings file cannot be written") << "ding.wav" << 50 << 3 << true << "cannot write";
+    }
+
+    void alertPanelRefusesWhatCannotBeSaved() {
+        QFETCH(QString, file);
+        QFETCH(int, volume);
+        QFETCH(int, minutes);
+        QFETCH(bool, unwritable);
+        QFETCH(QString, said);
+        const QDir data(qEnvironmentVariable("TARVO_DATA_DIR"));
+        test::writeRaw(data.filePath(QStringLiteral("ding.wav")), "RIFF");
+        test::writeRaw(data.filePath(QStringLiteral("empty.wav")), "");
+        test::writeRaw(data.filePath(QStringLiteral("locked.wav")), "RIFF");
+        QFile::setPermissions(data.filePath(QStringLiteral("locked.wav")), QFile::WriteOwner);
+        if (file == QLatin1String("locked.wav") && QFile(data.filePath(file)).open(QIODevice::ReadOnly))
+            QSKIP("this user reads any file");
+        // A folder where the file's folder should be cannot hold the file.
+        test::writeRaw(data.filePath(QStringLiteral("not-a-folder")), "x");
+        const QString ini = unwritable ? data.filePath(QStringLiteral("not-a-folder/tarvo.ini"))
+                                       : data.filePath(QStringLiteral("tarvo.ini"));
+        const QByteArray before = "[alert]\nsound = bell\nvolume = 70\n";
+        if (!unwritable)
+            test::writeRaw(ini, before);
+        QSignalSpy messages(m_dialogs.get(), &DialogService::messageRequested);
+
+        AlertSettingsController panel(
+            {StationConfig::fromIniText(QString::fromUtf8(before)), ini, {}, m_dialogs.get()});
+        const QString path = file.isEmpty() ? QString() : data.filePath(file);
+        panel.setSoundChoice(3);
+        panel.setSoundFile(path);
+        panel.setVolume(volume);
+        panel.setEscalateAfterMinutes(minutes);
+        panel.save();
+        QVERIFY2(panel.saveError().startsWith(QStringLiteral("Not saved: ")), qPrintable(panel.saveError()));
+        QVERIFY2(panel.saveError().contains(said), qPrintable(panel.saveError()));
+        QVERIFY(messages.isEmpty());
+        if (unwritable)
+            QVERIFY(!QFile::exists(ini));
+        else
+            QCOMPARE(test::readRaw(ini), before);
+        QCOMPARE(panel.soundChoice(), 3);
+        QCOMPARE(panel.soundFile(), path);
+        QCOMPARE(panel.volume(), volume);
+        QCOMPARE(panel.escalateAfterMinutes(), minutes);
+        // Mended, the same panel saves.
+        panel.setSoundFile(data.filePath(QStringLiteral("ding.wav")));
+        panel.setVolume(50);
+        panel.setEscalateAfterMinutes(3);
+        if (unwritable)
+            return;
+        panel.save();
+        QCOMPARE(panel.saveError(), QString());
+        QCOMPARE(StationConfig::fromFile(ini).alertVolume, 50);
     }
 };
 

@@ -1,6 +1,8 @@
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "config/config_file_writer.h"
 #include "config/station_config.h"
 #include "errors.h"
 
@@ -206,6 +208,120 @@ private slots:
         QTEST(!warning.isEmpty(), "warned");
         if (!warning.isEmpty())
             QVERIFY(warning.contains(path) && !warning.contains(QLatin1String("open-sesame")));
+    }
+
+    // The settings page changes its keys where they stand; every other byte of the file stays, the
+    // login secret that QSettings would turn into a list among them, and a restart reads the values.
+    void panelValuesAreWrittenInPlace_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray login = "; the shop's station\n[login]\nname = counter\nsecret = \"s3,cr=t; \\x\"\n";
+        QTest::newRow("keys changed and added in their section")
+            << login + "[alert]\n  sound=chime\n# louder at lunch\nvolume = 80\n\n[orders]\nautoAccept = on\n"
+            << login + "[alert]\n  sound= bell\n# louder at lunch\nvolume = 35\nescalateAfterMinutes = 5\n\n"
+                       "[orders]\nautoAccept = on\n";
+        QTest::newRow("no alert section") << login
+                                          << login + "\n[alert]\nsound = bell\nvolume = 35\n"
+                                                     "escalateAfterMinutes = 5\n";
+        QTest::newRow("no line feed at the end")
+            << QByteArray("[login]\nname = counter")
+            << QByteArray("[login]\nname = counter\n\n[alert]\nsound = bell\nvolume = "
+                          "35\nescalateAfterMinutes = 5\n");
+        QTest::newRow("no file") << QByteArray()
+                                 << QByteArray(
+                                        "[alert]\nsound = bell\nvolume = 35\nescalateAfterMinutes = 5\n");
+        QTest::newRow("windows line ends")
+            << QByteArray("[login]\r\nname = counter\r\n[alert]\r\nvolume = 80\r\n")
+            << QByteArray("[login]\r\nname = counter\r\n[alert]\r\nvolume = 35\r\nsound = bell\r\n"
+                          "escalateAfterMinutes = 5\r\n");
+        QTest::newRow("a key given twice reads as the last")
+            << QByteArray("[alert]\nvolume = 80\n[alert]\nvolume = 90\n")
+            << QByteArray(
+                   "[alert]\nvolume = 35\n[alert]\nvolume = 35\nsound = bell\nescalateAfterMinutes = 5\n");
+    }
+
+    void panelValuesAreWrittenInPlace() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tarvo/tarvo.ini"));
+        const StationConfig old = StationConfig::fromIniText(QString::fromUtf8(before));
+        if (!before.isEmpty()) {
+            QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("tarvo"))));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(before);
+        }
+        ConfigFileWriter::write(
+            path, {{QStringLiteral("alert"), QStringLiteral("sound"), QStringLiteral("bell")},
+                   {QStringLiteral("alert"), QStringLiteral("volume"), QStringLiteral("35")},
+                   {QStringLiteral("alert"), QStringLiteral("escalateAfterMinutes"), QStringLiteral("5")}});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), after);
+        QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        const StationConfig restarted = StationConfig::fromFile(path);
+        QCOMPARE(restarted.alertSound, QStringLiteral("bell"));
+        QCOMPARE(restarted.alertVolume, 35);
+        QCOMPARE(restarted.escalateAfter, std::chrono::minutes(5));
+        QCOMPARE(restarted.loginSecret, old.loginSecret);
+        QCOMPARE(restarted.autoAccept, old.autoAccept);
+    }
+
+    // A path the reader would unquote is written quoted and reads back as it was; one that
+    // cannot stand on a line, or a file the next start would refuse, leaves the file as it was.
+    void awkwardValuesReadBackOrWriteNothing_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("sound");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("quotes around") << QByteArray("[alert]\n") << "\"ding\"" << true;
+        QTest::newRow("equals and semicolon") << QByteArray("[alert]\n") << "/srv/a=b;c #1.wav" << true;
+        QTest::newRow("line break") << QByteArray("[alert]\n") << "/srv/a\n[login]\nsecret=x" << false;
+        QTest::newRow("file broken elsewhere") << QByteArray("[login]\nname\n") << "bell" << false;
+    }
+
+    void awkwardValuesReadBackOrWriteNothing() {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, sound);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tarvo.ini"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(before);
+        file.close();
+        const auto write = [&] {
+            ConfigFileWriter::write(path, {{QStringLiteral("alert"), QStringLiteral("sound"), sound}});
+        };
+        if (!written) {
+            try {
+                write();
+                QFAIL("written");
+            } catch (const FormatError &error) {
+                QVERIFY2(error.text().contains(path), qPrintable(error.text()));
+            }
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), before);
+            return;
+        }
+        write();
+        QCOMPARE(StationConfig::fromFile(path).alertSound, sound);
+    }
+
+    // A settings file reached through a link stays a link; its target changes.
+    void aLinkedFileIsChangedThroughItsLink() {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("shared.ini"));
+        const QString link = dir.filePath(QStringLiteral("tarvo.ini"));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[alert]\nvolume = 80\n");
+        file.close();
+        QVERIFY(QFile::link(target, link));
+        ConfigFileWriter::write(link,
+                                {{QStringLiteral("alert"), QStringLiteral("volume"), QStringLiteral("20")}});
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(StationConfig::fromFile(target).alertVolume, 20);
     }
 };
 

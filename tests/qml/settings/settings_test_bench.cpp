@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "config/config_file_writer.h"
 #include "config/data_directory.h"
 #include "fake_order_server.h"
 #include "scratch_data_dir.h"
@@ -37,6 +38,14 @@ QString SettingsTestBench::readDataFile(const QString &name) const {
 
 bool SettingsTestBench::dataFileExists(const QString &name) const {
     return QFile::exists(dataFile(name));
+}
+
+void SettingsTestBench::writeSettingsFile(const QString &text) {
+    writeRaw(ConfigFileWriter::target(), text.toUtf8());
+}
+
+QString SettingsTestBench::readSettingsFile() const {
+    return QString::fromUtf8(readRaw(ConfigFileWriter::target()));
 }
 
 QString SettingsTestBench::serverUrl() {

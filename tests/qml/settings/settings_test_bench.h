@@ -25,6 +25,10 @@ public:
     /// A file of the data directory as text; empty when it does not exist.
     Q_INVOKABLE QString readDataFile(const QString &name) const;
     Q_INVOKABLE bool dataFileExists(const QString &name) const;
+    /// Writes the installation settings file that the settings page saves into.
+    Q_INVOKABLE void writeSettingsFile(const QString &text);
+    /// The installation settings file as text.
+    Q_INVOKABLE QString readSettingsFile() const;
     /// Starts, once, an order server whose login succeeds; returns "https://127.0.0.1:<port>".
     Q_INVOKABLE QString serverUrl();
     /// How many logins the server of serverUrl() has received.

@@ -4,9 +4,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tarvo
 
-// The alert and hands-free accepting as the installation settings choose them, and "Test sound",
-// which plays the alert's sound once at its volume. They are changed under [alert] and [orders] of
-// the settings file, which a restart reads.
+// The alert's sound, volume and escalation, written by Save into the installation settings file,
+// where they take effect at once and the next start reads them; "Test sound" plays the sound on the
+// panel once at its volume, saved or not. Hands-free accepting is shown as that file sets it.
 Item {
     id: root
 
@@ -21,54 +21,127 @@ Item {
         width: 520
         spacing: 14
 
-        component Line: RowLayout {
-            id: line
-            required property string name
-            required property string value
-            Layout.fillWidth: true
-            spacing: 12
+        component Name: Label {
+            Layout.preferredWidth: 150
+            font.pixelSize: 16
+            font.bold: true
+        }
 
-            Label {
-                Layout.preferredWidth: 150
-                text: line.name
-                font.pixelSize: 16
-                font.bold: true
+        RowLayout {
+            spacing: 12
+            Name {
+                text: "Sound"
+            }
+            SettingsComboBox {
+                objectName: "soundList"
+                Accessible.name: "Sound"
+                Layout.fillWidth: true
+                model: controller.soundChoices
+                currentIndex: controller.soundChoice
+                onActivated: index => controller.soundChoice = index
+            }
+        }
+
+        RowLayout {
+            spacing: 12
+            visible: controller.soundChoice === controller.soundChoices.length - 1
+            Name {
+                text: "Sound file"
+            }
+            TextField {
+                objectName: "soundFileField"
+                Accessible.name: "Sound file"
+                Layout.fillWidth: true
+                font.pixelSize: 15
+                placeholderText: "Path of an mp3, wav or ogg file"
+                text: controller.soundFile
+                onTextEdited: controller.soundFile = text
+            }
+        }
+
+        RowLayout {
+            spacing: 12
+            Name {
+                text: "Volume"
+            }
+            Slider {
+                objectName: "volumeSlider"
+                Accessible.name: "Volume"
+                Layout.fillWidth: true
+                from: 1
+                to: 100
+                stepSize: 1
+                value: controller.volume
+                onMoved: controller.volume = Math.round(value)
             }
             Label {
+                objectName: "volumeText"
+                Layout.preferredWidth: 50
+                text: controller.volume + " %"
+                font.pixelSize: 16
+            }
+        }
+
+        RowLayout {
+            spacing: 12
+            Name {
+                text: "Waiting too long"
+            }
+            SpinBox {
+                objectName: "escalationBox"
+                Accessible.name: "Waiting too long, in minutes"
+                from: 0
+                to: controller.maxEscalateMinutes
+                editable: true
+                value: controller.escalateAfterMinutes
+                onValueModified: controller.escalateAfterMinutes = value
+            }
+            Label {
+                objectName: "escalationText"
                 Layout.fillWidth: true
-                text: line.value
+                text: controller.escalateAfterMinutes === 0 ? "min: off" : "min: then the beeper at full volume, the window to the front"
+                wrapMode: Text.Wrap
+                font.pixelSize: 14
+            }
+        }
+
+        RowLayout {
+            spacing: 12
+            Name {
+                text: "Accept by itself"
+            }
+            Label {
+                objectName: "autoAccept"
+                Layout.fillWidth: true
+                text: controller.autoAccept + " ([orders] autoAccept in the file)"
                 wrapMode: Text.Wrap
                 font.pixelSize: 16
             }
         }
 
-        Line {
-            objectName: "alertSound"
-            name: "Sound"
-            value: controller.sound
-        }
-        Line {
-            objectName: "alertVolume"
-            name: "Volume"
-            value: controller.volume + " %"
-        }
-        Line {
-            objectName: "alertEscalation"
-            name: "Waiting too long"
-            value: controller.escalation
-        }
-        Line {
-            objectName: "autoAccept"
-            name: "Accept by itself"
-            value: controller.autoAccept
+        Label {
+            objectName: "saveError"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: controller.saveError
+            wrapMode: Text.Wrap
+            color: "#C62828"
+            font.pixelSize: 14
         }
 
         RowLayout {
             spacing: 16
 
             FilledButton {
+                objectName: "saveButton"
+                Layout.preferredWidth: 120
+                Layout.preferredHeight: 40
+                text: "Save"
+                onClicked: controller.save()
+            }
+            FilledButton {
                 objectName: "testSoundButton"
-                Layout.preferredWidth: 160
+                Layout.preferredWidth: 140
                 Layout.preferredHeight: 40
                 text: "Test sound"
                 onClicked: controller.testSound()
@@ -83,8 +156,9 @@ Item {
         }
 
         Label {
+            objectName: "settingsFile"
             Layout.fillWidth: true
-            text: "Changed under [alert] and [orders] in " + (controller.settingsFile === "" ? "the settings file" : controller.settingsFile) + "; a restart reads them."
+            text: "Save writes them into " + controller.settingsFile + "; they ring at once and after a restart."
             wrapMode: Text.Wrap
             color: "#616161"
             font.pixelSize: 13
