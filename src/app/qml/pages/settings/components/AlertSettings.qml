@@ -86,7 +86,7 @@ Item {
             Layout.fillWidth: true
             text: "Changed under [alert] and [orders] in " + (controller.settingsFile === "" ? "the settings file" : controller.settingsFile) + "; a restart reads them."
             wrapMode: Text.Wrap
-            color: "#616161"
+            color: Theme.textHint
             font.pixelSize: 13
         }
     }
