@@ -43,6 +43,18 @@ public:
         return found ? found->property("tone").value<QColor>() : QColor();
     }
 
+    /// The colour Theme.qml names `name`.
+    [[nodiscard]] QColor themeColour(const QString &name) {
+        QQmlComponent component(&m_engine);
+        component.setData(
+            QStringLiteral("import QtQuick\nimport Tarvo\nQtObject { property color shown: Theme.%1 }")
+                .arg(name)
+                .toUtf8(),
+            QUrl());
+        const std::unique_ptr<QObject> probe(component.create());
+        return probe ? probe->property("shown").value<QColor>() : QColor();
+    }
+
 private:
     [[nodiscard]] QQuickItem *entry(const QString &label) const {
         return findItem(m_strip.get(), [&label](QQuickItem *item) {

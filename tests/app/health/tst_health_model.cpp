@@ -154,18 +154,21 @@ private slots:
         QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("tone");       // the Theme colour of its mark
         QTest::addColumn<QStringList>("logged"); // %1: the server
         QTest::addColumn<int>("tries");
         const QString noOrders = QStringLiteral("Order server %1 gives no orders: Data fetching failed");
         QTest::newRow("server error") << FakeReply::text("oops", 500) << "no answer"
-                                      << "since 18:05: Data fetching failed" << QStringList{noOrders} << 3;
-        QTest::newRow("unreadable reply")
-            << FakeReply::json("[{") << "no answer"
-            << "since 18:05: Data fetching failed" << QStringList{noOrders} << 3;
+                                      << "since 18:05: Data fetching failed"
+                                      << "statusFailing" << QStringList{noOrders} << 3;
+        QTest::newRow("unreadable reply") << FakeReply::json("[{") << "no answer"
+                                          << "since 18:05: Data fetching failed"
+                                          << "statusFailing" << QStringList{noOrders} << 3;
         // It is not asked again until the operator logs it in: one refusal and one refused login.
         QTest::newRow("token and login refused")
             << FakeReply::json(R"({"error":"expired"})", 401) << "login refused"
             << "log in again"
+            << "statusNeedsLogin"
             << QStringList{"Order server %1 refused the station's token; logging in again",
                            "Request to %1/app/v1/login.php/post failed: the server answered with status 403",
                            "Order server %1 refused the login"}
@@ -179,8 +182,10 @@ private slots:
         QSignalSpy allOk(m_model.get(), &HealthModel::allOkChanged);
         QCOMPARE(m_model->rowCount(), 3);
         QCOMPARE(word(serverLabel()), QStringLiteral("checking"));
+        QCOMPARE(m_strip->tone(serverLabel()), m_strip->themeColour("statusUnknown"));
         poll();
         QCOMPARE(word(serverLabel()), QStringLiteral("ok"));
+        QCOMPARE(m_strip->tone(serverLabel()), m_strip->themeColour("statusFine"));
         QCOMPARE(detail(serverLabel()), QStringLiteral("last good poll 18:05"));
 
         m_server->script(ordersPath, reply);
@@ -192,6 +197,8 @@ private slots:
         QTEST(word(serverLabel()), "word");
         // The time is that of the first failed poll, not of the latest.
         QTEST(detail(serverLabel()), "detail");
+        QFETCH(QString, tone);
+        QCOMPARE(m_strip->tone(serverLabel()), m_strip->themeColour(tone));
         QVERIFY(!m_model->allOk());
         QCOMPARE(allOk.size(), 1);
 
