@@ -17,13 +17,11 @@
 namespace tarvo {
 namespace {
 
-QVariantList groupsView(const QList<DayTotals::Group> &groups) {
-    QVariantList list;
+QList<TotalsGroupView> groupsView(const QList<DayTotals::Group> &groups) {
+    QList<TotalsGroupView> shown;
     for (const DayTotals::Group &group : groups)
-        list.append(QVariantMap{{QStringLiteral("name"), group.name},
-                                {QStringLiteral("orders"), group.orders},
-                                {QStringLiteral("amount"), PennyAmount::shown(group.pennies)}});
-    return list;
+        shown.append({group.name, group.orders, PennyAmount::shown(group.pennies)});
+    return shown;
 }
 
 void logError(const QString &what, const std::exception &error) {
@@ -179,26 +177,26 @@ bool HistoryController::readTotalsFor(const QString &refusal) {
     return false;
 }
 
-QVariantMap HistoryController::dayTotalsView() const {
+DayTotalsView HistoryController::dayTotalsView() const {
     // No figures rather than zeros: a day that cannot be read is not a day without orders.
     if (!m_totalsProblem.isEmpty())
         return {};
-    QStringList unreadable;
+    DayTotalsView shown;
+    shown.orders = m_totals.orders;
+    shown.total = PennyAmount::shown(m_totals.total);
+    shown.paid = PennyAmount::shown(m_totals.paid);
+    shown.toPay = PennyAmount::shown(m_totals.toPay);
+    shown.byPayment = groupsView(m_totals.byPayment);
+    shown.byFulfilment = groupsView(m_totals.byFulfilment);
+    shown.byServer = groupsView(m_totals.byServer);
+    shown.discounts = PennyAmount::shown(m_totals.discounts);
+    shown.deliveryCharges = PennyAmount::shown(m_totals.deliveryCharges);
+    shown.receipts = m_totals.receipts;
+    shown.reprints = m_totals.reprints;
+    shown.ended = m_totals.ended;
     for (const DayTotals::Unreadable &entry : m_totals.unreadable)
-        unreadable.append(QStringLiteral("%1 %2 \"%3\"").arg(entry.order, entry.field, entry.text));
-    return {{QStringLiteral("orders"), m_totals.orders},
-            {QStringLiteral("total"), PennyAmount::shown(m_totals.total)},
-            {QStringLiteral("paid"), PennyAmount::shown(m_totals.paid)},
-            {QStringLiteral("toPay"), PennyAmount::shown(m_totals.toPay)},
-            {QStringLiteral("byPayment"), groupsView(m_totals.byPayment)},
-            {QStringLiteral("byFulfilment"), groupsView(m_totals.byFulfilment)},
-            {QStringLiteral("byServer"), groupsView(m_totals.byServer)},
-            {QStringLiteral("discounts"), PennyAmount::shown(m_totals.discounts)},
-            {QStringLiteral("deliveryCharges"), PennyAmount::shown(m_totals.deliveryCharges)},
-            {QStringLiteral("receipts"), m_totals.receipts},
-            {QStringLiteral("reprints"), m_totals.reprints},
-            {QStringLiteral("ended"), m_totals.ended},
-            {QStringLiteral("unreadable"), unreadable}};
+        shown.unreadable.append(QStringLiteral("%1 %2 \"%3\"").arg(entry.order, entry.field, entry.text));
+    return shown;
 }
 
 void HistoryController::printDaySummary() {

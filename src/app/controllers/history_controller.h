@@ -10,6 +10,7 @@
 
 #include "history/day_totals.h"
 #include "history/history_entry.h"
+#include "models/day_totals_view.h"
 #include "models/history_list_model.h"
 #include "printing/printer_service.h"
 
@@ -38,7 +39,7 @@ class HistoryController : public QObject {
     Q_PROPERTY(QString day READ dayText NOTIFY dayChanged)
     Q_PROPERTY(QString dayLabel READ dayLabel NOTIFY dayChanged)
     /// The day's figures for the page: texts ready to show, lists of {name, orders, amount}.
-    Q_PROPERTY(QVariantMap dayTotals READ dayTotalsView NOTIFY dayTotalsChanged)
+    Q_PROPERTY(tarvo::DayTotalsView dayTotals READ dayTotalsView NOTIFY dayTotalsChanged)
     /// Why the day's figures cannot be read just now; empty while they can. The page shows this in
     /// their place, and neither the summary nor the CSV is made meanwhile.
     Q_PROPERTY(QString dayTotalsProblem READ dayTotalsProblem NOTIFY dayTotalsChanged)
@@ -63,7 +64,7 @@ public:
     [[nodiscard]] QString dayText() const { return m_day.toString(Qt::ISODate); }
     [[nodiscard]] QString dayLabel() const;
     [[nodiscard]] const DayTotals &totals() const { return m_totals; }
-    [[nodiscard]] QVariantMap dayTotalsView() const;
+    [[nodiscard]] DayTotalsView dayTotalsView() const;
     [[nodiscard]] const QString &dayTotalsProblem() const { return m_totalsProblem; }
 
     Q_INVOKABLE void selectOrder(const QString &orderKey);

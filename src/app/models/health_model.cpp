@@ -12,17 +12,9 @@
 #include "shop/shop_register.h"
 
 namespace tarvo {
-namespace {
-
-QString clock(const QDateTime &at) {
-    return at.toString(QStringLiteral("HH:mm"));
-}
-
-} // namespace
-
 HealthModel::HealthModel(QObject *parent)
     : QAbstractListModel(parent) {
-    m_entries = {Entry{Kind::Printer}, Entry{Kind::Alert}};
+    m_entries = {Entry{Health::Kind::Printer}, Entry{Health::Kind::Alert}};
     // The printer's failures are told through the reporter, once per run.
     FailureReporter &reporter = FailureReporter::instance();
     connect(&reporter, &FailureReporter::failureStarted, this, &HealthModel::onFailureStarted);
@@ -34,95 +26,161 @@ int HealthModel::rowCount(const QModelIndex &parent) const {
 }
 
 QHash<int, QByteArray> HealthModel::roleNames() const {
-    return {{LabelRole, "label"},
-            {WordRole, "word"},
-            {DetailRole, "detail"},
-            {HealthyRole, "healthy"},
-            {ToneRole, "tone"}};
+    return {{LabelRole, "label"}, {KindRole, "kind"},         {StatusRole, "status"},
+            {SinceRole, "since"}, {LastSeenRole, "lastSeen"}, {ReasonRole, "reason"},
+            {NameRole, "name"},   {WaitingRole, "waiting"},   {NoteRole, "note"}};
 }
 
 QVariant HealthModel::data(const QModelIndex &index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const Entry &entry = m_entries.at(index.row());
+    const bool alert = entry.kind == Health::Kind::Alert && m_incoming;
     switch (role) {
     case LabelRole:
         return label(entry);
-    case WordRole:
-        return word(entry);
-    case DetailRole:
-        return detail(entry);
-    case HealthyRole:
-        return healthy(entry);
-    case ToneRole:
-        return tone(entry);
+    case KindRole:
+        return QVariant::fromValue(entry.kind);
+    case StatusRole:
+        return QVariant::fromValue(statusOf(entry));
+    case SinceRole:
+        return since(entry);
+    case LastSeenRole:
+        return lastSeen(entry);
+    case ReasonRole:
+        return reason(entry);
+    case NameRole:
+        return name(entry);
+    case WaitingRole:
+        return alert ? m_incoming->waitingOrders() : 0;
+    case NoteRole:
+        return alert ? m_incoming->alert().soundNote() : QString();
     }
     return {};
 }
 
-namespace {
-
-const QString green = QStringLiteral("#2E7D32");
-const QString red = QStringLiteral("#C62828");
-const QString orange = QStringLiteral("#E65100");
-const QString grey = QStringLiteral("#757575");
-
-} // namespace
-
-QString HealthModel::tone(const Entry &entry) const {
-    if (entry.kind == Kind::Shop)
-        return m_shop && !m_shop->isAnswering() ? red : green;
-    if (entry.kind == Kind::Peer)
-        return grey;
-    if (entry.kind == Kind::Alert)
-        return alertMuted() ? red : green;
-    if (entry.kind == Kind::Server) {
-        const OrderServer *server = serverOf(entry);
-        switch (server ? server->state() : OrderServer::State::Checking) {
-        case OrderServer::State::Checking:
-            return grey;
-        case OrderServer::State::Listing:
-            return green;
-        case OrderServer::State::Failing:
-            return red;
-        case OrderServer::State::TokenRefused:
-        case OrderServer::State::LoginRefused:
-            return orange;
-        }
+Health::Status HealthModel::statusOf(const Entry &entry) const {
+    switch (entry.kind) {
+    case Health::Kind::Server:
+        return serverStatus(entry);
+    case Health::Kind::Printer:
+        return printerStatus(entry);
+    case Health::Kind::Alert:
+        return alertStatus();
+    case Health::Kind::Shop:
+        return m_shop && !m_shop->isAnswering() ? Health::Status::NoAnswer : Health::Status::Ok;
+    case Health::Kind::Peer:
+        return Health::Status::Seen;
     }
-    if (entry.kind == Kind::Printer && !entry.statusKnown && entry.state != State::Failing)
-        return grey;
-    switch (entry.state) {
-    case State::Ok:
-        return green;
-    case State::Failing:
-        return red;
-    case State::Refused:
-        return orange;
-    case State::Unknown:
-        return grey;
+    return Health::Status::Checking;
+}
+
+Health::Status HealthModel::serverStatus(const Entry &entry) const {
+    const OrderServer *server = serverOf(entry);
+    switch (server ? server->state() : OrderServer::State::Checking) {
+    case OrderServer::State::Checking:
+        return Health::Status::Checking;
+    case OrderServer::State::Listing:
+        return Health::Status::Ok;
+    case OrderServer::State::Failing:
+        return Health::Status::NoAnswer;
+    case OrderServer::State::TokenRefused:
+        return Health::Status::TokenRefused;
+    case OrderServer::State::LoginRefused:
+        return Health::Status::LoginRefused;
     }
-    return grey;
+    return Health::Status::Checking;
+}
+
+Health::Status HealthModel::printerStatus(const Entry &entry) const {
+    if (entry.failing)
+        return PrinterCondition::names(entry.reason) ? Health::Status::Stopped : Health::Status::Failing;
+    return entry.statusKnown ? Health::Status::Ready : Health::Status::Unverified;
+}
+
+Health::Status HealthModel::alertStatus() const {
+    if (!m_incoming)
+        return Health::Status::Silent;
+    const bool waiting = m_incoming->waitingOrders() > 0;
+    switch (m_incoming->alert().state()) {
+    case AudioService::State::Silent:
+        return m_incoming->isSilenced() && waiting ? Health::Status::Silenced : Health::Status::Silent;
+    case AudioService::State::Ringing:
+        return m_incoming->isEscalated() && waiting ? Health::Status::RingingUrgently
+                                                    : Health::Status::Ringing;
+    case AudioService::State::Muted:
+        return Health::Status::Muted;
+    }
+    return Health::Status::Silent;
+}
+
+// Checking and a printer that cannot tell its status are not known to fail.
+bool HealthModel::isFine(Health::Status status) {
+    switch (status) {
+    case Health::Status::NoAnswer:
+    case Health::Status::TokenRefused:
+    case Health::Status::LoginRefused:
+    case Health::Status::Failing:
+    case Health::Status::Stopped:
+    case Health::Status::Muted:
+        return false;
+    default:
+        return true;
+    }
 }
 
 bool HealthModel::allOk() const {
     return std::all_of(m_entries.cbegin(), m_entries.cend(),
-                       [this](const Entry &entry) { return healthy(entry); });
+                       [this](const Entry &entry) { return isFine(statusOf(entry)); });
 }
 
-bool HealthModel::healthy(const Entry &entry) const {
-    if (entry.kind == Kind::Shop)
-        return !m_shop || m_shop->isAnswering();
-    if (entry.kind == Kind::Peer)
-        return true;
-    if (entry.kind == Kind::Alert)
-        return !alertMuted();
-    if (entry.kind == Kind::Server) {
-        const OrderServer *server = serverOf(entry);
-        return !server || server->state() == OrderServer::State::Checking ||
-               server->state() == OrderServer::State::Listing;
+QVariant HealthModel::since(const Entry &entry) const {
+    switch (entry.kind) {
+    case Health::Kind::Server:
+        if (const OrderServer *server = serverOf(entry))
+            return server->since();
+        break;
+    case Health::Kind::Printer:
+        return entry.since;
+    case Health::Kind::Shop:
+        if (m_shop)
+            return m_shop->downSince();
+        break;
+    case Health::Kind::Alert:
+    case Health::Kind::Peer:
+        break;
     }
-    return entry.state == State::Ok || entry.state == State::Unknown;
+    return QDateTime();
+}
+
+QVariant HealthModel::lastSeen(const Entry &entry) const {
+    if (entry.kind == Health::Kind::Peer)
+        return entry.lastSeen;
+    const OrderServer *server = entry.kind == Health::Kind::Server ? serverOf(entry) : nullptr;
+    return server ? server->lastGood() : QDateTime();
+}
+
+QString HealthModel::reason(const Entry &entry) const {
+    switch (entry.kind) {
+    case Health::Kind::Server:
+        if (const OrderServer *server = serverOf(entry))
+            return server->reason();
+        break;
+    case Health::Kind::Printer:
+        return entry.failing ? entry.reason : QString();
+    case Health::Kind::Alert:
+        return m_incoming ? m_incoming->alert().muteReason() : QString();
+    case Health::Kind::Shop:
+    case Health::Kind::Peer:
+        break;
+    }
+    return {};
+}
+
+QString HealthModel::name(const Entry &entry) const {
+    if (entry.kind == Health::Kind::Shop)
+        return m_shop ? m_shop->station() : QString();
+    return entry.kind == Health::Kind::Printer ? entry.name : QString();
 }
 
 const OrderServer *HealthModel::serverOf(const Entry &entry) const {
@@ -131,106 +189,18 @@ const OrderServer *HealthModel::serverOf(const Entry &entry) const {
 
 QString HealthModel::label(const Entry &entry) const {
     switch (entry.kind) {
-    case Kind::Server: {
+    case Health::Kind::Server: {
         const OrderServer *server = serverOf(entry);
         return ServerLabel::of(server ? server->shownUrl() : QString(), serverUrls());
     }
-    case Kind::Printer:
+    case Health::Kind::Printer:
         return QStringLiteral("Printer");
-    case Kind::Alert:
+    case Health::Kind::Alert:
         return QStringLiteral("Alert");
-    case Kind::Shop:
+    case Health::Kind::Shop:
         return QStringLiteral("Shop register");
-    case Kind::Peer:
+    case Health::Kind::Peer:
         return entry.name;
-    }
-    return {};
-}
-
-QString HealthModel::word(const Entry &entry) const {
-    if (entry.kind == Kind::Shop)
-        return shopWord();
-    if (entry.kind == Kind::Peer)
-        return QStringLiteral("station");
-    if (entry.kind == Kind::Alert)
-        return alertWord();
-    if (entry.kind == Kind::Server) {
-        const OrderServer *server = serverOf(entry);
-        switch (server ? server->state() : OrderServer::State::Checking) {
-        case OrderServer::State::Checking:
-            return QStringLiteral("checking");
-        case OrderServer::State::Listing:
-            return QStringLiteral("ok");
-        case OrderServer::State::Failing:
-            return QStringLiteral("no answer");
-        case OrderServer::State::TokenRefused:
-            return QStringLiteral("token refused");
-        case OrderServer::State::LoginRefused:
-            return QStringLiteral("login refused");
-        }
-    }
-    if (entry.kind == Kind::Printer && entry.state == State::Failing && PrinterCondition::names(entry.reason))
-        return entry.reason;
-    if (entry.kind == Kind::Printer && !entry.statusKnown && entry.state != State::Failing)
-        return QStringLiteral("status not known");
-    switch (entry.state) {
-    case State::Unknown:
-        return entry.kind == Kind::Server ? QStringLiteral("checking") : QStringLiteral("ready");
-    case State::Ok:
-        return entry.kind == Kind::Server ? QStringLiteral("ok") : QStringLiteral("ready");
-    case State::Failing:
-        switch (entry.kind) {
-        case Kind::Server:
-            return QStringLiteral("no answer");
-        case Kind::Printer:
-            return QStringLiteral("failing");
-        case Kind::Alert:
-        case Kind::Shop:
-        case Kind::Peer:
-            break;
-        }
-        break;
-    case State::Refused:
-        return QStringLiteral("login refused");
-    }
-    return {};
-}
-
-QString HealthModel::detail(const Entry &entry) const {
-    if (entry.kind == Kind::Shop)
-        return shopDetail();
-    if (entry.kind == Kind::Peer)
-        return QStringLiteral("last seen ") + clock(entry.lastGood.toLocalTime());
-    if (entry.kind == Kind::Alert)
-        return alertDetail();
-    if (entry.kind == Kind::Server) {
-        const OrderServer *server = serverOf(entry);
-        switch (server ? server->state() : OrderServer::State::Checking) {
-        case OrderServer::State::Checking:
-            return {};
-        case OrderServer::State::Listing:
-            return QStringLiteral("last good poll ") + clock(server->lastGood());
-        case OrderServer::State::Failing:
-            return QStringLiteral("since %1: %2").arg(clock(server->since()), server->reason());
-        case OrderServer::State::TokenRefused:
-            return QStringLiteral("logging in again");
-        case OrderServer::State::LoginRefused:
-            return QStringLiteral("log in again");
-        }
-    }
-    switch (entry.state) {
-    case State::Unknown:
-        return entry.kind == Kind::Printer ? entry.name : QString();
-    case State::Ok:
-        if (entry.kind == Kind::Server)
-            return QStringLiteral("last good poll ") + clock(entry.lastGood);
-        return entry.kind == Kind::Printer ? entry.name : QString();
-    case State::Failing:
-        if (entry.kind == Kind::Printer && PrinterCondition::names(entry.reason))
-            return QStringLiteral("since %1").arg(clock(entry.since));
-        return QStringLiteral("since %1: %2").arg(clock(entry.since), entry.reason);
-    case State::Refused:
-        return QStringLiteral("log in again");
     }
     return {};
 }
@@ -238,7 +208,7 @@ QString HealthModel::detail(const Entry &entry) const {
 QStringList HealthModel::serverUrls() const {
     QStringList urls;
     for (const Entry &entry : m_entries) {
-        if (const OrderServer *server = entry.kind == Kind::Server ? serverOf(entry) : nullptr)
+        if (const OrderServer *server = entry.kind == Health::Kind::Server ? serverOf(entry) : nullptr)
             urls.append(server->shownUrl());
     }
     return urls;
@@ -246,13 +216,13 @@ QStringList HealthModel::serverUrls() const {
 
 int HealthModel::serverRow(int id) const {
     for (int row = 0; row < m_entries.size(); ++row) {
-        if (m_entries.at(row).kind == Kind::Server && m_entries.at(row).serverId == id)
+        if (m_entries.at(row).kind == Health::Kind::Server && m_entries.at(row).serverId == id)
             return row;
     }
     return -1;
 }
 
-int HealthModel::kindRow(Kind kind) const {
+int HealthModel::kindRow(Health::Kind kind) const {
     for (int row = 0; row < m_entries.size(); ++row) {
         if (m_entries.at(row).kind == kind)
             return row;
@@ -293,7 +263,7 @@ void HealthModel::syncServers() {
     }
     for (int row = static_cast<int>(m_entries.size()) - 1; row >= 0; --row) {
         const Entry &entry = m_entries.at(row);
-        if (entry.kind == Kind::Server && !ids.contains(entry.serverId)) {
+        if (entry.kind == Health::Kind::Server && !ids.contains(entry.serverId)) {
             beginRemoveRows({}, row, row);
             m_entries.removeAt(row);
             endRemoveRows();
@@ -310,7 +280,7 @@ void HealthModel::syncServers() {
             continue;
         }
         beginInsertRows({}, next, next);
-        m_entries.insert(next, Entry{Kind::Server, ids.at(next)});
+        m_entries.insert(next, Entry{Health::Kind::Server, ids.at(next)});
         endInsertRows();
     }
     // A server that now names another server keeps its row but starts anew.
@@ -320,28 +290,16 @@ void HealthModel::syncServers() {
     updateAllOk();
 }
 
-QString HealthModel::shopWord() const {
-    return m_shop && !m_shop->isAnswering() ? QStringLiteral("no answer") : QStringLiteral("ok");
-}
-
-QString HealthModel::shopDetail() const {
-    if (!m_shop)
-        return {};
-    if (!m_shop->isAnswering())
-        return QStringLiteral("since ") + clock(m_shop->downSince());
-    return QStringLiteral("this station: ") + m_shop->station();
-}
-
 void HealthModel::followShop(const ShopRegister *shop) {
     if (!shop || m_shop)
         return;
     m_shop = shop;
     const int row = static_cast<int>(m_entries.size());
     beginInsertRows({}, row, row);
-    m_entries.append(Entry{Kind::Shop});
+    m_entries.append(Entry{Health::Kind::Shop});
     endInsertRows();
     connect(shop, &ShopRegister::answeringChanged, this,
-            [this] { change(kindRow(Kind::Shop), [](Entry &) {}); });
+            [this] { change(kindRow(Health::Kind::Shop), [](Entry &) {}); });
     connect(shop, &ShopRegister::peersChanged, this, &HealthModel::syncPeers);
     syncPeers();
     emit countChanged();
@@ -350,7 +308,7 @@ void HealthModel::followShop(const ShopRegister *shop) {
 // The other stations follow the shop register's row, by name; their rows change in place.
 void HealthModel::syncPeers() {
     const QList<ShopRegister::Peer> peers = m_shop ? m_shop->peers() : QList<ShopRegister::Peer>();
-    const int first = kindRow(Kind::Shop) + 1;
+    const int first = kindRow(Health::Kind::Shop) + 1;
     if (first <= 0)
         return;
     const int shown = static_cast<int>(m_entries.size()) - first;
@@ -363,16 +321,16 @@ void HealthModel::syncPeers() {
     for (int n = 0; n < std::min(shown, wanted); ++n) {
         Entry &entry = m_entries[first + n];
         entry.name = peers.at(n).name;
-        entry.lastGood = peers.at(n).lastSeen;
+        entry.lastSeen = peers.at(n).lastSeen;
     }
     if (std::min(shown, wanted) > 0)
         emit dataChanged(index(first), index(first + std::min(shown, wanted) - 1));
     if (wanted > shown) {
         beginInsertRows({}, first + shown, first + wanted - 1);
         for (int n = shown; n < wanted; ++n) {
-            Entry entry{Kind::Peer};
+            Entry entry{Health::Kind::Peer};
             entry.name = peers.at(n).name;
-            entry.lastGood = peers.at(n).lastSeen;
+            entry.lastSeen = peers.at(n).lastSeen;
             m_entries.append(entry);
         }
         endInsertRows();
@@ -390,8 +348,8 @@ void HealthModel::serverChanged(int id) {
 }
 
 void HealthModel::printerReady(const QString &name) {
-    change(kindRow(Kind::Printer), [&](Entry &entry) {
-        entry.state = State::Ok;
+    change(kindRow(Health::Kind::Printer), [&](Entry &entry) {
+        entry.failing = false;
         if (!name.isEmpty())
             entry.name = name;
     });
@@ -399,16 +357,16 @@ void HealthModel::printerReady(const QString &name) {
 
 void HealthModel::printerFailed(const QString &reason) {
     const QDateTime now = m_clock();
-    change(kindRow(Kind::Printer), [&](Entry &entry) {
-        if (entry.state != State::Failing)
+    change(kindRow(Health::Kind::Printer), [&](Entry &entry) {
+        if (!entry.failing)
             entry.since = now;
-        entry.state = State::Failing;
+        entry.failing = true;
         entry.reason = reason;
     });
 }
 
 void HealthModel::printerStatusKnown(bool known) {
-    change(kindRow(Kind::Printer), [&](Entry &entry) { entry.statusKnown = known; });
+    change(kindRow(Health::Kind::Printer), [&](Entry &entry) { entry.statusKnown = known; });
 }
 
 void HealthModel::followAlert(const IncomingOrders *incoming) {
@@ -416,54 +374,10 @@ void HealthModel::followAlert(const IncomingOrders *incoming) {
         disconnect(m_incoming, nullptr, this, nullptr);
     m_incoming = incoming;
     const auto redraw = [this] {
-        change(kindRow(Kind::Alert), [](Entry &) {});
+        change(kindRow(Health::Kind::Alert), [](Entry &) {});
     };
     connect(incoming, &IncomingOrders::alertChanged, this, redraw);
     redraw();
-}
-
-bool HealthModel::alertMuted() const {
-    return m_incoming && m_incoming->alert().state() == AudioService::State::Muted;
-}
-
-QString HealthModel::alertWord() const {
-    switch (m_incoming ? m_incoming->alert().state() : AudioService::State::Silent) {
-    case AudioService::State::Silent:
-        return QStringLiteral("silent");
-    case AudioService::State::Ringing:
-        return QStringLiteral("ringing");
-    case AudioService::State::Muted:
-        return QStringLiteral("muted");
-    }
-    return {};
-}
-
-QString HealthModel::alertDetail() const {
-    if (!m_incoming)
-        return {};
-    QStringList parts;
-    const int waiting = m_incoming->waitingOrders();
-    const QString orders =
-        waiting == 1 ? QStringLiteral("1 order") : QStringLiteral("%1 orders").arg(waiting);
-    switch (m_incoming->alert().state()) {
-    case AudioService::State::Silent:
-        if (m_incoming->isSilenced() && waiting > 0)
-            parts.append(QStringLiteral("silenced for ") + orders);
-        break;
-    case AudioService::State::Ringing:
-        if (waiting > 0)
-            parts.append(
-                (m_incoming->isEscalated() ? QStringLiteral("urgently for ") : QStringLiteral("for ")) +
-                orders);
-        break;
-    case AudioService::State::Muted:
-        parts.append(m_incoming->alert().muteReason());
-        break;
-    }
-    // The chosen sound could not be used: the strip says so while the bundled one stands in.
-    if (!m_incoming->alert().soundNote().isEmpty())
-        parts.append(m_incoming->alert().soundNote());
-    return parts.join(QStringLiteral("; "));
 }
 
 void HealthModel::onFailureStarted(const QString &key, const QString &reason) {

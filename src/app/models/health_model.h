@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "intake/order_server.h"
+#include "models/health.h"
 
 namespace tarvo {
 
@@ -17,8 +18,8 @@ class ServerPoller;
 class ShopRegister;
 
 /// What works and what does not, for the health strip: one row per order server the poller
-/// follows, then the printer and the alert. Each row has a state word, a detail and a tone chosen
-/// here from the server's state; the views only bind.
+/// follows, then the printer and the alert, then the shop register and its other stations. Each row
+/// says its kind and its status (`Health`); the view chooses the words and the colours.
 ///
 /// Server rows read their server's state from the poller, which is its one home, and the alert's
 /// row reads the alert's; the printer's row follows the failure reporter's runs. Rows change in place.
@@ -30,11 +31,15 @@ class HealthModel : public QAbstractListModel {
 
 public:
     enum Role {
-        LabelRole = Qt::UserRole + 1,
-        WordRole,
-        DetailRole,
-        HealthyRole,
-        ToneRole,
+        LabelRole = Qt::UserRole + 1, ///< the name shown: a server's short name, "Printer", a station's
+        KindRole,
+        StatusRole,
+        SinceRole,    ///< when the present failure began
+        LastSeenRole, ///< a server's last good poll; another station's last sign of life
+        ReasonRole,   ///< why it fails, as the failure said it
+        NameRole,     ///< the printer's name; this station's name in the shop
+        WaitingRole,  ///< the orders the alert rings for
+        NoteRole,     ///< what the alert's sound choice came to, when the chosen sound cannot be used
     };
     Q_ENUM(Role)
 
@@ -45,7 +50,7 @@ public:
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
     [[nodiscard]] bool allOk() const;
 
-    /// Where "since HH:MM" times come from (tests fix it).
+    /// Where failure times come from (tests fix it).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
     /// Shows the servers `poller` follows, and follows their changes; rows of servers it no longer
@@ -71,46 +76,44 @@ signals:
     void countChanged();
 
 private:
-    enum class Kind { Server, Printer, Alert, Shop, Peer };
-    enum class State { Unknown, Ok, Failing, Refused };
-
     struct Entry {
-        explicit Entry(Kind entryKind, int server = -1)
+        explicit Entry(Health::Kind entryKind, int server = -1)
             : kind(entryKind)
             , serverId(server) {}
 
-        Kind kind;
-        int serverId;                 ///< a server row's register id
-        State state = State::Unknown; ///< the printer's
-        QString reason;
-        QDateTime since;    ///< first failure of the present run
-        QDateTime lastGood; ///< last good poll
-        QString name;       ///< the printer's; another station's
+        Health::Kind kind;
+        int serverId;         ///< a server row's register id
+        bool failing = false; ///< the printer's
+        QString reason;       ///< the printer's failure
+        QDateTime since;      ///< the printer's first failure of the present run
+        QDateTime lastSeen;   ///< another station's
+        QString name;         ///< the printer's; another station's
         bool statusKnown = true;
     };
+
+    [[nodiscard]] Health::Status statusOf(const Entry &entry) const;
+    [[nodiscard]] Health::Status serverStatus(const Entry &entry) const;
+    [[nodiscard]] Health::Status printerStatus(const Entry &entry) const;
+    [[nodiscard]] Health::Status alertStatus() const;
+    [[nodiscard]] static bool isFine(Health::Status status);
+    [[nodiscard]] QVariant since(const Entry &entry) const;
+    [[nodiscard]] QVariant lastSeen(const Entry &entry) const;
+    [[nodiscard]] QString reason(const Entry &entry) const;
+    [[nodiscard]] QString name(const Entry &entry) const;
+    [[nodiscard]] QString label(const Entry &entry) const;
 
     void onFailureStarted(const QString &key, const QString &reason);
     void onFailureCleared(const QString &key);
     void syncServers();
     void syncPeers();
-    [[nodiscard]] QString shopWord() const;
-    [[nodiscard]] QString shopDetail() const;
-    [[nodiscard]] QString alertWord() const;
-    [[nodiscard]] QString alertDetail() const;
-    [[nodiscard]] bool alertMuted() const;
     void serverChanged(int id);
     /// The server of a server row; null once the poller no longer follows it.
     [[nodiscard]] const OrderServer *serverOf(const Entry &entry) const;
     [[nodiscard]] int serverRow(int id) const;
-    [[nodiscard]] int kindRow(Kind kind) const;
+    [[nodiscard]] int kindRow(Health::Kind kind) const;
     void change(int row, const std::function<void(Entry &)> &edit);
     void updateAllOk();
-    [[nodiscard]] QString word(const Entry &entry) const;
-    [[nodiscard]] QString detail(const Entry &entry) const;
-    [[nodiscard]] QString tone(const Entry &entry) const;
-    [[nodiscard]] QString label(const Entry &entry) const;
     [[nodiscard]] QStringList serverUrls() const;
-    [[nodiscard]] bool healthy(const Entry &entry) const;
 
     QList<Entry> m_entries;
     QPointer<const ServerPoller> m_poller;

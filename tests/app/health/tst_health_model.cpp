@@ -1,4 +1,5 @@
 #include <QAbstractItemModelTester>
+#include <QQmlExtensionPlugin>
 #include <QtTest>
 
 #include "config/data_directory.h"
@@ -8,6 +9,7 @@
 #include "fake_alert_player.h"
 #include "fake_escpos_printer.h"
 #include "fake_order_server.h"
+#include "health_strip_reader.h"
 #include "intake/incoming_orders.h"
 #include "intake/server_poller.h"
 #include "models/health_model.h"
@@ -28,6 +30,8 @@ using test::FakeReply;
 
 Q_DECLARE_METATYPE(tarvo::test::FakeReply)
 Q_DECLARE_METATYPE(tarvo::test::FakeEscPosPrinter::Status)
+
+Q_IMPORT_QML_PLUGIN(TarvoPlugin)
 
 namespace {
 
@@ -83,6 +87,7 @@ class TestHealthModel : public QObject {
 private:
     std::unique_ptr<HealthModel> m_model;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
+    std::unique_ptr<test::HealthStripReader> m_strip;
     std::unique_ptr<FakeOrderServer> m_server;
     std::unique_ptr<ServerPoller> m_poller;
     QDateTime m_now = QDateTime(QDate(2024, 3, 1), QTime(18, 5));
@@ -103,12 +108,8 @@ private:
         }
         return -1;
     }
-    [[nodiscard]] QString word(const QString &label) const {
-        return m_model->index(rowOf(label)).data(HealthModel::WordRole).toString();
-    }
-    [[nodiscard]] QString detail(const QString &label) const {
-        return m_model->index(rowOf(label)).data(HealthModel::DetailRole).toString();
-    }
+    [[nodiscard]] QString word(const QString &label) const { return m_strip->word(label); }
+    [[nodiscard]] QString detail(const QString &label) const { return m_strip->detail(label); }
 
 private slots:
     void initTestCase() { test::TestNetwork::install(); }
@@ -121,6 +122,7 @@ private slots:
         m_model->setClock([this] { return m_now; });
         m_tester = std::make_unique<QAbstractItemModelTester>(
             m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        m_strip = std::make_unique<test::HealthStripReader>(m_model.get());
         m_server = std::make_unique<FakeOrderServer>();
         m_server->script(ordersPath, FakeReply::json("[]"));
         UrlService().save({RemoteSource{1, m_server->baseUrl(), "token", 1}});
@@ -131,6 +133,7 @@ private slots:
     }
 
     void cleanup() {
+        m_strip.reset();
         m_tester.reset();
         m_model.reset();
         m_poller.reset();
@@ -151,18 +154,21 @@ private slots:
         QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("tone");       // the Theme colour of its mark
         QTest::addColumn<QStringList>("logged"); // %1: the server
         QTest::addColumn<int>("tries");
         const QString noOrders = QStringLiteral("Order server %1 gives no orders: Data fetching failed");
         QTest::newRow("server error") << FakeReply::text("oops", 500) << "no answer"
-                                      << "since 18:05: Data fetching failed" << QStringList{noOrders} << 3;
-        QTest::newRow("unreadable reply")
-            << FakeReply::json("[{") << "no answer"
-            << "since 18:05: Data fetching failed" << QStringList{noOrders} << 3;
+                                      << "since 18:05: Data fetching failed"
+                                      << "statusFailing" << QStringList{noOrders} << 3;
+        QTest::newRow("unreadable reply") << FakeReply::json("[{") << "no answer"
+                                          << "since 18:05: Data fetching failed"
+                                          << "statusFailing" << QStringList{noOrders} << 3;
         // It is not asked again until the operator logs it in: one refusal and one refused login.
         QTest::newRow("token and login refused")
             << FakeReply::json(R"({"error":"expired"})", 401) << "login refused"
             << "log in again"
+            << "statusNeedsLogin"
             << QStringList{"Order server %1 refused the station's token; logging in again",
                            "Request to %1/app/v1/login.php/post failed: the server answered with status 403",
                            "Order server %1 refused the login"}
@@ -176,8 +182,10 @@ private slots:
         QSignalSpy allOk(m_model.get(), &HealthModel::allOkChanged);
         QCOMPARE(m_model->rowCount(), 3);
         QCOMPARE(word(serverLabel()), QStringLiteral("checking"));
+        QCOMPARE(m_strip->tone(serverLabel()), m_strip->themeColour("statusUnknown"));
         poll();
         QCOMPARE(word(serverLabel()), QStringLiteral("ok"));
+        QCOMPARE(m_strip->tone(serverLabel()), m_strip->themeColour("statusFine"));
         QCOMPARE(detail(serverLabel()), QStringLiteral("last good poll 18:05"));
 
         m_server->script(ordersPath, reply);
@@ -189,6 +197,8 @@ private slots:
         QTEST(word(serverLabel()), "word");
         // The time is that of the first failed poll, not of the latest.
         QTEST(detail(serverLabel()), "detail");
+        QFETCH(QString, tone);
+        QCOMPARE(m_strip->tone(serverLabel()), m_strip->themeColour(tone));
         QVERIFY(!m_model->allOk());
         QCOMPARE(allOk.size(), 1);
 

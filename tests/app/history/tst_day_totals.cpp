@@ -2,6 +2,10 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,6 +19,7 @@
 #include "history/order_history.h"
 #include "history/penny_amount.h"
 #include "printing/folder_print_backend.h"
+#include "quick_test_setup.h"
 #include "reporting/failure_reporter.h"
 #include "scratch_data_dir.h"
 #include "services/dialog_service.h"
@@ -63,6 +68,31 @@ QString pdfText(const QString &path) {
     return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
+// The figure rows of the day totals panel drawn over `controller`, as "label: value" lines.
+QStringList panelRows(HistoryController &controller) {
+    QQmlEngine engine;
+    test::addStationImports(&engine);
+    QQmlComponent component(&engine);
+    component.setData("import Tarvo\nDayTotalsPanel { width: 600; height: 2000 }", QUrl());
+    const std::unique_ptr<QObject> panel(component.createWithInitialProperties(
+        {{QStringLiteral("controller"), QVariant::fromValue(static_cast<QObject *>(&controller))}}));
+    if (!panel)
+        qWarning() << component.errors();
+    QStringList rows;
+    QList<QQuickItem *> items{qobject_cast<QQuickItem *>(panel.get())};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (!item)
+            continue;
+        const QVariant label = item->property("label");
+        const QVariant value = item->property("value");
+        if (label.isValid() && value.isValid())
+            rows.append(label.toString() + ": " + value.toString());
+        items.append(item->childItems());
+    }
+    return rows;
+}
+
 QString simplified(const QString &text) {
     QStringList lines;
     for (const QString &line : text.split('\n'))
@@ -104,6 +134,7 @@ private slots:
         // A zone with a summer time, so that a day's edges and the hour the clocks skip are real.
         qputenv("TZ", "Europe/London");
         tzset();
+        test::prepareQuickTests();
     }
 
     void init() {
@@ -237,8 +268,17 @@ private slots:
         QCOMPARE(PennyAmount::decimal(t.discounts), discounts);
         QCOMPARE(PennyAmount::decimal(t.deliveryCharges), delivery);
         QCOMPARE(t.ended, ended);
-        QCOMPARE(controller.dayTotalsView().value("unreadable").toStringList(), unreadable);
-        QCOMPARE(controller.dayTotalsView().value("total").toString(), "£" + total);
+        QCOMPARE(controller.dayTotalsView().unreadable, unreadable);
+        QCOMPARE(controller.dayTotalsView().total, "£" + total);
+        // The panel reads the same figures from the controller's typed value.
+        const QStringList shown = panelRows(controller);
+        QVERIFY2(shown.contains(QStringLiteral("Orders (%1): £%2").arg(count).arg(total)),
+                 qPrintable(shown.join('\n')));
+        const DayTotals::Group &firstPayment = t.byPayment.first();
+        QVERIFY(shown.contains(QStringLiteral("%1 (%2): %3")
+                                   .arg(firstPayment.name)
+                                   .arg(firstPayment.orders)
+                                   .arg(PennyAmount::shown(firstPayment.pennies))));
 
         // The CSV file: the same figures, one row each.
         const QString path = controller.exportDayCsv();
@@ -307,7 +347,7 @@ private slots:
         QVERIFY2(controller.dayTotalsProblem().contains("cannot be read") &&
                      controller.dayTotalsProblem().contains(path),
                  qPrintable(controller.dayTotalsProblem()));
-        QCOMPARE(controller.dayTotalsView(), QVariantMap());
+        QCOMPARE(controller.dayTotalsView(), DayTotalsView());
         QCOMPARE(controller.exportDayCsv(), QString());
         QVERIFY(!QFileInfo::exists(DataDirectory::filePath("exports/day-totals-2024-03-01.csv")));
         controller.printDaySummary();
@@ -343,7 +383,7 @@ private slots:
         HistoryController &controller = controllerWith({"A|1|" + placed + "|accepted|7|card|Delivery|0|"});
         controller.showDay(day);
         QCOMPARE(controller.totals().orders, 1);
-        QCOMPARE(controller.dayTotalsView().value("total").toString(), QString("£7.00"));
+        QCOMPARE(controller.dayTotalsView().total, QString("£7.00"));
     }
 
     void csvCellsAreQuotedAndNeverFormulas() {
@@ -360,6 +400,8 @@ private slots:
                  qPrintable(rows.join('\n')));
     }
 };
+
+Q_IMPORT_QML_PLUGIN(TarvoPlugin)
 
 QTEST_MAIN(TestDayTotals)
 #include "tst_day_totals.moc"

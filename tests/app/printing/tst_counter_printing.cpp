@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QQmlExtensionPlugin>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -13,6 +14,7 @@
 #include "data/api_client.h"
 #include "data/json.h"
 #include "fake_order_server.h"
+#include "health_strip_reader.h"
 #include "intake/url_service.h"
 #include "models/health_model.h"
 #include "models/order_key.h"
@@ -26,6 +28,8 @@
 
 using namespace tarvo;
 using namespace tarvo::test;
+
+Q_IMPORT_QML_PLUGIN(TarvoPlugin)
 
 namespace {
 
@@ -76,6 +80,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<FakeOrderServer> m_server;
     std::unique_ptr<Station> m_station;
+    std::unique_ptr<test::HealthStripReader> m_strip;
     QStringList m_dialogs;
     /// Leaves the dialogs open, as an operator away from the counter does.
     bool m_dialogsStayOpen = false;
@@ -86,14 +91,7 @@ private:
         return QDir(receipts()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size();
     }
     [[nodiscard]] qsizetype polls() const { return m_server->requestsTo(ApiClient::ordersPath).size(); }
-    [[nodiscard]] QString printerWord() const {
-        const HealthModel *health = m_station->health();
-        for (int row = 0; row < health->rowCount(); ++row) {
-            if (health->index(row).data(HealthModel::LabelRole).toString() == QLatin1String("Printer"))
-                return health->index(row).data(HealthModel::WordRole).toString();
-        }
-        return {};
-    }
+    [[nodiscard]] QString printerWord() const { return m_strip->word(QStringLiteral("Printer")); }
 
     /// What the card of the order `id` says of its receipt.
     [[nodiscard]] QString printNote(const QString &id) const {
@@ -107,6 +105,7 @@ private:
 
     void startStation() {
         m_station = std::make_unique<Station>();
+        m_strip = std::make_unique<test::HealthStripReader>(m_station->health());
         DialogService *dialogs = m_station->dialogs();
         connect(dialogs, &DialogService::messageRequested, this,
                 [this, dialogs](const QString &title, const QString &message) {
@@ -145,6 +144,7 @@ private slots:
     }
 
     void cleanup() {
+        m_strip.reset();
         m_station.reset();
         m_server.reset();
         if (QFileInfo(journal()).isFile())

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include <QProcess>
+#include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -10,6 +11,7 @@
 #include "data/api_client.h"
 #include "data/json.h"
 #include "fake_order_server.h"
+#include "health_strip_reader.h"
 #include "models/health_model.h"
 #include "models/order_key.h"
 #include "scratch_data_dir.h"
@@ -18,6 +20,8 @@
 
 using namespace tarvo;
 using namespace tarvo::test;
+
+Q_IMPORT_QML_PLUGIN(TarvoPlugin)
 
 namespace {
 
@@ -100,6 +104,7 @@ private:
     QList<std::pair<QString, QString>> m_orders; ///< id and status, as the server holds them
     SinkRecorder m_recorder;
     std::unique_ptr<Station> m_station;
+    std::unique_ptr<HealthStripReader> m_strip;
 };
 
 void AlertSoundTest::initTestCase() {
@@ -135,11 +140,13 @@ void AlertSoundTest::initTestCase() {
 
     QVERIFY(m_recorder.start());
     m_station = std::make_unique<Station>();
+    m_strip = std::make_unique<HealthStripReader>(m_station->health());
     // What the orders page asks for first: the poller, the alert and the printer start with it.
     QVERIFY(m_station->orderController());
 }
 
 void AlertSoundTest::cleanupTestCase() {
+    m_strip.reset();
     m_station.reset();
     m_server.reset();
 }
@@ -171,14 +178,7 @@ void AlertSoundTest::accept(const QString &id) {
 }
 
 QString AlertSoundTest::alertRow() const {
-    const HealthModel *health = m_station->health();
-    for (int row = 0; row < health->rowCount(); ++row) {
-        const QModelIndex index = health->index(row);
-        if (index.data(HealthModel::LabelRole).toString() == QLatin1String("Alert"))
-            return index.data(HealthModel::WordRole).toString() + ' ' +
-                   index.data(HealthModel::DetailRole).toString();
-    }
-    return {};
+    return m_strip->word(QStringLiteral("Alert")) + ' ' + m_strip->detail(QStringLiteral("Alert"));
 }
 
 void AlertSoundTest::waitingOrdersSoundWithoutAPause() {

@@ -3,7 +3,8 @@ import QtTest
 import Tarvo
 
 // The health strip binds to the station's health model: each state shows its word beside its
-// mark, and the side bar's orders entry carries a dot while anything is not ok. (The servers' rows
+// mark in the state's Theme colour, and the side bar's orders entry carries a dot while anything
+// is not ok. (The servers' rows
 // are fed by the poller; their words are tested with it.)
 Item {
     id: root
@@ -37,6 +38,22 @@ Item {
             HealthModel.printerReady("");
         }
 
+        // Each entry's mark colour, by label.
+        function marks(strip) {
+            const found = {};
+            const walk = item => {
+                for (let i = 0; i < item.children.length; ++i) {
+                    const child = item.children[i];
+                    if (child.objectName === "healthEntry")
+                        found[child.label] = findChild(child, "healthMark").color;
+                    else
+                        walk(child);
+                }
+            };
+            walk(strip);
+            return found;
+        }
+
         function shown(strip) {
             const words = {};
             const walk = item => {
@@ -59,6 +76,10 @@ Item {
                     "words": {
                         "Printer": "ready | Counter printer",
                         "Alert": "silent"
+                    },
+                    "marks": {
+                        "Printer": Theme.statusFine,
+                        "Alert": Theme.statusFine
                     }
                 }, {
                     "tag": "printer failing",
@@ -66,6 +87,10 @@ Item {
                     "words": {
                         "Printer": "failing | since",
                         "Alert": "silent"
+                    },
+                    "marks": {
+                        "Printer": Theme.statusFailing,
+                        "Alert": Theme.statusFine
                     }
                 }];
         }
@@ -80,6 +105,9 @@ Item {
                 verify(words[label] !== undefined, label + " is shown");
                 compare(words[label].slice(0, expected.length), expected);
             }
+            const colours = marks(strip);
+            for (const label in data.marks)
+                verify(Qt.colorEqual(colours[label], data.marks[label]), label + " is marked " + colours[label]);
             const sideBar = createTemporaryObject(sideBarComponent, root);
             const dot = findChild(findChild(sideBar, "menuItemHome"), "alarmDot");
             compare(dot.visible, data.tag !== "all well");

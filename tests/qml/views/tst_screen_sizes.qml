@@ -38,12 +38,35 @@ Item {
         // A busy strip: three servers, one failing with a long reason, the printer, the alert and the shop.
         ListModel {
             id: busyStrip
-            ListElement { label: "north.example"; word: "ok"; detail: "last good poll 18:05"; tone: "green" }
-            ListElement { label: "south.example:8443"; word: "no answer"; detail: "since 18:01: the server did not answer within 20 seconds"; tone: "red" }
-            ListElement { label: "south.example:9443"; word: "login refused"; detail: "log in again"; tone: "orange" }
-            ListElement { label: "Printer"; word: "failing"; detail: "the receipt folder cannot be written"; tone: "red" }
-            ListElement { label: "Alert"; word: "ringing"; detail: ""; tone: "green" }
-            ListElement { label: "Shop"; word: "ok"; detail: "Kitchen last seen 18:04"; tone: "green" }
+
+            Component.onCompleted: {
+                const at = new Date(2024, 2, 1, 18, 1);
+                const row = (label, kind, status, more) => Object.assign({
+                        "label": label,
+                        "kind": kind,
+                        "status": status,
+                        "since": at,
+                        "lastSeen": at,
+                        "reason": "",
+                        "name": "",
+                        "waiting": 0,
+                        "note": ""
+                    }, more);
+                append(row("north.example", Health.Server, Health.Ok));
+                append(row("south.example:8443", Health.Server, Health.NoAnswer, {
+                            "reason": "the server did not answer within 20 seconds"
+                        }));
+                append(row("south.example:9443", Health.Server, Health.LoginRefused));
+                append(row("Printer", Health.Printer, Health.Failing, {
+                            "reason": "the receipt folder cannot be written"
+                        }));
+                append(row("Alert", Health.Alert, Health.Ringing, {
+                            "waiting": 2
+                        }));
+                append(row("Shop register", Health.Shop, Health.Ok, {
+                            "name": "Kitchen"
+                        }));
+            }
         }
 
         Component {

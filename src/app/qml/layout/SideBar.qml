@@ -21,7 +21,7 @@ Rectangle {
         }
     ]
 
-    color: "#FF9F0F"
+    color: Theme.primary
 
     Column {
         x: 12

@@ -36,7 +36,7 @@ Item {
         x: (root.width - width) / 2
         y: 8
         radius: 8
-        color: root.hovered ? "white" : "transparent"
+        color: root.hovered ? Theme.sideBarHover : "transparent"
 
         FocusRing {
             target: root
@@ -47,7 +47,7 @@ Item {
             width: 30
             height: 30
             visible: root.icon === "home"
-            color: root.hovered ? "#FF9F0F" : "white"
+            color: root.hovered ? Theme.primary : Theme.sideBarIcon
         }
 
         HistoryIcon {
@@ -55,7 +55,7 @@ Item {
             width: 30
             height: 30
             visible: root.icon === "history"
-            color: root.hovered ? "#FF9F0F" : "white"
+            color: root.hovered ? Theme.primary : Theme.sideBarIcon
         }
 
         SettingsIcon {
@@ -63,7 +63,7 @@ Item {
             width: 30
             height: 30
             visible: root.icon === "settings"
-            color: root.hovered ? "#FF9F0F" : "white"
+            color: root.hovered ? Theme.primary : Theme.sideBarIcon
         }
     }
 
@@ -75,8 +75,8 @@ Item {
         width: 14
         height: 14
         radius: 7
-        color: "#C62828"
-        border.color: "white"
+        color: Theme.alarmDot
+        border.color: Theme.sideBarIcon
         border.width: 2
     }
 

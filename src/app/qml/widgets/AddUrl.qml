@@ -61,7 +61,7 @@ Item {
             Layout.fillWidth: true
             text: "The address of your order server, starting with https:// — for example https://orders.example.com"
             wrapMode: Text.Wrap
-            color: "#616161"
+            color: Theme.textHint
             font.pixelSize: 13
         }
     }

@@ -49,11 +49,11 @@ Dialog {
     background: Rectangle {
         id: frame
         radius: 6
-        color: "white"
+        color: Theme.surface
     }
 
     Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.54)
+        color: Theme.modalDim
     }
 
     enter: Transition {

@@ -14,12 +14,12 @@ ToolButton {
     Keys.onEnterPressed: root.clicked()
 
     contentItem: CloseIcon {
-        color: "red"
+        color: Theme.close
     }
 
     background: Rectangle {
         radius: 5
-        color: root.down ? "#FFE0E0" : "transparent"
+        color: root.down ? Theme.closePressed : "transparent"
 
         FocusRing {
             target: root

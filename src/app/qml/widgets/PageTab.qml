@@ -16,20 +16,20 @@ TabButton {
         font: root.font
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        color: root.checked ? "black" : "#5F5F5F"
+        color: root.checked ? Theme.textStrong : Theme.textMuted
     }
 
     background: Rectangle {
         objectName: "tabBackground"
         implicitHeight: 40
-        color: root.checked ? "#FFF1DB" : "white"
+        color: root.checked ? Theme.selectedSurface : Theme.surface
 
         Rectangle {
             objectName: "tabUnderline"
             anchors.bottom: parent.bottom
             width: parent.width
             height: root.checked ? 3 : 1
-            color: root.checked ? Theme.primary : "#E0E0E0"
+            color: root.checked ? Theme.primary : Theme.outline
         }
     }
 }

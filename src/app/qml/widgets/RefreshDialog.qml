@@ -33,7 +33,7 @@ AlertDialog {
     header: null
 
     background: Rectangle {
-        color: "#FFF3E0"
+        color: Theme.primaryTint
 
         Rectangle {
             width: parent.width

@@ -20,7 +20,7 @@ Item {
             width: root.width + 2 * grow
             height: root.height + 2 * grow
             radius: root.radius + grow
-            color: "#E6E3E3"
+            color: Theme.shadow
             opacity: 0.7 * (5 - index) / 15
         }
     }

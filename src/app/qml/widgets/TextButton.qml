@@ -24,7 +24,7 @@ Button {
         implicitWidth: 80
         implicitHeight: 40
         radius: 5
-        color: root.down ? "#FFE7C4" : root.hovered ? "#FFF3E0" : "transparent"
+        color: root.down ? Theme.primaryTintPressed : root.hovered ? Theme.primaryTint : "transparent"
 
         FocusRing {
             target: root

@@ -22,9 +22,9 @@ TextField {
         implicitWidth: 300
         implicitHeight: 50
         radius: 4
-        color: "white"
+        color: Theme.surface
         border.width: root.activeFocus ? 2 : 1
-        border.color: root.activeFocus ? root.palette.highlight : "#9E9E9E"
+        border.color: root.activeFocus ? root.palette.highlight : Theme.fieldOutline
 
         Label {
             x: 10
@@ -33,9 +33,9 @@ TextField {
             rightPadding: 4
             text: "URL"
             font.pixelSize: 12
-            color: root.activeFocus ? root.palette.highlight : "#616161"
+            color: root.activeFocus ? root.palette.highlight : Theme.textHint
             background: Rectangle {
-                color: "white"
+                color: Theme.surface
             }
         }
     }

@@ -14,8 +14,8 @@ Rectangle {
 
     objectName: "dayTotals"
     radius: 10
-    color: "white"
-    border.color: "#E0E0E0"
+    color: Theme.surface
+    border.color: Theme.outline
 
     component FigureRow: Item {
         id: figure
@@ -93,7 +93,7 @@ Rectangle {
                 visible: root.controller.dayTotalsProblem !== ""
                 width: parent.width
                 wrapMode: Text.Wrap
-                color: "#C62828"
+                color: Theme.warningText
                 text: root.controller.dayTotalsProblem
             }
 
@@ -156,7 +156,7 @@ Rectangle {
                     visible: (root.totals.unreadable ?? []).length > 0
                     topPadding: 6
                     font.bold: true
-                    color: "#C62828"
+                    color: Theme.warningText
                     text: "Unreadable, not in the sums"
                 }
                 Repeater {

@@ -49,7 +49,7 @@ Item {
             visible: !root.controller.available
             width: parent.width
             wrapMode: Text.Wrap
-            color: "#C62828"
+            color: Theme.warningText
             text: "The order history cannot be used just now. Orders and receipts go on; it is tried again."
         }
 
@@ -57,7 +57,7 @@ Item {
             visible: list.count === 0
             width: parent.width
             wrapMode: Text.Wrap
-            color: "#5F5F5F"
+            color: Theme.textMuted
             text: root.controller.query === "" ? "No order kept yet." : "No kept order matches the search."
         }
 
@@ -115,7 +115,7 @@ Item {
                 Label {
                     visible: !root.controller.hasSelectedOrder
                     text: "Choose an order on the left to see it here."
-                    color: "#5F5F5F"
+                    color: Theme.textMuted
                 }
 
                 // When and where its receipts were printed, above the order itself.
@@ -125,7 +125,7 @@ Item {
                     visible: root.controller.hasSelectedOrder
                     width: parent.width
                     wrapMode: Text.Wrap
-                    color: "#3F3F3F"
+                    color: Theme.textBody
                     text: root.controller.selectedReceipts.length === 0 ? "No receipt printed."
                         : root.controller.selectedReceipts.join("\n")
                 }

@@ -24,8 +24,8 @@ Rectangle {
     objectName: "historyRow" + orderId
     height: lines.height + 16
     radius: 8
-    color: root.selected ? "#FFF1DB" : "white"
-    border.color: root.selected ? Theme.primary : "#E0E0E0"
+    color: root.selected ? Theme.selectedSurface : Theme.surface
+    border.color: root.selected ? Theme.primary : Theme.outline
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: "Order " + root.orderId + ", " + root.customerLine
@@ -56,7 +56,7 @@ Rectangle {
         Label {
             width: parent.width
             elide: Text.ElideRight
-            color: root.ended ? "#C62828" : "#3F3F3F"
+            color: root.ended ? Theme.warningText : Theme.textBody
             text: root.summaryLine + (root.status === "" ? "" : "  ·  " + root.status)
                   + (root.reprints > 0 ? "  ·  reprinted " + root.reprints + "x" : "")
         }

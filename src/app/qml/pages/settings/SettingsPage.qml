@@ -30,7 +30,7 @@ Item {
         width: 200
         height: root.pageHeight
         radius: 10
-        color: "#F5F2C6"
+        color: Theme.settingsNavigation
 
         // Squares off the right-hand corners: only the left ones are rounded.
         Rectangle {
@@ -53,7 +53,7 @@ Item {
                 objectName: "printerSettingsButton"
                 Layout.fillWidth: true
                 text: "Printer Settings"
-                fill: "#B6E086"
+                fill: Theme.printerSettingsButton
                 onClicked: root.switchView("printer")
             }
 
@@ -61,7 +61,7 @@ Item {
                 objectName: "alertSettingsButton"
                 Layout.fillWidth: true
                 text: "Alert Settings"
-                fill: "#F2A7A7"
+                fill: Theme.alertSettingsButton
                 onClicked: root.switchView("alert")
             }
 
@@ -69,7 +69,7 @@ Item {
                 objectName: "urlSettingsButton"
                 Layout.fillWidth: true
                 text: "URL Settings"
-                fill: "#F5C17D"
+                fill: Theme.urlSettingsButton
                 onClicked: root.switchView("url")
             }
 
@@ -99,7 +99,7 @@ Item {
                 width: details.width + 2 * grow
                 height: details.height + 2 * grow
                 radius: 4 + grow
-                color: "#DDDDDD"
+                color: Theme.panelShadow
                 opacity: 0.6 * (4 - index) / 10
             }
         }
@@ -107,7 +107,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: 4
-            color: "white"
+            color: Theme.surface
 
             Loader {
                 objectName: "settingsPanel"

@@ -1,10 +1,11 @@
 import QtQuick
+import Tarvo
 
 // A check mark, drawn on a 24 by 24 grid.
 Canvas {
     id: root
 
-    property color color: "green"
+    property color color: Theme.selection
 
     implicitWidth: 24
     implicitHeight: 24

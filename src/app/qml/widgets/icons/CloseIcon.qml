@@ -1,10 +1,11 @@
 import QtQuick
+import Tarvo
 
 // A cross, drawn on a 24 by 24 grid.
 Canvas {
     id: root
 
-    property color color: "red"
+    property color color: Theme.close
 
     implicitWidth: 24
     implicitHeight: 24

@@ -1,10 +1,11 @@
 import QtQuick
+import Tarvo
 
 // An outlined waste bin, drawn on a 24 by 24 grid.
 Canvas {
     id: root
 
-    property color color: "#E53935"
+    property color color: Theme.deleteIcon
 
     implicitWidth: 24
     implicitHeight: 24

@@ -1,10 +1,11 @@
 import QtQuick
+import Tarvo
 
 // An outlined globe: a circle with a meridian and two parallels, drawn on a 24 by 24 grid.
 Canvas {
     id: root
 
-    property color color: "#5F5F5F"
+    property color color: Theme.textMuted
 
     implicitWidth: 24
     implicitHeight: 24

@@ -1,10 +1,11 @@
 import QtQuick
+import Tarvo
 
 // A clock face inside a turning arrow, drawn on a 24 by 24 grid.
 Canvas {
     id: root
 
-    property color color: "#8C938C"
+    property color color: Theme.iconMuted
 
     implicitWidth: 24
     implicitHeight: 24

@@ -1,10 +1,11 @@
 import QtQuick
+import Tarvo
 
 // An outlined house, drawn on a 24 by 24 grid.
 Canvas {
     id: root
 
-    property color color: "white"
+    property color color: Theme.sideBarIcon
 
     implicitWidth: 24
     implicitHeight: 24

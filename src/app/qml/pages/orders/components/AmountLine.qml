@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tarvo
 
 // A red summary line: a label at the start, an amount at the far end.
 Item {
@@ -15,7 +16,7 @@ Item {
         id: labelText
         objectName: "amountLabel"
         text: root.label
-        color: "red"
+        color: Theme.emphasis
         font.pixelSize: 18
         font.weight: Font.DemiBold
     }
@@ -23,7 +24,7 @@ Item {
         objectName: "amountValue"
         anchors.right: parent.right
         text: root.amount
-        color: "red"
+        color: Theme.emphasis
         font.pixelSize: 18
         font.weight: Font.DemiBold
     }

@@ -162,7 +162,7 @@ Item {
         visible: text !== ""
         text: root.controller.unheardAlertNotice ?? ""
         elide: Text.ElideRight
-        color: "#C62828"
+        color: Theme.warningText
         font.pixelSize: 15
         font.bold: true
 

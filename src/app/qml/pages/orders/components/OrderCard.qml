@@ -63,16 +63,16 @@ Item {
     }
     readonly property color actionColor: {
         if (root.actionFailure !== "" && root.hasAction)
-            return "#C62828";
+            return Theme.actionFailed;
         switch (root.stage) {
         case OrderListModel.Accepted:
-            return "#17A2B8";
+            return Theme.actionProgress;
         case OrderListModel.Completed:
-            return "#0B8047";
+            return Theme.actionCompleted;
         case OrderListModel.Ended:
-            return "#9E9E9E";
+            return Theme.actionEnded;
         default:
-            return "#3CD441";
+            return Theme.actionAccept;
         }
     }
     readonly property string shownActionLabel: root.actionFailure !== "" && root.hasAction ? root.actionFailure : root.actionLabel
@@ -180,9 +180,9 @@ Item {
         objectName: "card"
         anchors.fill: parent
         radius: 5
-        color: "white"
+        color: Theme.surface
         border.width: 2
-        border.color: root.selected ? "green" : "white"
+        border.color: root.selected ? Theme.selection : Theme.surface
 
         FocusRing {
             target: root
@@ -229,13 +229,13 @@ Item {
                     implicitWidth: 75
                     implicitHeight: 35
                     radius: 5
-                    color: "black"
+                    color: Theme.placedBadge
 
                     Label {
                         objectName: "placedTime"
                         anchors.centerIn: parent
                         text: root.placedTime
-                        color: "white"
+                        color: Theme.textOnDark
                         font.pixelSize: 14
                         font.bold: true
                     }
@@ -284,7 +284,7 @@ Item {
                         text: [root.whichOrder, root.waitNote, root.acceptNote, root.printNote].filter(part => part !== "").join(" · ")
                         // A note keeps its start ("not printed"); the details panel shows it whole.
                         elide: root.printNote === "" ? Text.ElideMiddle : Text.ElideRight
-                        color: root.printNote === "" && root.waitNote === "" ? "#424242" : "#C62828"
+                        color: root.printNote === "" && root.waitNote === "" ? Theme.textSecondary : Theme.warningText
                         font.pixelSize: 13
                     }
                 }
@@ -294,7 +294,7 @@ Item {
                     implicitWidth: 120
                     implicitHeight: 35
                     radius: 5
-                    color: "orange"
+                    color: Theme.dueBadge
 
                     Label {
                         objectName: "dueTime"
@@ -305,7 +305,7 @@ Item {
                         fontSizeMode: Text.HorizontalFit
                         minimumPixelSize: 11
                         text: "Due : " + root.dueTime
-                        color: "black"
+                        color: Theme.textStrong
                         font.pixelSize: 16
                         font.bold: true
                     }
@@ -357,7 +357,7 @@ Item {
                         elide: Text.ElideRight
                         visible: !root.busy
                         text: root.shownActionLabel
-                        color: "white"
+                        color: Theme.textOnDark
                         font.pixelSize: 16
                     }
 

@@ -37,7 +37,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 10
-        color: "white"
+        color: Theme.surface
     }
 
     Column {
@@ -66,7 +66,7 @@ Item {
 
             background: Rectangle {
                 radius: 5
-                color: printButton.down ? "#424242" : "black"
+                color: printButton.down ? Theme.printButtonPressed : Theme.printButton
 
                 FocusRing {
                     target: printButton
@@ -75,7 +75,7 @@ Item {
 
             contentItem: Label {
                 text: printButton.text
-                color: "white"
+                color: Theme.textOnDark
                 font.pixelSize: 16
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
@@ -113,7 +113,7 @@ Item {
             visible: text !== ""
             text: (root.order.printNote ?? "") === "" ? "" : "Receipt " + root.order.printNote
             wrapMode: Text.Wrap
-            color: "#C62828"
+            color: Theme.warningText
         }
         // Another station of the shop printed it: where the receipt is.
         DetailsLine {
@@ -215,7 +215,7 @@ Item {
                         required property string modelData
                         text: modelData
                         wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-                        color: "#424242"
+                        color: Theme.textSecondary
                         font.pixelSize: 16
                     }
                 }
@@ -236,7 +236,7 @@ Item {
         DetailsLine {
             objectName: "summaryKind"
             text: root.order.deliveryCollection ?? ""
-            color: "red"
+            color: Theme.emphasis
             font.weight: Font.DemiBold
         }
         AmountLine {

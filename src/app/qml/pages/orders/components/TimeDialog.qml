@@ -76,8 +76,8 @@ AlertDialog {
             id: readyButton
             objectName: "readyButton"
             text: root.deliveryCollection === "Delivery" ? "Ready for delivery" : "Ready for collection"
-            palette.button: "green"
-            palette.buttonText: "white"
+            palette.button: Theme.readyButton
+            palette.buttonText: Theme.textOnDark
             Layout.bottomMargin: 12
             Accessible.name: readyButton.text
             KeyNavigation.tab: updateTimeButton

@@ -69,14 +69,14 @@ Item {
             Accessible.role: Accessible.ListItem
             Accessible.name: row.label + (row.effect.text ? ", " + row.effect.text : "")
             Accessible.selected: row.selected
-            color: mouse.containsMouse ? "#A1F6B5" : "transparent"
+            color: mouse.containsMouse ? Theme.spanHovered : "transparent"
 
             HistoryIcon {
                 x: 12
                 width: 24
                 height: 24
                 anchors.verticalCenter: parent.verticalCenter
-                color: row.selected ? "green" : "#8C938C"
+                color: row.selected ? Theme.selection : Theme.iconMuted
             }
 
             Column {
@@ -86,7 +86,7 @@ Item {
 
                 Label {
                     text: row.label
-                    color: row.selected ? "green" : "black"
+                    color: row.selected ? Theme.selection : Theme.textStrong
                     font.pixelSize: 16
                 }
                 // "ready at 1:43 PM, was 2:04 PM"; a span that moves the due time earlier stands out.
@@ -96,7 +96,7 @@ Item {
                     visible: text !== ""
                     text: row.effect.text ?? ""
                     elide: Text.ElideRight
-                    color: row.effect.earlier ? "#C62828" : "#5F5F5F"
+                    color: row.effect.earlier ? Theme.warningText : Theme.textMuted
                     font.pixelSize: 13
                     font.bold: row.effect.earlier ?? false
                 }
@@ -109,7 +109,7 @@ Item {
                 height: 22
                 anchors.verticalCenter: parent.verticalCenter
                 visible: row.selected
-                color: "green"
+                color: Theme.selection
             }
 
             MouseArea {

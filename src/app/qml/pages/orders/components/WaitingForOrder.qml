@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tarvo
 
 // What the orders page shows while there are no orders.
 Rectangle {
@@ -8,7 +9,7 @@ Rectangle {
     objectName: "waitingForOrder"
     width: 600
     height: 100
-    color: "white"
+    color: Theme.surface
 
     Column {
         x: 16
@@ -36,7 +37,7 @@ Rectangle {
         width: 35
         height: 35
         radius: width / 2
-        color: "#69F0AE"
+        color: Theme.waitingDot
 
         SequentialAnimation on scale {
             loops: Animation.Infinite

@@ -160,7 +160,7 @@ Item {
             Layout.fillWidth: true
             text: "Save writes them into " + controller.settingsFile + "; they ring at once and after a restart."
             wrapMode: Text.Wrap
-            color: "#616161"
+            color: Theme.textHint
             font.pixelSize: 13
         }
     }

@@ -28,7 +28,7 @@ Button {
     contentItem: Label {
         text: root.text
         font: root.font
-        color: "#333333"
+        color: Theme.navigationText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }

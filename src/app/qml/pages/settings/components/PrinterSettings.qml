@@ -42,7 +42,7 @@ Item {
             visible: text !== ""
             text: controller.loadError
             wrapMode: Text.Wrap
-            color: "#C62828"
+            color: Theme.warningText
             font.pixelSize: 14
         }
 
@@ -203,7 +203,7 @@ Item {
             visible: preview.error !== ""
             text: preview.error
             wrapMode: Text.Wrap
-            color: "#C62828"
+            color: Theme.warningText
             font.pixelSize: 14
         }
 
@@ -221,8 +221,8 @@ Item {
                 y: 3
                 width: preview.width + 2
                 height: preview.height + 2
-                color: "white"
-                border.color: "#9E9E9E"
+                color: Theme.surface
+                border.color: Theme.fieldOutline
 
                 ReceiptPreview {
                     id: preview

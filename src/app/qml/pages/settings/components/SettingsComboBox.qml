@@ -27,7 +27,7 @@ ComboBox {
         implicitWidth: 200
         implicitHeight: 40
         radius: 6
-        color: root.down ? "#E6E6E6" : "#F2F2F2"
+        color: root.down ? Theme.controlSurfacePressed : Theme.controlSurface
 
         FocusRing {
             target: root

@@ -29,9 +29,9 @@ Rectangle {
     Keys.onEnterPressed: root.pick()
     implicitHeight: 56
     radius: 8
-    color: root.editing ? "#FFF3E0" : area.containsMouse ? "#F4F4F4" : "white"
+    color: root.editing ? Theme.primaryTint : area.containsMouse ? Theme.hoveredSurface : Theme.surface
     border.width: root.editing ? 2 : 1
-    border.color: root.editing ? Theme.primary : "#E0E0E0"
+    border.color: root.editing ? Theme.primary : Theme.outline
 
     MouseArea {
         id: area
@@ -68,7 +68,7 @@ Rectangle {
             objectName: "duplicateMark"
             visible: root.duplicate
             text: "Duplicate"
-            color: "#757575"
+            color: Theme.textFaint
             font.pixelSize: 13
         }
 
@@ -93,7 +93,7 @@ Rectangle {
 
             background: Rectangle {
                 radius: 5
-                color: deleteButton.down ? "#FDE3E3" : "transparent"
+                color: deleteButton.down ? Theme.deletePressed : "transparent"
 
                 FocusRing {
                     target: deleteButton
