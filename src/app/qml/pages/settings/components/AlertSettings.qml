@@ -125,7 +125,7 @@ Item {
             visible: text !== ""
             text: controller.saveError
             wrapMode: Text.Wrap
-            color: "#C62828"
+            color: Theme.warningText
             font.pixelSize: 14
         }
 
