@@ -10,8 +10,7 @@
 #include "intake/order_service.h"
 #include "models/order_model.h"
 #include "orders_reply.h"
-#include "printing/journal_index.h"
-#include "printing/printed_orders.h"
+#include "printing/print_ledger.h"
 #include "storage/local_data_service.h"
 
 using namespace tarvo;
@@ -54,30 +53,13 @@ struct Register {
     }
 };
 
-void registerCheck(benchmark::State &state) {
-    Register reg;
-    for (auto _ : state) {
-        const bool found = reg.files.isPrinted(QStringLiteral("1099999"));
-        benchmark::DoNotOptimize(found);
-    }
-}
-BENCHMARK(registerCheck)->Name("register_100k_check_with_file_read")->Unit(benchmark::kMillisecond);
-
-void registerAppend(benchmark::State &state) {
-    Register reg;
-    int id = 2000000;
-    for (auto _ : state)
-        reg.files.addToPrintedId(QString::number(id++));
-}
-BENCHMARK(registerAppend)->Name("register_100k_append")->Unit(benchmark::kMillisecond);
-
 // A station that has printed 100,000 receipt copies on two servers over a year, and a register of
 // the same size. Its journal holds every line, as before lines were archived.
 struct Journal {
     QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/tarvo-bench-XXXXXX")};
     QString journalPath = dir.filePath(QStringLiteral("print_journal.jsonl"));
     QString registerPath = dir.filePath(QStringLiteral("printed_ids.json"));
-    PrintedOrders printed{PrintJournal(journalPath, registerPath)};
+    PrintLedger printed{PrintJournal(journalPath, registerPath)};
     QDateTime now = QDateTime::currentDateTimeUtc();
 
     explicit Journal(int lineCount = 100000) {
@@ -95,7 +77,6 @@ struct Journal {
         ids.chop(1);
         DataFile::replace(journalPath, lines);
         DataFile::replace(registerPath, ids);
-        JournalIndex::forgetAll();
     }
 
     static QString serverOf(int n) {
@@ -114,16 +95,16 @@ void journalRead(benchmark::State &state) {
 BENCHMARK(journalRead)->Name("floor/journal_100k_lines_file_read")->Unit(benchmark::kMillisecond);
 
 // The last line's order, for its own server and for another one. The journal holds its last days
-// (the earlier lines went to the archive at an earlier start) and was indexed once before; each check
-// reads what was appended since and the lines that name the id.
+// (the earlier lines went to the archive at an earlier start) and was read once before; each check
+// asks the ledger's memory, as every poll does.
 void printedCheck(benchmark::State &state) {
     Journal journal;
     journal.archive();
     const OrderKey otherServer{Journal::serverOf(0), journal.last().orderId};
-    benchmark::DoNotOptimize(journal.printed.contains(journal.last()));
+    benchmark::DoNotOptimize(journal.printed.isPrinted(journal.last()));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(journal.printed.contains(journal.last()));
-        benchmark::DoNotOptimize(journal.printed.contains(otherServer));
+        benchmark::DoNotOptimize(journal.printed.isPrinted(journal.last()));
+        benchmark::DoNotOptimize(journal.printed.isPrinted(otherServer));
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 2);
 }
@@ -134,28 +115,28 @@ void appendThenCheck(benchmark::State &state) {
     Journal journal;
     journal.archive();
     const OrderKey fresh{Journal::serverOf(0), QStringLiteral("2000001")};
-    benchmark::DoNotOptimize(journal.printed.contains(fresh));
+    benchmark::DoNotOptimize(journal.printed.isPrinted(fresh));
     int id = 3000000;
     for (auto _ : state) {
         const OrderKey key{fresh.baseUrl, QString::number(id++)};
         journal.printed.journal().record(
             PrintedCopy{key, 1, 1, QStringLiteral("Counter receipt printer"), true, {}, {}});
-        benchmark::DoNotOptimize(journal.printed.contains(fresh));
+        benchmark::DoNotOptimize(journal.printed.isPrinted(fresh));
     }
 }
 BENCHMARK(appendThenCheck)->Name("journal_a_year_archived_append_then_check")->Unit(benchmark::kMillisecond);
 
 // The first check after a start, as the station's first poll runs it: the archive pass over the
-// journal (its last days, since an earlier start archived the rest), then the check, which reads
-// and indexes it.
+// journal (its last days, since an earlier start archived the rest), then the check of a ledger
+// made at that start, which reads the journal into memory.
 void firstCheck(benchmark::State &state) {
     Journal journal;
     journal.archive();
     const OrderKey fresh{Journal::serverOf(0), QStringLiteral("2000001")};
     for (auto _ : state) {
-        JournalIndex::forgetAll();
         journal.archive();
-        benchmark::DoNotOptimize(journal.printed.contains(fresh));
+        const PrintLedger started{PrintJournal(journal.journalPath, journal.registerPath)};
+        benchmark::DoNotOptimize(started.isPrinted(fresh));
     }
 }
 BENCHMARK(firstCheck)->Name("printed_check_a_year_archived_first_after_start")->Unit(benchmark::kMillisecond);
@@ -169,7 +150,7 @@ void firstArchivePass(benchmark::State &state) {
         const OrderKey fresh{Journal::serverOf(0), QStringLiteral("2000001")};
         state.ResumeTiming();
         journal.archive();
-        benchmark::DoNotOptimize(journal.printed.contains(fresh));
+        benchmark::DoNotOptimize(journal.printed.isPrinted(fresh));
     }
 }
 BENCHMARK(firstArchivePass)
@@ -177,17 +158,17 @@ BENCHMARK(firstArchivePass)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-// A station upgraded with 100,000 ids in its register from before the journal: a new order's check
-// reads the register's entries from before the journal began.
+// A station upgraded with 100,000 ids in its register from before the journal: the register's
+// entries from before the journal began were read once, and a new order's check asks the memory.
 void upgradedCheck(benchmark::State &state) {
     Register reg;
     QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/tarvo-bench-XXXXXX")};
-    const PrintedOrders printed{
+    const PrintLedger printed{
         PrintJournal(dir.filePath(QStringLiteral("print_journal.jsonl")), reg.files.printedIdsPath())};
     const OrderKey fresh{Journal::serverOf(0), QStringLiteral("2000001")};
-    benchmark::DoNotOptimize(printed.contains(fresh));
+    benchmark::DoNotOptimize(printed.isPrinted(fresh));
     for (auto _ : state)
-        benchmark::DoNotOptimize(printed.contains(fresh));
+        benchmark::DoNotOptimize(printed.isPrinted(fresh));
 }
 BENCHMARK(upgradedCheck)->Name("printed_check_100k_ids_before_the_journal")->Unit(benchmark::kMillisecond);
 

@@ -135,7 +135,7 @@ PrinterService &Station::printing() {
         m_printer = PrintBackendFactory::create(StationConfig::current());
         m_printing.emplace(m_printer);
         QPointer<Station> self(this);
-        m_printing->setPrintedListener([self](const OrderModel &order, bool automatic) {
+        m_printing->ledger().addReceiptListener([self](const OrderModel &order, bool automatic) {
             if (self)
                 self->history()->recordReceipt(order, automatic);
         });

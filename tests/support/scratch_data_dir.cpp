@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 #include "config/data_directory.h"
+#include "printing/print_journal.h"
 
 namespace tarvo::test {
 
@@ -27,6 +30,17 @@ QByteArray readRaw(const QString &path) {
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+QStringList journaledOrders() {
+    QStringList ids;
+    for (const QByteArray &line : readRaw(PrintJournal::defaultPath()).split('\n')) {
+        const QJsonObject copy = QJsonDocument::fromJson(line).object();
+        if (copy.value("kind").toString() == "auto" && copy.value("outcome").toString() == "sent" &&
+            copy.value("copy").toInt() == copy.value("copies").toInt())
+            ids.append(copy.value("orderId").toString());
+    }
+    return ids;
 }
 
 } // namespace tarvo::test

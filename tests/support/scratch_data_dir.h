@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tarvo::test {
 
@@ -13,5 +14,9 @@ void writeRaw(const QString &path, const QByteArray &bytes);
 
 /// The raw bytes of a file, or a null array when it does not exist.
 QByteArray readRaw(const QString &path);
+
+/// The ids of the orders that the print journal in the data directory shows printed automatically,
+/// every copy sent, in the order they were printed.
+QStringList journaledOrders();
 
 } // namespace tarvo::test

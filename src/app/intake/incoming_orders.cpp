@@ -49,7 +49,7 @@ IncomingOrders::IncomingOrders(ServerPoller *poller, PrinterService printer, Aud
             [this](int, const QList<OrderModel> &orders) { onAnswer(orders); });
     connect(m_poller, &ServerPoller::ordersWithdrawn, this, &IncomingOrders::onWithdrawn);
     QPointer<IncomingOrders> self(this);
-    m_printer.addPrintedListener([self](const OrderModel &order, bool automatic) {
+    m_printer.ledger().addReceiptListener([self](const OrderModel &order, bool automatic) {
         if (self)
             self->onPrinted(order, automatic);
     });

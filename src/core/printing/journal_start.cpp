@@ -8,7 +8,7 @@
 
 #include "data/json.h"
 #include "errors.h"
-#include "printing/journal_index.h"
+#include "printing/journal_memory.h"
 #include "reporting/failure_reporter.h"
 #include "storage/data_file.h"
 #include "storage/local_data_service.h"
@@ -73,7 +73,7 @@ JournalStart measure(const QString &journalPath, const LocalDataService &printed
     } catch (const IoError &) {
         return {};
     }
-    if (!lines || JournalIndex::damageIn(lines->first(lines->lastIndexOf('\n') + 1)))
+    if (!lines || JournalMemory::damageIn(lines->first(lines->lastIndexOf('\n') + 1)))
         return {};
     return measureBeside(*lines, printedIds.getPrintedIds().toUtf8());
 }

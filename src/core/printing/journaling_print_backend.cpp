@@ -90,7 +90,6 @@ void JournalingPrintBackend::record(const QString &printerId, std::optional<QStr
         m_journal.record(copy);
         reporter.recover(key, QStringLiteral("The print journal ") + m_journal.path());
     } catch (const TarvoError &error) {
-        m_journalFailed = true;
         const QString told =
             QStringLiteral("The print journal %1 cannot be written (%2). Receipts go on "
                            "printing, and each order prints once until the station is "

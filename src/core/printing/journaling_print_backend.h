@@ -15,8 +15,8 @@ namespace tarvo {
 /// sent or refused, as it happens.
 ///
 /// A journal line that cannot be written does not stop the copies: the receipt goes out, the
-/// operator is told once (and once more when the journal takes lines again), and `journalFailed()`
-/// tells the caller that the order is not recorded.
+/// operator is told once (and once more when the journal takes lines again), and the ledger holds
+/// the line in memory for the rest of the run.
 class JournalingPrintBackend : public PrintBackend {
 public:
     /// `copies`: how many copies the receipt is to have, as read with the receipt's settings.
@@ -31,7 +31,6 @@ public:
     [[nodiscard]] QCoro::Task<> printLayout(QString printerId, std::shared_ptr<const ReceiptDocument> receipt,
                                             QString jobName) override;
 
-    [[nodiscard]] bool journalFailed() const { return m_journalFailed; }
     /// Copies 1 to `copies` left whole in an earlier run: they are not sent again.
     void skipCopies(int copies) { m_skipped = copies; }
     /// Why a copy that went out is not confirmed (UncertainPrint); none when every copy is.
@@ -57,7 +56,6 @@ private:
     int m_copy = 0;
     int m_skipped = 0;
     std::optional<QString> m_uncertainty;
-    bool m_journalFailed = false;
     QString m_takenOverFrom;
     std::function<QCoro::Task<>(int)> m_beforeNextCopy;
 };

@@ -11,7 +11,6 @@
 #include "data/json.h"
 #include "errors.h"
 #include "models/server_url.h"
-#include "printing/journal_index.h"
 #include "reporting/failure_reporter.h"
 #include "storage/data_file.h"
 
@@ -31,24 +30,9 @@ QByteArray idText(const std::optional<QString> &id) {
     return QByteArray::fromStdString(idValue(id).dump());
 }
 
-// The member as it stands in every line that names this id; the writer and the search share it.
-QByteArray idMember(const std::optional<QString> &id) {
-    return QByteArrayLiteral("\"orderId\":") + idText(id);
-}
-
-bool isText(const Json &line, const char *key, const std::string &expected) {
-    const auto it = line.find(key);
-    return it != line.end() && it->is_string() && it->get_ref<const Json::string_t &>() == expected;
-}
-
 QString textOf(const Json &line, const char *key) {
     const auto it = line.find(key);
     return it != line.end() && it->is_string() ? jsonString(*it) : QString();
-}
-
-int integer(const Json &line, const char *key) {
-    const auto it = line.find(key);
-    return it != line.end() && it->is_number_integer() ? it->get<int>() : 0;
 }
 
 [[noreturn]] void cannotRead(const QString &path, const QString &reason) {
@@ -92,7 +76,7 @@ struct Listed {
     QSet<QString> unheardServers;
 
     [[nodiscard]] bool holds(QByteArrayView line) const {
-        const bool mayBeListed = idTexts.contains(JournalIndex::idValueIn(line).toByteArray());
+        const bool mayBeListed = idTexts.contains(JournalMemory::idValueIn(line).toByteArray());
         if (!mayBeListed && unheardServers.isEmpty())
             return false;
         const Json parsed = Json::parse(line.begin(), line.end(), nullptr, false);
@@ -108,7 +92,8 @@ struct Listed {
 
 PrintJournal::PrintJournal(QString path, QString printedIdsPath)
     : m_path(std::move(path))
-    , m_printedIdsPath(std::move(printedIdsPath)) {}
+    , m_printedIdsPath(std::move(printedIdsPath))
+    , m_memory(JournalMemory::of(m_path, m_printedIdsPath)) {}
 
 QString PrintJournal::defaultPath() {
     return DataDirectory::filePath(QStringLiteral("print_journal.jsonl"));
@@ -163,9 +148,16 @@ void PrintJournal::append(QByteArray bytes) const {
     // kept aside before anything is added to it.
     std::ignore = start();
     std::ignore = readable();
-    if (endsMidLine(m_path))
-        bytes.prepend('\n');
-    DataFile::append(m_path, bytes, DataFile::Access::OwnerOnly);
+    try {
+        if (endsMidLine(m_path))
+            bytes.prepend('\n');
+        DataFile::append(m_path, bytes, DataFile::Access::OwnerOnly);
+    } catch (const IoError &) {
+        // Known in memory all the same: the receipt went out, and prints once in this run.
+        JournalMemory::appended(m_path, bytes, false);
+        throw;
+    }
+    JournalMemory::appended(m_path, bytes, true);
 }
 
 JournalStart PrintJournal::start() const {
@@ -176,67 +168,36 @@ PrintJournal::Entry PrintJournal::lookUp(const OrderKey &order) const {
     Entry entry;
     if (!order.orderId || !readable())
         return entry;
-    // Only the lines that name the id are read and parsed; the index finds them without reading
-    // the whole journal again.
-    const JournalIndex &index = JournalIndex::of(m_path);
-    const QList<qint64> offsets = index.linesOf(idMember(order.orderId));
-    if (offsets.isEmpty())
-        return entry;
-    try {
-        entry = copiesSent(offsets, *order.orderId, index.namesOf(serverName(order.baseUrl)));
-    } catch (const TarvoError &) {
-        // Changed between the look and the read: the next look reads it afresh, and keeps it aside
-        // if it cannot be read.
-        JournalIndex::of(m_path).forget();
-    }
-    return entry;
-}
-
-PrintJournal::Entry PrintJournal::copiesSent(const QList<qint64> &offsets, const QString &orderId,
-                                             const QList<JournalIndex::KnownName> &names) const {
-    Entry entry;
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        cannotRead(m_path, file.errorString());
-    const std::string id = orderId.toStdString();
-    for (const qint64 offset : offsets) {
-        if (!file.seek(offset))
-            cannotRead(m_path, file.errorString());
-        QByteArray bytes = file.readLine();
-        if (bytes.endsWith('\n'))
-            bytes.chop(1);
-        const Json line = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-        if (!line.is_object() || !isText(line, "orderId", id) || !isText(line, "kind", automaticKind) ||
-            !isText(line, "outcome", sentOutcome))
-            continue;
-        // Copies go out in order and a refused one ends the run, which the next one resumes: its
-        // last copy sent means all were.
-        const int copies = integer(line, "copies");
-        const int copy = integer(line, "copy");
-        const QString server = serverName(textOf(line, "server"));
-        const bool itsOwn = std::ranges::any_of(names, [&](const JournalIndex::KnownName &known) {
-            return known.name == server && offset < known.before;
+    const QList<JournalMemory::KnownName> names = m_memory->namesOf(serverName(order.baseUrl));
+    for (const JournalMemory::SentCopy &sent : m_memory->sentCopiesOf(*order.orderId)) {
+        const bool itsOwn = std::ranges::any_of(names, [&sent](const JournalMemory::KnownName &known) {
+            return known.name == sent.server && sent.line < known.before;
         });
         if (!itsOwn)
             continue;
-        entry.copiesSent = std::max(entry.copiesSent, copy);
-        if (copies >= 1 && copy == copies)
+        // Copies go out in order and a refused one ends the run, which the next one resumes: its
+        // last copy sent means all were.
+        entry.copiesSent = std::max(entry.copiesSent, sent.copy);
+        if (sent.copies >= 1 && sent.copy == sent.copies)
             entry.allCopiesSent = true;
     }
     return entry;
 }
 
+bool PrintJournal::registeredBeforeJournal(const OrderKey &order) const {
+    return order.orderId && readable() && m_memory->registeredBeforeJournal(*order.orderId);
+}
+
 bool PrintJournal::readable() const {
-    JournalIndex &index = JournalIndex::of(m_path);
     try {
-        index.refresh();
+        m_memory->load();
         return true;
     } catch (const TarvoError &error) {
         if (!keepAside(error.text()))
             return false;
     }
     try {
-        index.refresh();
+        m_memory->load();
         return true;
     } catch (const TarvoError &error) {
         const QString told =
@@ -276,7 +237,7 @@ bool PrintJournal::keepAside(const QString &reason) const {
         FailureReporter::instance().fail({failureKey(m_path), reason, told, told});
         return false;
     }
-    JournalIndex::of(m_path).forget();
+    JournalMemory::reread(m_path);
     if (count > 0) {
         try {
             DataFile::replace(m_path, readable, DataFile::Access::OwnerOnly);
@@ -315,17 +276,16 @@ int PrintJournal::archive(const ListedOrders &listed, const QDateTime &now) cons
     if (!bytes)
         return 0;
 
-    const JournalIndex &index = JournalIndex::of(m_path);
     Listed still;
     for (const OrderKey &order : listed.orders) {
         if (!order.orderId)
             continue;
         still.idTexts.insert(idText(order.orderId));
-        for (const JournalIndex::KnownName &known : index.namesOf(serverName(order.baseUrl)))
+        for (const JournalMemory::KnownName &known : m_memory->namesOf(serverName(order.baseUrl)))
             still.keys.insert(known.name + QLatin1Char('\n') + *order.orderId);
     }
     for (const QString &server : listed.unheardServers) {
-        for (const JournalIndex::KnownName &known : index.namesOf(serverName(server)))
+        for (const JournalMemory::KnownName &known : m_memory->namesOf(serverName(server)))
             still.unheardServers.insert(known.name);
     }
     const QString cutoff = now.toUTC().addDays(-daysKept).toString(Qt::ISODateWithMs);
@@ -360,7 +320,8 @@ int PrintJournal::archive(const ListedOrders &listed, const QDateTime &now) cons
     for (auto it = moved.cbegin(); it != moved.cend(); ++it)
         DataFile::append(archivePath(it.key()), it.value(), DataFile::Access::OwnerOnly);
     DataFile::replace(m_path, kept, DataFile::Access::OwnerOnly);
-    JournalIndex::of(m_path).forget();
+    // What moved to the archives is no longer known as printed here: the memory holds days, not years.
+    JournalMemory::reread(m_path);
     return count;
 }
 
@@ -383,7 +344,7 @@ PrintJournal::Inspection PrintJournal::inspect() const {
         return found;
     }
     const QByteArrayView lines = QByteArrayView(*bytes).first(bytes->lastIndexOf('\n') + 1);
-    if (const std::optional<QString> damage = JournalIndex::damageIn(lines)) {
+    if (const std::optional<QString> damage = JournalMemory::damageIn(lines)) {
         found.problem =
             QStringLiteral("the print journal %1 cannot be read: %2").arg(m_path, *damage) + keptAside;
         return found;

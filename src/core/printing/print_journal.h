@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QList>
@@ -7,7 +9,7 @@
 
 #include "config/data_directory.h"
 #include "models/order_key.h"
-#include "printing/journal_index.h"
+#include "printing/journal_memory.h"
 #include "printing/journal_start.h"
 #include "printing/listed_orders.h"
 #include "printing/printed_copy.h"
@@ -19,8 +21,9 @@ namespace tarvo {
 /// station whose stale claim it took over); a line for every server reached at a new address; and
 /// one for every order whose claim another shop station took over while this one printed it.
 ///
-/// A server is named by its canonical URL (serverName()); lines written before that, with the URL
-/// as typed, are read the same way. Each line is appended in one write, like the printed-order
+/// The journal is read once, at the first look, and then known in memory (JournalMemory): a look
+/// touches no file. A server is named by its canonical URL (serverName()); lines written before that, with
+/// the URL as typed, are read the same way. Each line is appended in one write, like the printed-order
 /// register, and the file is readable by its owner only. A line cut short by a crash is skipped on
 /// reading and never glued to the next one.
 ///
@@ -55,10 +58,13 @@ public:
                                     ///< or a name the server had before it moved
         int copiesSent = 0;         ///< the highest copy number sent so (1 for the first copy)
     };
-    /// Reads what was appended to the file since the last look, and the lines that name the id. A
-    /// journal that cannot be read is kept aside first; one that cannot even be kept aside knows
-    /// nothing, and the operator is told once. Throws nothing for the journal's own state.
+    /// From memory; the first look reads the journal, keeping one that cannot be read aside first;
+    /// one that cannot even be kept aside knows nothing, and the operator is told once. Throws
+    /// nothing for the journal's own state.
     [[nodiscard]] Entry lookUp(const OrderKey &order) const;
+    /// Whether the printed-order register of a station that kept no journal yet held the order's id
+    /// (read once, at the first look): such an order counts as printed for every server.
+    [[nodiscard]] bool registeredBeforeJournal(const OrderKey &order) const;
 
     /// Where the journal began in the printed-order register (written at the first look).
     [[nodiscard]] JournalStart start() const;
@@ -91,16 +97,15 @@ public:
     [[nodiscard]] const QString &printedIdsPath() const { return m_printedIdsPath; }
 
 private:
-    /// Brings the index up to date, keeping a journal that cannot be read aside. False when the
-    /// journal can neither be read nor kept aside (told once).
+    /// Reads the journal into memory unless it is known there, keeping a journal that cannot be read
+    /// aside. False when the journal can neither be read nor kept aside (told once).
     [[nodiscard]] bool readable() const;
     [[nodiscard]] bool keepAside(const QString &reason) const;
     void append(QByteArray bytes) const;
-    [[nodiscard]] Entry copiesSent(const QList<qint64> &offsets, const QString &orderId,
-                                   const QList<JournalIndex::KnownName> &names) const;
 
     QString m_path;
     QString m_printedIdsPath;
+    std::shared_ptr<JournalMemory> m_memory; ///< shared by the copies of this journal
 };
 
 } // namespace tarvo

@@ -35,9 +35,9 @@ int copiesOf(const PrinterSetting &setting) {
 PrinterService::PrinterService()
     : PrinterService(PrintBackendFactory::create(StationConfig::current())) {}
 
-PrinterService::PrinterService(std::shared_ptr<PrintBackend> backend, PrintedOrders printed,
+PrinterService::PrinterService(std::shared_ptr<PrintBackend> backend, PrintLedger ledger,
                                std::shared_ptr<ShopRegister> shop)
-    : m_shared(std::make_shared<Shared>(std::move(backend), std::move(printed))) {
+    : m_shared(std::make_shared<Shared>(std::move(backend), std::move(ledger))) {
     m_shared->shop = std::move(shop);
 }
 
@@ -74,7 +74,7 @@ QCoro::Task<bool> PrinterService::autoPrint(OrderModel order) {
 QCoro::Task<bool> PrinterService::printOrder(OrderModel order) {
     const std::shared_ptr<Shared> shared = m_shared;
     const PrinterSetting setting = SettingService().getForPrinting().printerSetting;
-    auto journaling = std::make_shared<JournalingPrintBackend>(shared->backend, shared->printed.journal(),
+    auto journaling = std::make_shared<JournalingPrintBackend>(shared->backend, shared->ledger.journal(),
                                                                OrderKey::of(order), false, copiesOf(setting));
     const QString label = UrlService().serverLabel(order.url.value_or(QString()));
     const QString mark = StationConfig::current().reprintMark
@@ -85,7 +85,7 @@ QCoro::Task<bool> PrinterService::printOrder(OrderModel order) {
     if (copiesOf(setting) > 0) {
         PrintFailure::printed(printed);
         PrintFailure::confirmed(printed, journaling->uncertainty());
-        tellPrinted(*shared, printed, false);
+        shared->ledger.receiptOut(printed, false);
     }
     co_return true;
 }
@@ -99,20 +99,6 @@ QCoro::Task<bool> PrinterService::printDaySummary(DayTotals totals) {
     co_await printDocument(std::move(document), shared->backend, setting.copies,
                            QStringLiteral("Day summary printed to "));
     co_return copiesOf(setting) > 0;
-}
-
-void PrinterService::tellPrinted(const Shared &shared, const OrderModel &order, bool automatic) {
-    // A copy: a listener may add another while it is told.
-    const std::vector<PrintedListener> listeners = shared.printedListeners;
-    for (const PrintedListener &listener : listeners) {
-        try {
-            listener(order, automatic);
-        } catch (const std::exception &error) {
-            // Whoever listens must never undo a receipt that went out.
-            LogService::save(QStringLiteral("A printed receipt could not be recorded: ") +
-                             QString::fromUtf8(error.what()));
-        }
-    }
 }
 
 QCoro::Task<> PrinterService::finishForQuit() {
@@ -131,13 +117,13 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
     const OrderKey key = OrderKey::of(order);
     if (!key.orderId)
         throw TypeError(QStringLiteral("an order from %1 has no order_id").arg(key.baseUrl));
-    // The files are read only once the earlier automatic prints have finished and recorded their
+    // The ledger is asked only once the earlier automatic prints have finished and recorded their
     // orders: that is what keeps overlapping runs from printing an order twice.
     co_await shared->gate.enter();
     const auto leave = qScopeGuard([&shared] { shared->gate.leave(); });
     if (shared->quitting)
         co_return false;
-    if (shared->printed.contains(key)) {
+    if (shared->ledger.isPrinted(key)) {
         PrintFailure::printedAnyway(order);
         co_return false;
     }
@@ -148,11 +134,11 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
     if (copies == 0)
         co_return false; // no receipt is wanted; the order prints once copies are set
     std::optional<ShopRegister::Outcome> shop;
-    auto journaling = std::make_shared<JournalingPrintBackend>(shared->backend, shared->printed.journal(),
-                                                               key, true, copies);
+    auto journaling = std::make_shared<JournalingPrintBackend>(shared->backend, shared->ledger.journal(), key,
+                                                               true, copies);
     // A run that failed part way resumes at the first copy that did not go out whole; the last copy
     // is always sent, so that the journal comes to show the order printed.
-    const int copiesOutHere = shared->printed.journal().lookUp(key).copiesSent;
+    const int copiesOutHere = shared->ledger.journal().lookUp(key).copiesSent;
     journaling->skipCopies(std::min(copiesOutHere, copies - 1));
     if (shared->shop) {
         const ShopRegister::Claim claim = co_await claimInShop(shared, key);
@@ -181,7 +167,7 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
     }
     if (shop == ShopRegister::Outcome::Won) {
         if (failure)
-            co_await shared->shop->giveBack(key, shared->printed.journal().lookUp(key).copiesSent);
+            co_await shared->shop->giveBack(key, shared->ledger.journal().lookUp(key).copiesSent);
         else if (const std::optional<QString> taker = co_await shared->shop->markSent(key, copies))
             recordTakenOver(*shared, key, *taker);
     } else if (shop == ShopRegister::Outcome::Unreachable && !failure) {
@@ -190,14 +176,7 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
     if (failure)
         std::rethrow_exception(failure);
     PrintFailure::confirmed(printed, journaling->uncertainty());
-    tellPrinted(*shared, printed, true);
-    if (journaling->journalFailed()) {
-        // Registered without its journal lines, the id would stand for no server; held here, the
-        // order prints once in this run.
-        shared->printed.holdForThisRun(key);
-        co_return true;
-    }
-    registerPrinted(*shared, key);
+    shared->ledger.receiptOut(printed, true);
     co_return true;
 }
 
@@ -224,7 +203,7 @@ QCoro::Task<ShopRegister::Claim> PrinterService::claimInShop(std::shared_ptr<Sha
 
 void PrinterService::recordTakenOver(const Shared &shared, const OrderKey &order, const QString &station) {
     try {
-        shared.printed.journal().recordTakenOver(order, station);
+        shared.ledger.journal().recordTakenOver(order, station);
     } catch (const TarvoError &error) {
         // The log has the takeover too; the journal's own trouble is told by its next copy line.
         LogService::save(QStringLiteral("The print journal could not record that %1 took order %2 over: %3")
@@ -237,7 +216,7 @@ void PrinterService::archiveOldLines(Shared &shared, const ListedOrders &listed)
     if (shared.sinceArchived.isValid() && shared.sinceArchived.elapsed() < dayMs)
         return;
     shared.sinceArchived.start();
-    const PrintJournal &journal = shared.printed.journal();
+    const PrintJournal &journal = shared.ledger.journal();
     const QString failureKey = QStringLiteral("journal-archive:") + journal.path();
     try {
         std::ignore = journal.archive(listed, QDateTime::currentDateTimeUtc());
@@ -249,17 +228,6 @@ void PrinterService::archiveOldLines(Shared &shared, const ListedOrders &listed)
              QStringLiteral("Old lines of the print journal %1 could not be archived: %2")
                  .arg(journal.path(), error.text()),
              QString()});
-    }
-}
-
-void PrinterService::registerPrinted(const Shared &shared, const OrderKey &order) {
-    try {
-        shared.printed.files().addToPrintedId(*order.orderId);
-    } catch (const TarvoError &error) {
-        // The receipt is out and journaled, which is what the check relies on; the register entry
-        // keeps the file that older versions read complete.
-        LogService::save(QStringLiteral("Order %1 from %2 printed but not registered: %3")
-                             .arg(*order.orderId, order.baseUrl, error.text()));
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,7 +12,7 @@
 #include "models/order_model.h"
 #include "printing/listed_orders.h"
 #include "printing/print_backend.h"
-#include "printing/printed_orders.h"
+#include "printing/print_ledger.h"
 #include "printing/printer_info.h"
 #include "printing/serial_gate.h"
 #include "shop/shop_register.h"
@@ -22,10 +21,9 @@ namespace tarvo {
 
 /// The one entry point for printing receipts: new orders once each, any order again on request.
 ///
-/// Every copy sent is recorded in the print journal under its server and order id, before the order
-/// goes into the printed-order register; PrintedOrders says from both whether an order was printed.
-/// An order is registered only once every copy of its receipt was accepted by the printer; a reprint
-/// is journaled as one and never touches the register. The print settings are read once a receipt.
+/// Every copy sent is recorded in the print ledger under its server and order id; an order counts as
+/// printed there once every copy of its receipt was accepted by the printer. A reprint is recorded
+/// as one and never makes an order printed. The print settings are read once a receipt.
 /// Automatic prints run one order at a time, also across overlapping `printOrders` runs, so a poll
 /// that arrives while earlier receipts are still printing cannot print an order twice.
 ///
@@ -37,7 +35,7 @@ class PrinterService {
 public:
     /// Prints on the backend the installation settings choose.
     PrinterService();
-    explicit PrinterService(std::shared_ptr<PrintBackend> backend, PrintedOrders printed = PrintedOrders(),
+    explicit PrinterService(std::shared_ptr<PrintBackend> backend, PrintLedger ledger = PrintLedger(),
                             std::shared_ptr<ShopRegister> shop = ShopRegister::shared());
 
     /// Runs `autoPrint` for each order of a poll in turn. An order that fails does not keep the later
@@ -59,14 +57,8 @@ public:
     /// Prints a day's totals as a receipt with the print settings, once per copy.
     [[nodiscard]] QCoro::Task<bool> printDaySummary(DayTotals totals);
 
-    /// Told of every receipt that went out (`automatic` false for printOrder), after its last copy.
-    using PrintedListener = std::function<void(const OrderModel &order, bool automatic)>;
-    /// Shared by the copies of this service; takes the place of the listeners before.
-    void setPrintedListener(PrintedListener listener) { m_shared->printedListeners = {std::move(listener)}; }
-    /// Told after the listeners before, which stay.
-    void addPrintedListener(PrintedListener listener) {
-        m_shared->printedListeners.push_back(std::move(listener));
-    }
+    /// The record of what this station printed, whose listeners hear of every receipt that went out.
+    [[nodiscard]] const PrintLedger &ledger() const { return m_shared->ledger; }
     /// Lets no further automatic print start, and completes once the one under way (if any) went out
     /// and was recorded: a station that quits mid-receipt would print that order again at its next
     /// start. An order not started yet prints at that start.
@@ -77,23 +69,20 @@ public:
 private:
     struct Shared {
         std::shared_ptr<PrintBackend> backend;
-        PrintedOrders printed;
+        PrintLedger ledger;
         SerialGate gate;
         std::shared_ptr<ShopRegister> shop; ///< null without a shop database
         QElapsedTimer sinceArchived;        ///< steady, so a clock set back does not stop the passes
         QElapsedTimer sincePrinterFailed;   ///< since an automatic print last failed at the printer
-        std::vector<PrintedListener> printedListeners;
         bool quitting = false;
     };
 
     [[nodiscard]] static QCoro::Task<bool> autoPrintIn(std::shared_ptr<Shared> shared, OrderModel order);
     static void archiveOldLines(Shared &shared, const ListedOrders &listed);
-    static void registerPrinted(const Shared &shared, const OrderKey &order);
     /// Whether this station prints the order now, asking the shop register.
     static void recordTakenOver(const Shared &shared, const OrderKey &order, const QString &station);
     [[nodiscard]] static QCoro::Task<ShopRegister::Claim> claimInShop(std::shared_ptr<Shared> shared,
                                                                       OrderKey key);
-    static void tellPrinted(const Shared &shared, const OrderModel &order, bool automatic);
 
     std::shared_ptr<Shared> m_shared;
 };

@@ -171,21 +171,6 @@ void DataFile::append(const QString &path, const QByteArray &content, Access) {
     }
 }
 
-void DataFile::appendOrCreate(const QString &path, const QByteArray &whenCreated,
-                              const QByteArray &whenExisting) {
-    ensureParentDirectory(path);
-    QFile file(path);
-    if (file.open(QIODevice::NewOnly | QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (file.write(whenCreated) != whenCreated.size()) {
-            const QString reason = file.errorString();
-            file.remove();
-            fail(QStringLiteral("cannot write"), path, reason);
-        }
-        return;
-    }
-    append(path, whenExisting);
-}
-
 #else
 
 void DataFile::replace(const QString &path, const QByteArray &content, Access access) {
@@ -219,27 +204,6 @@ void DataFile::append(const QString &path, const QByteArray &content, Access acc
     if (access == Access::OwnerOnly && ::fstat(fd.get(), &status) == 0 && (status.st_mode & 077) != 0)
         ::fchmod(fd.get(), 0600);
     appendTo(fd.get(), path, content);
-}
-
-void DataFile::appendOrCreate(const QString &path, const QByteArray &whenCreated,
-                              const QByteArray &whenExisting) {
-    ensureParentDirectory(path);
-    const QByteArray name = QFile::encodeName(path);
-    Descriptor created(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (created.get() >= 0) {
-        if (!writeAll(created.get(), whenCreated)) {
-            const QString reason = systemError();
-            ::unlink(name.constData());
-            fail(QStringLiteral("cannot write"), path, reason);
-        }
-        return;
-    }
-    if (errno != EEXIST)
-        fail(QStringLiteral("cannot create"), path, systemError());
-    Descriptor existing(::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC));
-    if (existing.get() < 0)
-        fail(QStringLiteral("cannot append to"), path, systemError());
-    appendTo(existing.get(), path, whenExisting);
 }
 
 #endif

@@ -28,12 +28,6 @@ public:
     /// first, so no torn entry stays.
     static void append(const QString &path, const QByteArray &content, Access access = Access::Default);
 
-    /// Appends `whenExisting`, or creates the file holding `whenCreated` if it does not exist yet.
-    /// Deciding and creating is one step, so two writers never both take the create path. A write
-    /// cut short leaves the file as it was before (or absent).
-    static void appendOrCreate(const QString &path, const QByteArray &whenCreated,
-                               const QByteArray &whenExisting);
-
     /// Moves a file (or a folder in its place) that cannot be used to "<path>.bad", or to
     /// "<path>.bad.2", ".bad.3"... when older kept copies exist (none is ever replaced), so that
     /// nothing overwrites it unseen. Returns the new path. Throws IoError when it stays where it is.

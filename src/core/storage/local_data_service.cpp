@@ -92,15 +92,7 @@ void LocalDataService::recoverRegister(const QByteArray &readable, const QString
             .arg(count));
 }
 
-bool LocalDataService::addToPrintedId(const QString &orderId) const {
-    const QByteArray entry = registerEntry(orderId).toUtf8();
-    // Appending ",id" (or writing "id," to a new file) gives the same text as rewriting the whole
-    // register, without reading it and without losing an id to an overlapping append.
-    DataFile::appendOrCreate(m_printedIdsPath, entry + ',', ',' + entry);
-    return true;
-}
-
-std::optional<QByteArrayView> LocalDataService::readChecked(qint64 limit) const {
+std::optional<QByteArray> LocalDataService::readChecked(qint64 limit) const {
     QFile file(m_printedIdsPath);
     if (!file.exists())
         return std::nullopt;
@@ -108,38 +100,34 @@ std::optional<QByteArrayView> LocalDataService::readChecked(qint64 limit) const 
         recoverRegister({}, file.errorString());
         return std::nullopt;
     }
-    // The register is checked on every poll; a buffer kept between checks spares reallocating
-    // (and page-faulting in) a megabyte each time.
-    static thread_local std::vector<char> buffer;
     const qint64 wanted = limit < 0 ? file.size() : std::min(limit, file.size());
-    buffer.resize(static_cast<size_t>(wanted));
-    const qint64 read = file.read(buffer.data(), wanted);
-    if (read < 0)
+    QByteArray bytes = file.read(wanted);
+    if (bytes.size() < wanted && file.error() != QFileDevice::NoError)
         throw IoError(QStringLiteral("cannot read %1: %2").arg(m_printedIdsPath, file.errorString()));
-    const QByteArrayView bytes(buffer.data(), read);
     if (isDamaged(bytes)) {
         file.close();
-        recoverRegister(bytes.toByteArray(), QStringLiteral("it holds bytes that are no order ids"));
+        recoverRegister(bytes, QStringLiteral("it holds bytes that are no order ids"));
         return std::nullopt;
     }
     return bytes;
 }
 
-bool LocalDataService::isPrinted(const QString &orderId) const {
-    const std::optional<QByteArrayView> bytes = readChecked(-1);
-    if (!bytes)
-        return QFile::exists(m_printedIdsPath) && isPrinted(orderId);
-    return containsEntry(*bytes, registerEntry(orderId).toUtf8());
-}
-
-bool LocalDataService::isPrintedWithin(const QString &orderId, qint64 length,
-                                       QByteArrayView endingWith) const {
+QSet<QByteArray> LocalDataService::entriesWithin(qint64 length, QByteArrayView endingWith) const {
+    QSet<QByteArray> entries;
     if (length <= 0)
-        return false;
-    const std::optional<QByteArrayView> bytes = readChecked(length);
+        return entries;
+    const std::optional<QByteArray> bytes = readChecked(length);
     if (!bytes || bytes->size() < length || !bytes->endsWith(endingWith))
-        return false;
-    return containsEntry(*bytes, registerEntry(orderId).toUtf8());
+        return entries;
+    for (qsizetype start = 0; start <= bytes->size();) {
+        qsizetype end = bytes->indexOf(',', start);
+        if (end < 0)
+            end = bytes->size();
+        if (end > start)
+            entries.insert(bytes->sliced(start, end - start));
+        start = end + 1;
+    }
+    return entries;
 }
 
 bool LocalDataService::isRegistered(const QString &registerText, const QString &orderId) {

@@ -2,7 +2,9 @@
 
 #include <optional>
 
+#include <QByteArray>
 #include <QByteArrayView>
+#include <QSet>
 #include <QString>
 
 #include "config/data_directory.h"
@@ -10,7 +12,8 @@
 
 namespace tarvo {
 
-/// Reads and writes the station's data files and keeps the printed-order register.
+/// Reads and writes the station's data files, and reads the printed-order register that versions
+/// before the print journal kept.
 ///
 /// The register ("printed_ids.json", not JSON despite its name) is one line of order ids joined by
 /// commas in printing order; the first id ever written is followed by a comma ("17,,18,19").
@@ -31,19 +34,11 @@ public:
     /// be kept aside.
     [[nodiscard]] QString getPrintedIds() const;
 
-    /// Whether the register holds `orderId`; reads the file without decoding all of it to text.
-    /// Recovers a damaged register as getPrintedIds() does.
-    [[nodiscard]] bool isPrinted(const QString &orderId) const;
-
-    /// Whether `orderId` is an entry of the register's first `length` bytes, provided those bytes
-    /// still end with `endingWith`: false when the register is shorter or was rewritten since, so
-    /// that a register replaced or recovered never lends an entry to a place it did not stand in.
-    /// Recovers a damaged register as getPrintedIds() does.
-    [[nodiscard]] bool isPrintedWithin(const QString &orderId, qint64 length,
-                                       QByteArrayView endingWith) const;
-
-    /// Appends one id to the register. Throws IoError when it could not be recorded.
-    bool addToPrintedId(const QString &orderId) const;
+    /// The entries of the register's first `length` bytes, provided those bytes still end with
+    /// `endingWith`: none when the register is shorter or was rewritten since, so that a register
+    /// replaced or recovered never lends an entry to a place it did not stand in. Entries are in their
+    /// stored form (registerEntry()). Recovers a damaged register as getPrintedIds() does.
+    [[nodiscard]] QSet<QByteArray> entriesWithin(qint64 length, QByteArrayView endingWith) const;
 
     /// Whether `orderId` is an entry of `registerText` (pieces between commas; empty pieces are none).
     [[nodiscard]] static bool isRegistered(const QString &registerText, const QString &orderId);
@@ -67,9 +62,9 @@ private:
     /// Keeps a damaged register aside and writes the entries that can still be read (`readable`,
     /// empty when nothing could be read) as a new one. Throws IoError when it cannot be kept aside.
     void recoverRegister(const QByteArray &readable, const QString &reason) const;
-    /// The register's first `limit` bytes (all of it when negative), read into a buffer kept between
-    /// checks; nullopt when there is no register or it had to be recovered.
-    [[nodiscard]] std::optional<QByteArrayView> readChecked(qint64 limit) const;
+    /// The register's first `limit` bytes (all of it when negative); nullopt when there is no register
+    /// or it had to be recovered.
+    [[nodiscard]] std::optional<QByteArray> readChecked(qint64 limit) const;
 
     QString m_printedIdsPath;
 };

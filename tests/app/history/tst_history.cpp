@@ -113,7 +113,7 @@ private:
         m_history->open();
         PrinterService recording = printer;
         OrderHistory *history = m_history.get();
-        recording.setPrintedListener(
+        recording.ledger().addReceiptListener(
             [history](const OrderModel &o, bool automatic) { history->recordReceipt(o, automatic); });
         m_poller = std::make_unique<ServerPoller>(UrlService(), OrderService(), AuthService(), 1h);
         m_history->follow(m_poller.get());

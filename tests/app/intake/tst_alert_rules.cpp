@@ -14,6 +14,7 @@
 #include "intake/server_poller.h"
 #include "models/order_key.h"
 #include "printing/folder_print_backend.h"
+#include "printing/print_ledger.h"
 #include "reporting/failure_reporter.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
@@ -376,7 +377,8 @@ private slots:
                 });
         list(QStringLiteral("a:p"));
         if (!accepted) {
-            QTRY_VERIFY(printerDown || LocalDataService().isPrinted(QStringLiteral("a")));
+            QTRY_VERIFY(printerDown ||
+                        PrintLedger().isPrinted(OrderKey{m_server->baseUrl(), QStringLiteral("a")}));
             QTest::qWait(300);
             QVERIFY(m_server->requestsTo(updatePath).isEmpty());
             QVERIFY(m_player->isPlaying());
@@ -390,7 +392,7 @@ private slots:
         QTRY_COMPARE(card(QStringLiteral("a"), OrderListModel::AcceptNoteRole),
                      QStringLiteral("Accepted automatically"));
         QVERIFY(!m_player->isPlaying());
-        QVERIFY(LocalDataService().isPrinted(QStringLiteral("a")));
+        QVERIFY(PrintLedger().isPrinted(OrderKey{m_server->baseUrl(), QStringLiteral("a")}));
     }
 };
 

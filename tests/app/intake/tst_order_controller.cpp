@@ -14,6 +14,7 @@
 #include "intake/server_poller.h"
 #include "models/order_key.h"
 #include "printing/folder_print_backend.h"
+#include "printing/print_ledger.h"
 #include "receipt/date_time.h"
 #include "reporting/failure_reporter.h"
 #include "run_task.h"
@@ -176,7 +177,7 @@ private slots:
         QCOMPARE(m_controller->selectedOrderId(), QStringLiteral("new"));
         QVERIFY(m_player->isPlaying());
         QTRY_COMPARE(receiptCount(), 1);
-        QTRY_VERIFY(LocalDataService().isPrinted(QStringLiteral("new")));
+        QTRY_VERIFY(PrintLedger().isPrinted(OrderKey{m_server->baseUrl(), QStringLiteral("new")}));
 
         m_controller->selectOrder(key("old"));
         fetch();
@@ -540,14 +541,14 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(messages.size(), 1);
         QCOMPARE(problemLines().size(), 1);
-        QVERIFY(!LocalDataService().isPrinted(QStringLiteral("p")));
+        QVERIFY(!PrintLedger().isPrinted(OrderKey{m_server->baseUrl(), QStringLiteral("p")}));
 
         if (printerDown)
             QFile::remove(blocked);
         else
             m_server->script(ordersPath, FakeReply::json(list({order("p", "18:05", "processing")})));
         fetch();
-        QTRY_VERIFY(LocalDataService().isPrinted(QStringLiteral("p")));
+        QTRY_VERIFY(PrintLedger().isPrinted(OrderKey{m_server->baseUrl(), QStringLiteral("p")}));
         QTRY_COMPARE(problemLines().size(), 2);
         QCOMPARE(problemLines().last(), cleared.arg(m_server->baseUrl()));
         QCOMPARE(messages.size(), 1);

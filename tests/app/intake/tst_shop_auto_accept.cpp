@@ -12,7 +12,7 @@
 #include "models/order_key.h"
 #include "printing/folder_print_backend.h"
 #include "printing/print_journal.h"
-#include "printing/printed_orders.h"
+#include "printing/print_ledger.h"
 #include "reporting/failure_reporter.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
@@ -61,8 +61,8 @@ struct ShopStation {
             home + QStringLiteral("/shop_station_id")});
         shop->start();
         const PrinterService printer(std::make_shared<FolderPrintBackend>(receipts),
-                                     PrintedOrders(PrintJournal(home + QStringLiteral("/print_journal.jsonl"),
-                                                                home + QStringLiteral("/printed_ids.json"))),
+                                     PrintLedger(PrintJournal(home + QStringLiteral("/print_journal.jsonl"),
+                                                              home + QStringLiteral("/printed_ids.json"))),
                                      shop);
         poller = std::make_unique<ServerPoller>(UrlService(), OrderService(), AuthService(), 1h);
         IncomingOrders::Options options;

@@ -20,7 +20,7 @@
 #include "painting/receipt_painter.h"
 #include "painting/receipt_raster.h"
 #include "printing/print_failure.h"
-#include "printing/printed_orders.h"
+#include "printing/print_ledger.h"
 #include "printing/printer_service.h"
 #include "receipt/receipt_layout.h"
 #include "reporting/failure_reporter.h"
@@ -150,7 +150,7 @@ private:
     std::unique_ptr<PrinterService> m_service;
 
     [[nodiscard]] bool printed(const OrderModel &order) const {
-        return PrintedOrders().contains(OrderKey::of(order));
+        return PrintLedger().isPrinted(OrderKey::of(order));
     }
     // Prints as the station does after a poll: true when every order printed.
     bool poll(const QList<OrderModel> &orders) {

@@ -78,10 +78,6 @@ QStringList logLines() {
     return QString::fromUtf8(test::readRaw(DataDirectory::logFile())).split('\n', Qt::SkipEmptyParts);
 }
 
-QByteArray registerText() {
-    return test::readRaw(DataDirectory::printedIdsFile());
-}
-
 std::shared_ptr<PrintBackend> withDefault(std::optional<QString> queue) {
     return std::make_shared<test::DefaultPrinterOverride>(std::make_shared<CupsPrintBackend>(),
                                                           std::move(queue));
@@ -137,7 +133,7 @@ private slots:
                      (QMap<QString, QString>{{"media", "custom_74.08x297mm_74.08x297mm"},
                                              {"print-scaling", "none"}}));
         QCOMPARE(logLines(), QStringList(2, "Order printed to Tarvo Receipts"));
-        QCOMPARE(registerText(), "31,");
+        QCOMPARE(test::journaledOrders(), QStringList{"31"});
     }
 
     // The printer's default paper must not scale or move the receipt: each job asks for paper of the
@@ -189,7 +185,7 @@ private slots:
         QCOMPARE(jobsOf(receiptsQueue).size(), receipts);
         QCOMPARE(jobsOf(rejectingQueue).size(), rejected);
         QVERIFY(logLines().isEmpty());
-        QVERIFY(registerText().isNull());
+        QCOMPARE(test::journaledOrders(), QStringList());
     }
 
     // A poll that comes while the previous poll's receipts are still printing.
@@ -203,7 +199,7 @@ private slots:
         QVERIFY(test::awaitTask(std::move(first)));
         QVERIFY(test::awaitTask(std::move(second)));
         QCOMPARE(finishedJobsAfter(receiptsQueue, before).size(), 2);
-        QCOMPARE(registerText(), "51,,52");
+        QCOMPARE(test::journaledOrders(), QStringList({"51", "52"}));
     }
 
     void printingOutlivesTheService() {
@@ -211,7 +207,7 @@ private slots:
         QCoro::Task<bool> task = service->autoPrint(test::sampleOrder("61"));
         service.reset();
         QVERIFY(test::awaitTask(std::move(task)));
-        QCOMPARE(registerText(), "61,");
+        QCOMPARE(test::journaledOrders(), QStringList{"61"});
     }
 };
 

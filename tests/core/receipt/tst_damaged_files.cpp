@@ -7,6 +7,7 @@
 #include "config/data_directory.h"
 #include "printing/folder_print_backend.h"
 #include "printing/print_journal.h"
+#include "printing/print_ledger.h"
 #include "printing/printer_service.h"
 #include "reporting/failure_reporter.h"
 #include "scratch_data_dir.h"
@@ -80,7 +81,7 @@ private slots:
 
         QVERIFY(test::awaitTask(m_service->printOrders({test::sampleOrder("501")})));
         QCOMPARE(jobs(), 1);
-        QVERIFY(LocalDataService().isPrinted("501"));
+        QVERIFY(PrintLedger().isPrinted(OrderKey::of(test::sampleOrder("501"))));
         const QString keptAs = path + QStringLiteral(".bad");
         QVERIFY(QFileInfo::exists(keptAs));
         QCOMPARE(keptContent(keptAs), damage.isNull() ? QByteArray() : damage);
@@ -116,11 +117,13 @@ private slots:
                                                         test::sampleOrder("14"), test::sampleOrder("15")})));
         // 11, 12 and 15 were whole; the torn "1\0" "4" was not, so 14 prints (a second time, maybe).
         QCOMPARE(jobs(), 1);
-        QCOMPARE(test::readRaw(DataDirectory::printedIdsFile()), QByteArray("11,,12,13,15,14"));
+        QCOMPARE(test::journaledOrders(), QStringList{"14"});
+        QCOMPARE(test::readRaw(DataDirectory::printedIdsFile()), QByteArray("11,,12,13,15"));
     }
 
-    // A crash left zeros after the journal's lines, beside a register from before the journal: the
-    // journal is kept aside, its whole lines go into a new one, and the register still counts.
+    // A crash left zeros after the journal's lines, beside a register from before the journal: at the
+    // next start the journal is kept aside, its whole lines go into a new one, and the register still
+    // counts.
     void damagedJournalKeepsWhatCanBeRead() {
         test::writeRaw(DataDirectory::printedIdsFile(), "77,");
         QVERIFY(test::awaitTask(m_service->printOrders({test::sampleOrder("501")})));
@@ -129,6 +132,7 @@ private slots:
         const QByteArray damaged = written + QByteArray(64, '\0') + '\n';
         test::writeRaw(journal, damaged);
         QSignalSpy told(&FailureReporter::instance(), &FailureReporter::operatorMustSee);
+        m_service = std::make_unique<PrinterService>(std::make_shared<FolderPrintBackend>(m_folder));
 
         const QList<OrderModel> listed{test::sampleOrder("77"), test::sampleOrder("501"),
                                        test::sampleOrder("502")};

@@ -8,6 +8,7 @@
 #include "errors.h"
 #include "intake/url_service.h"
 #include "printing/folder_print_backend.h"
+#include "printing/print_journal.h"
 #include "printing/printer_service.h"
 #include "reporting/failure_reporter.h"
 #include "scratch_data_dir.h"
@@ -19,6 +20,7 @@ using namespace tarvo;
 
 namespace {
 
+// The printed-order register of earlier versions, which the station reads and never writes.
 QByteArray registerText() {
     return test::readRaw(DataDirectory::printedIdsFile());
 }
@@ -91,27 +93,24 @@ private slots:
         QTest::addColumn<QByteArray>("before"); // null: no register file
         QTest::addColumn<QString>("id");
         QTest::addColumn<bool>("prints");
-        QTest::addColumn<QByteArray>("after");
-        QTest::newRow("no register") << QByteArray() << "17" << true << QByteArray("17,");
-        QTest::newRow("112 and 5 are not 12")
-            << QByteArray("112,5") << "12" << true << QByteArray("112,5,12");
-        QTest::newRow("first entry keeps its comma")
-            << QByteArray("17,,18,19") << "17" << false << QByteArray("17,,18,19");
-        QTest::newRow("last entry") << QByteArray("17,,18,19") << "19" << false << QByteArray("17,,18,19");
-        QTest::newRow("case counts") << QByteArray("abc,") << "ABC" << true << QByteArray("abc,,ABC");
-        QTest::newRow("empty register file") << QByteArray("") << "20" << true << QByteArray(",20");
+        QTest::newRow("no register") << QByteArray() << "17" << true;
+        QTest::newRow("112 and 5 are not 12") << QByteArray("112,5") << "12" << true;
+        QTest::newRow("first entry keeps its comma") << QByteArray("17,,18,19") << "17" << false;
+        QTest::newRow("last entry") << QByteArray("17,,18,19") << "19" << false;
+        QTest::newRow("case counts") << QByteArray("abc,") << "ABC" << true;
+        QTest::newRow("empty register file") << QByteArray("") << "20" << true;
     }
     void registerDecidesWhatPrints() {
         QFETCH(QByteArray, before);
         QFETCH(QString, id);
         QFETCH(bool, prints);
-        QFETCH(QByteArray, after);
         if (!before.isNull())
             test::writeRaw(DataDirectory::printedIdsFile(), before);
         QCOMPARE(test::awaitTask(m_service->autoPrint(test::sampleOrder(id))), prints);
         QCOMPARE(jobs(), prints ? 1 : 0);
         QCOMPARE(logLines(), prints ? QStringList{printedLine()} : QStringList());
-        QCOMPARE(registerText(), after);
+        QCOMPARE(test::journaledOrders(), prints ? QStringList{id} : QStringList());
+        QCOMPARE(registerText(), before);
     }
 
     void eachOrderPrintsOnce() {
@@ -121,7 +120,7 @@ private slots:
                                        test::sampleOrder("1")};
         QVERIFY(test::awaitTask(m_service->printOrders(orders)));
         QCOMPARE(jobs(), 2);
-        QCOMPARE(registerText(), "1,,2");
+        QCOMPARE(test::journaledOrders(), QStringList({"1", "2"}));
         // The next poll hands over the same list: nothing prints again.
         QVERIFY(test::awaitTask(m_service->printOrders(orders)));
         QCOMPARE(jobs(), 2);
@@ -158,18 +157,18 @@ private slots:
     void failingOrderDoesNotStopLaterOnes_data() {
         QTest::addColumn<QStringList>("faults"); // one per order, ids 1, 2, 3, ...
         QTest::addColumn<QString>("firstError");
-        QTest::addColumn<QByteArray>("registered");
+        QTest::addColumn<QStringList>("printed");
         QTest::newRow("second of three has no number for its total")
-            << QStringList{"", "total", ""} << "FormatError" << QByteArray("1,,3");
+            << QStringList{"", "total", ""} << "FormatError" << QStringList{"1", "3"};
         QTest::newRow("first has no time, then a bad total")
-            << QStringList{"time", "", "total", ""} << "TypeError" << QByteArray("2,,4");
+            << QStringList{"time", "", "total", ""} << "TypeError" << QStringList{"2", "4"};
         QTest::newRow("an order without id")
-            << QStringList{"", "id", ""} << "TypeError" << QByteArray("1,,3");
+            << QStringList{"", "id", ""} << "TypeError" << QStringList{"1", "3"};
     }
     void failingOrderDoesNotStopLaterOnes() {
         QFETCH(QStringList, faults);
         QFETCH(QString, firstError);
-        QFETCH(QByteArray, registered);
+        QFETCH(QStringList, printed);
         QList<OrderModel> orders;
         for (int i = 0; i < faults.size(); ++i)
             orders << orderWithFault(QString::number(i + 1), faults.at(i));
@@ -182,7 +181,7 @@ private slots:
             thrown = "TypeError";
         }
         QCOMPARE(thrown, firstError);
-        QCOMPARE(registerText(), registered);
+        QCOMPARE(test::journaledOrders(), printed);
         QCOMPARE(jobs(), faults.count(""));
         // One line per printed receipt, and one per order that could not be built.
         QCOMPARE(logLines().count(printedLine()), faults.count(""));
@@ -195,13 +194,14 @@ private slots:
         QVERIFY(test::awaitTask(m_service->printOrder(test::sampleOrder("6"))));
         QCOMPARE(jobs(), 2);
         QCOMPARE(registerText(), "5,");
+        QCOMPARE(test::journaledOrders(), QStringList());
     }
 
     void refusedPrintLeavesOrderUnregistered() {
         // A file where the printer's folder should be: the job cannot be written.
         test::writeRaw(m_folder, "not a folder");
         QVERIFY_THROWS_EXCEPTION(IoError, test::awaitTask(m_service->autoPrint(test::sampleOrder("8"))));
-        QVERIFY(registerText().isNull());
+        QCOMPARE(test::journaledOrders(), QStringList());
         QVERIFY(!logLines().contains(printedLine()));
     }
 
@@ -250,27 +250,6 @@ private slots:
         QVERIFY(!text.contains("secret"));
     }
 
-    void failedRegisterAppendIsLogged() {
-        // The register's folder is a file: reading finds no register, appending fails.
-        const QString blocker = DataDirectory::filePath("blocker");
-        test::writeRaw(blocker, "");
-        PrinterService service(
-            std::make_shared<FolderPrintBackend>(m_folder),
-            PrintedOrders(PrintJournal(PrintJournal::defaultPath(), blocker + "/printed_ids.json")));
-        QVERIFY(test::awaitTask(service.autoPrint(test::sampleOrder("9"))));
-        QCOMPARE(jobs(), 1);
-        const QStringList lines = logLines();
-        QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines.at(0), printedLine());
-        QVERIFY2(lines.at(1).startsWith("Order 9 ") && lines.at(1).contains(" printed but not registered: "),
-                 qPrintable(lines.at(1)));
-        // The journal holds every copy: offered again, it does not print again.
-        QVERIFY(!test::awaitTask(service.autoPrint(test::sampleOrder("9"))));
-        QCOMPARE(jobs(), 1);
-    }
-
-    // The operator saves other settings while a receipt is being laid out: the copies that print are
-    // the copies the journal expects, so the order does not print again at the next poll.
     void settingsSavedWhileAReceiptPrints() {
         PrinterSetting one;
         one.copies = 1;

@@ -94,7 +94,7 @@ private slots:
     void printedReceiptsAreTold() {
         PrinterService service(std::make_shared<FolderPrintBackend>(m_folder));
         QList<QPair<QString, bool>> told;
-        service.setPrintedListener([&told](const OrderModel &order, bool automatic) {
+        service.ledger().addReceiptListener([&told](const OrderModel &order, bool automatic) {
             told.append({order.order_id.value_or(QString()), automatic});
         });
         QVERIFY(test::awaitTask(service.printOrders({test::sampleOrder("1"), test::sampleOrder("1")})));

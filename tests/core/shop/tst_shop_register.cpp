@@ -23,7 +23,7 @@
 
 #include "printing/folder_print_backend.h"
 #include "printing/print_journal.h"
-#include "printing/printed_orders.h"
+#include "printing/print_ledger.h"
 #include "printing/printer_service.h"
 #include "reporting/failure_reporter.h"
 #include "run_task.h"
@@ -152,7 +152,7 @@ struct TestStation {
         backend->released = true;
         printer = std::make_unique<PrinterService>(
             printerBackend ? printerBackend : backend,
-            PrintedOrders(PrintJournal(journal, home + QStringLiteral("/printed_ids.json"))), shop);
+            PrintLedger(PrintJournal(journal, home + QStringLiteral("/printed_ids.json"))), shop);
     }
     [[nodiscard]] int receipts() const { return int(QDir(folder).entryList(QDir::Files).size()); }
     [[nodiscard]] QByteArray journalText() const {

@@ -1,13 +1,14 @@
 // Writes data files in a loop until it is killed; the crash-safety test checks what survives.
 //   tarvo_file_writer replace <path>   rewrites <path> with ever newer complete JSON documents
-//   tarvo_file_writer register         appends ids 1, 2, 3... to the printed-order register and
-//                                      prints each id on stdout once the append returned
+//   tarvo_file_writer journal          journals the receipt of orders 1, 2, 3... of one server and
+//                                      prints each id on stdout once its line was appended
 #include <cstdio>
 
 #include <QCoreApplication>
 #include <QString>
 
-#include "storage/local_data_service.h"
+#include "printing/print_journal.h"
+#include "storage/data_file.h"
 
 namespace {
 
@@ -28,14 +29,20 @@ int main(int argc, char **argv) {
         for (int generation = 1;; ++generation)
             tarvo::DataFile::replace(args[2], document(generation));
     }
-    if (args.size() == 2 && args[1] == QLatin1String("register")) {
-        const tarvo::LocalDataService files;
+    if (args.size() == 2 && args[1] == QLatin1String("journal")) {
+        const tarvo::PrintJournal journal;
         for (int id = 1;; ++id) {
-            files.addToPrintedId(QString::number(id));
+            journal.record(tarvo::PrintedCopy{{QStringLiteral("https://orders.example"), QString::number(id)},
+                                              1,
+                                              1,
+                                              QStringLiteral("Counter"),
+                                              true,
+                                              {},
+                                              {}});
             std::printf("%d\n", id);
             std::fflush(stdout);
         }
     }
-    std::fprintf(stderr, "usage: tarvo_file_writer replace <path> | register\n");
+    std::fprintf(stderr, "usage: tarvo_file_writer replace <path> | journal\n");
     return 2;
 }

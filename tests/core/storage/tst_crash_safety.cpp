@@ -1,12 +1,15 @@
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "config/data_directory.h"
 #include "data/json.h"
+#include "printing/print_ledger.h"
+#include "reporting/failure_reporter.h"
 #include "scratch_data_dir.h"
-#include "storage/local_data_service.h"
+#include "storage/data_file.h"
 
 using namespace tarvo;
 
@@ -50,22 +53,22 @@ private slots:
         }
     }
 
-    void killedAppendsLoseNoAcknowledgedId() {
+    // A station killed while it journals receipts: the next start knows every receipt whose line was
+    // appended, and the journal still reads (a torn last line is skipped, never kept aside).
+    void killedAppendsLoseNoAcknowledgedReceipt() {
         for (int run = 0; run < 150; ++run) {
             test::resetDataDirectory();
-            const QByteArray acknowledged = runAndKill({QStringLiteral("register")}, 30);
-            const QString text = LocalDataService().getPrintedIds();
+            const QByteArray acknowledged = runAndKill({QStringLiteral("journal")}, 30);
+            QSignalSpy told(&FailureReporter::instance(), &FailureReporter::operatorMustSee);
+            const PrintLedger ledger;
             for (const QByteArray &id : acknowledged.split('\n')) {
                 if (!id.isEmpty())
-                    QVERIFY2(LocalDataService::isRegistered(text, QString::fromLatin1(id)),
-                             qPrintable(QStringLiteral("run %1 lost id %2").arg(run).arg(id)));
+                    QVERIFY2(
+                        ledger.isPrinted({QStringLiteral("https://orders.example"), QString::fromLatin1(id)}),
+                        qPrintable(QStringLiteral("run %1 lost order %2").arg(run).arg(id)));
             }
-            // Whatever was cut off, the register still reads as ids between commas.
-            for (const QString &piece : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-                bool number = false;
-                piece.toInt(&number);
-                QVERIFY2(number, qPrintable(piece));
-            }
+            QVERIFY2(told.isEmpty(), qPrintable(QStringLiteral("run %1 found the journal damaged").arg(run)));
+            QVERIFY(!QFile::exists(PrintJournal::defaultPath() + QStringLiteral(".bad")));
         }
     }
 };

@@ -76,37 +76,6 @@ private slots:
                  QFileDevice::Permissions());
     }
 
-    void registerAppends_data() {
-        QTest::addColumn<QByteArray>("before"); // null: no register file
-        QTest::addColumn<QStringList>("ids");
-        QTest::addColumn<QByteArray>("after");
-        QTest::newRow("absent register")
-            << QByteArray() << QStringList{"17", "18", "19"} << QByteArray("17,,18,19");
-        QTest::newRow("empty register") << QByteArray("") << QStringList{"20"} << QByteArray(",20");
-        QTest::newRow("id already there") << QByteArray("5,") << QStringList{"5"} << QByteArray("5,,5");
-        QTest::newRow("non-ASCII id") << QByteArray() << QStringList{"Å1"}
-                                      << QByteArray("\xC3\x85"
-                                                    "1,");
-        QTest::newRow("id with a comma is escaped")
-            << QByteArray("1,") << QStringList{"7,8%"} << QByteArray("1,,7%2C8%25");
-        // Raw, "9%2C" would read back as the escaped form of "9,".
-        QTest::newRow("id with only a percent is escaped too")
-            << QByteArray() << QStringList{"9%2C", "9,"} << QByteArray("9%252C,,9%2C");
-    }
-
-    void registerAppends() {
-        QFETCH(QByteArray, before);
-        QFETCH(QStringList, ids);
-        QFETCH(QByteArray, after);
-        if (!before.isNull())
-            writeRaw(DataDirectory::printedIdsFile(), before);
-        const LocalDataService files;
-        for (const QString &id : ids)
-            QVERIFY(files.addToPrintedId(id));
-        QCOMPARE(readRaw(DataDirectory::printedIdsFile()), after);
-        QCOMPARE(files.getPrintedIds(), QString::fromUtf8(after));
-    }
-
     void registerLookup_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("id");
@@ -134,20 +103,9 @@ private slots:
         QFETCH(QString, id);
         QFETCH(bool, registered);
         QCOMPARE(LocalDataService::isRegistered(text, id), registered);
-        tarvo::test::writeRaw(DataDirectory::printedIdsFile(), text.toUtf8());
-        QCOMPARE(LocalDataService().isPrinted(id), registered);
     }
 
-    void missingRegisterReadsEmpty() {
-        QCOMPARE(LocalDataService().getPrintedIds(), QString());
-        QVERIFY(!LocalDataService().isPrinted(QStringLiteral("1")));
-    }
-
-    void appendToUnwritableRegisterThrows() {
-        // A folder where the register file should be makes every append fail.
-        QDir().mkpath(DataDirectory::printedIdsFile());
-        QVERIFY_THROWS_EXCEPTION(IoError, LocalDataService().addToPrintedId(QStringLiteral("1")));
-    }
+    void missingRegisterReadsEmpty() { QCOMPARE(LocalDataService().getPrintedIds(), QString()); }
 
     void logEntriesAreLinesWithoutPrefix() {
         LogService::save(QStringLiteral("first"));

@@ -63,14 +63,15 @@ private slots:
         QFile::remove(path("filler"));
     }
 
-    // The register's last page has room for part of the entry: a torn "1,222..." would count
-    // order 222... as printed. The append reports the full disk and leaves the file as it was.
-    void appendCutShortLeavesNoTornEntry() {
-        const LocalDataService files(path("printed_ids.json"));
-        QVERIFY(files.addToPrintedId(QStringLiteral("1")));
+    // The journal's last page has room for part of a line: a torn line would be kept for the next
+    // append to end. The append reports the full disk and leaves the file as it was.
+    void appendCutShortLeavesNoTornLine() {
+        const QByteArray first = QByteArrayLiteral("{\"orderId\":\"1\"}\n");
+        DataFile::append(path("print_journal.jsonl"), first);
         fillUp();
-        QVERIFY_THROWS_EXCEPTION(IoError, files.addToPrintedId(QString(8192, '2')));
-        QCOMPARE(files.getPrintedIds(), QStringLiteral("1,"));
+        QVERIFY_THROWS_EXCEPTION(IoError,
+                                 DataFile::append(path("print_journal.jsonl"), QByteArray(8192, '2') + '\n'));
+        QCOMPARE(DataFile::read(path("print_journal.jsonl")).value_or(QByteArray()), first);
         QVERIFY_THROWS_EXCEPTION(IoError, DataFile::append(path("logs.txt"), QByteArray(8192, 'x')));
         QVERIFY(!QFile::exists(path("logs.txt")) || QFileInfo(path("logs.txt")).size() == 0);
         QFile::remove(path("filler"));

@@ -82,9 +82,9 @@ QList<Json> journalLines() {
 
 } // namespace
 
-// Whether an order prints, decided from the printed-order register and the print journal on disk,
-// through the automatic print that a poll starts.
-class PrintedOrdersTest : public QObject {
+// Whether an order prints, decided from the print journal on disk and the printed-order register of
+// earlier versions, through the automatic print that a poll starts.
+class PrintLedgerTest : public QObject {
     Q_OBJECT
 
 private:
@@ -175,16 +175,15 @@ private slots:
         QCOMPARE(jobs(), prints ? 1 : 0);
     }
 
-    // Each copy is journaled under its server before the order's id goes into the register, which
-    // keeps the bare id, as stations before the journal wrote it.
-    void printingJournalsEveryCopyThenRegisters() {
+    // Each copy is journaled under its server; the register of earlier versions is left as it was.
+    void printingJournalsEveryCopy() {
         PrinterSetting setting;
         setting.copies = 2;
         QVERIFY(SettingService().save(SettingsModel{setting}));
         QVERIFY(autoPrint(serverA, QStringLiteral("17")));
         QVERIFY(test::runTask(m_printer->printOrder(order(serverB, QStringLiteral("17")))));
 
-        QCOMPARE(test::readRaw(DataDirectory::printedIdsFile()), QByteArray("17,"));
+        QVERIFY(!QFile::exists(DataDirectory::printedIdsFile()));
         const QList<Json> lines = journalLines();
         QCOMPARE(lines.size(), 4);
         const QStringList expected{"https://a.example 17 1/2 auto sent", "https://a.example 17 2/2 auto sent",
@@ -215,15 +214,16 @@ private slots:
         QCOMPARE(jobs(), 1);
     }
 
-    // The station reads only what was appended since its last look; a journal replaced behind its
-    // back is read afresh.
-    void replacedJournalIsReadAfresh() {
+    // The journal is read once, at the station's first look: a poll asks the memory, not the file,
+    // so a journal replaced behind the running station's back changes nothing until the next start.
+    void journalIsReadOnceAtStart() {
         QVERIFY(autoPrint(serverA, QStringLiteral("17")));
-        QVERIFY(!autoPrint(serverA, QStringLiteral("17")));
-        QFile::remove(DataDirectory::printedIdsFile());
-        // B's 17 now stands where the old file was already read.
         test::writeRaw(PrintJournal::defaultPath(),
                        journalLine(serverB, "5", 1, 1) + journalLine(serverB, "17", 1, 1));
+        QVERIFY(!autoPrint(serverA, QStringLiteral("17")));
+        QCOMPARE(jobs(), 1);
+
+        m_printer = std::make_unique<PrinterService>(std::make_shared<FolderPrintBackend>(m_folder));
         QVERIFY(!autoPrint(serverB, QStringLiteral("17")));
         QVERIFY(autoPrint(serverA, QStringLiteral("17")));
         QCOMPARE(jobs(), 2);
@@ -243,7 +243,7 @@ private slots:
         QFETCH(QString, loss);
         test::writeRaw(DataDirectory::printedIdsFile(), "17,");
         QVERIFY(test::runTask(m_printer->printOrders({order(serverA, QStringLiteral("5"))})));
-        QCOMPARE(test::readRaw(DataDirectory::printedIdsFile()), QByteArray("17,,5"));
+        QCOMPARE(test::readRaw(DataDirectory::printedIdsFile()), QByteArray("17,"));
         if (loss == QLatin1String("archived"))
             ageJournal();
         else if (loss == QLatin1String("kept aside"))
@@ -287,11 +287,12 @@ private slots:
         QCOMPARE(jobs(), 0);
     }
 
-    // Ids as a server may send them: each prints once, and no id reads back as another.
+    // Ids as a server may send them: each prints once, and no id reads back as another, neither in
+    // the journal nor in the register an earlier version wrote.
     void hostileIds_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("lookalike"); // another id that must still print afterwards
-        QTest::addColumn<QByteArray>("entry");  // what the register holds for the id
+        QTest::addColumn<QByteArray>("entry");  // what an earlier version's register holds for the id
         QTest::newRow("comma") << "a,b"
                                << "a" << QByteArray("a%2Cb");
         QTest::newRow("comma, the other half") << "a,b"
@@ -318,13 +319,19 @@ private slots:
         QFETCH(QByteArray, entry);
         QVERIFY(autoPrint(serverA, id));
         QVERIFY(!autoPrint(serverA, id));
-        QCOMPARE(test::readRaw(DataDirectory::printedIdsFile()), entry + ',');
         QVERIFY(autoPrint(serverA, lookalike));
         QVERIFY(!autoPrint(serverA, id));
         QCOMPARE(jobs(), 2);
+
+        // A data folder of an earlier version, whose register holds the id.
+        init();
+        test::writeRaw(DataDirectory::printedIdsFile(), entry + ',');
+        QVERIFY(!autoPrint(serverB, id));
+        QVERIFY(autoPrint(serverB, lookalike));
+        QCOMPARE(jobs(), 1);
     }
 
-    // An empty id is no id: never registered, never printed automatically; a reprint still prints.
+    // An empty id is no id: never recorded, never printed automatically; a reprint still prints.
     void emptyIdIsNoId_data() {
         QTest::addColumn<bool>("absent");
         QTest::newRow("empty") << false;
@@ -343,5 +350,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(PrintedOrdersTest)
+QTEST_GUILESS_MAIN(PrintLedgerTest)
 #include "tst_printed_orders.moc"

@@ -31,7 +31,6 @@
 #include "simulator_process.h"
 #include "station.h"
 #include "station_window.h"
-#include "storage/local_data_service.h"
 #include "test_network.h"
 
 Q_IMPORT_QML_PLUGIN(TarvoPlugin)
@@ -71,7 +70,7 @@ bool spoolerIdle() {
 }
 
 bool isRegistered(const QString &orderId) {
-    return LocalDataService::isRegistered(LocalDataService().getPrintedIds(), orderId);
+    return test::journaledOrders().contains(orderId);
 }
 
 QString pdfText(const QString &path) {
@@ -304,7 +303,7 @@ void OrderRoadTest::restartedServerCostsNothing() {
 }
 
 void OrderRoadTest::restartPrintsNothingTwice() {
-    const QString registerBefore = LocalDataService().getPrintedIds();
+    const QStringList printedBefore = test::journaledOrders();
     const qsizetype jobsBefore = receiptJobs().size();
     stopStation();
 
@@ -325,7 +324,7 @@ void OrderRoadTest::restartPrintsNothingTwice() {
 
     QVERIFY(spoolerIdle());
     QCOMPARE(receiptJobs().size(), jobsBefore);
-    QCOMPARE(LocalDataService().getPrintedIds(), registerBefore);
+    QCOMPARE(test::journaledOrders(), printedBefore);
 }
 
 QTEST_MAIN(OrderRoadTest)

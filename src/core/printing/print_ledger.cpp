@@ -1,0 +1,35 @@
+#include "printing/print_ledger.h"
+
+#include <exception>
+
+#include "reporting/log_service.h"
+
+namespace tarvo {
+
+PrintLedger::PrintLedger(PrintJournal journal)
+    : m_journal(std::move(journal)) {}
+
+bool PrintLedger::isPrinted(const OrderKey &order) const {
+    if (!order.orderId)
+        return false;
+    return m_journal.lookUp(order).allCopiesSent || m_journal.registeredBeforeJournal(order);
+}
+
+void PrintLedger::addReceiptListener(ReceiptListener listener) const {
+    m_listeners->push_back(std::move(listener));
+}
+
+void PrintLedger::receiptOut(const OrderModel &order, bool automatic) const {
+    // A copy: a listener may add another while it is told.
+    const std::vector<ReceiptListener> listeners = *m_listeners;
+    for (const ReceiptListener &listener : listeners) {
+        try {
+            listener(order, automatic);
+        } catch (const std::exception &error) {
+            LogService::save(QStringLiteral("A printed receipt could not be recorded: ") +
+                             QString::fromUtf8(error.what()));
+        }
+    }
+}
+
+} // namespace tarvo
