@@ -1,47 +1,77 @@
 #include "history/penny_amount.h"
 
-#include <QRegularExpression>
+#include <array>
 
 namespace tarvo {
 namespace {
 
 constexpr qsizetype maxWholeDigits = 15; // keeps every sum of a day far inside 64 bits
 
+int digitAt(QStringView text, qsizetype i) {
+    return i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')
+               ? text[i].unicode() - '0'
+               : -1;
+}
+
+// "12.50" for 1250, after `sign`: written digit by digit, as every receipt line and card shows one.
+QString withTwoPlaces(QStringView sign, qint64 pennies) {
+    const qint64 magnitude = pennies < 0 ? -pennies : pennies;
+    const qint64 cents = magnitude % 100;
+    QString text;
+    text.reserve(sign.size() + 24);
+    text += sign;
+    if (pennies < 0)
+        text += QLatin1Char('-');
+    text += QString::number(magnitude / 100);
+    text += QLatin1Char('.');
+    text += QLatin1Char(char('0' + cents / 10));
+    text += QLatin1Char(char('0' + cents % 10));
+    return text;
+}
+
 } // namespace
 
 std::optional<qint64> PennyAmount::parse(QStringView text) {
-    static const QRegularExpression form(QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?$"));
-    const QString trimmed = text.trimmed().toString();
-    const QRegularExpressionMatch match = form.match(trimmed);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const QString whole = match.captured(2);
-    const QString fraction = match.captured(3);
-    if ((whole.isEmpty() && fraction.isEmpty()) || whole.size() > maxWholeDigits)
-        return std::nullopt;
+    // Sign, whole digits, then a point and digits: read by hand, a regular expression cost more
+    // than the rest of a receipt line.
+    const QStringView trimmed = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < trimmed.size() && (trimmed[i] == QLatin1Char('+') || trimmed[i] == QLatin1Char('-')))
+        negative = trimmed[i++] == QLatin1Char('-');
     qint64 pennies = 0;
-    for (const QChar digit : whole)
-        pennies = pennies * 10 + digit.digitValue();
-    const QString twoPlaces = fraction.left(2).leftJustified(2, QLatin1Char('0'));
-    pennies = pennies * 100 + twoPlaces.toInt();
+    qsizetype wholeDigits = 0;
+    for (int digit = digitAt(trimmed, i); digit >= 0; digit = digitAt(trimmed, ++i)) {
+        if (++wholeDigits > maxWholeDigits)
+            return std::nullopt;
+        pennies = pennies * 10 + digit;
+    }
+    std::array<int, 3> places{0, 0, 0};
+    qsizetype fractionDigits = 0;
+    if (i < trimmed.size() && trimmed[i] == QLatin1Char('.')) {
+        for (int digit = digitAt(trimmed, ++i); digit >= 0; digit = digitAt(trimmed, ++i)) {
+            if (fractionDigits < 3)
+                places[size_t(fractionDigits)] = digit;
+            ++fractionDigits;
+        }
+    }
+    if (i != trimmed.size() || (wholeDigits == 0 && fractionDigits == 0))
+        return std::nullopt;
+    pennies = pennies * 100 + places[0] * 10 + places[1];
     // Half up: only the first digit past the pennies decides.
-    if (fraction.size() > 2 && fraction.at(2).digitValue() >= 5)
+    if (places[2] >= 5)
         ++pennies;
-    return match.captured(1) == QLatin1String("-") ? -pennies : pennies;
+    return negative ? -pennies : pennies;
 }
 
 QString PennyAmount::decimal(qint64 pennies) {
-    const qint64 magnitude = pennies < 0 ? -pennies : pennies;
-    return QStringLiteral("%1%2.%3")
-        .arg(pennies < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / 100)
-        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    return withTwoPlaces({}, pennies);
 }
 
 QString PennyAmount::shown(qint64 pennies) {
-    const QString text = decimal(pennies);
-    return text.startsWith(QLatin1Char('-')) ? QStringLiteral("-£") + text.mid(1)
-                                             : QStringLiteral("£") + text;
+    if (pennies < 0)
+        return withTwoPlaces(u"-\u00A3", -pennies);
+    return withTwoPlaces(u"\u00A3", pennies);
 }
 
 } // namespace tarvo

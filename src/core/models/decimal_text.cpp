@@ -1,17 +1,57 @@
 #include "models/decimal_text.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 #include "history/penny_amount.h"
 
 namespace tarvo {
+namespace {
+
+bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Moves `i` past the ASCII digits from it on; tells how many there were.
+qsizetype skipDigits(QStringView text, qsizetype &i) {
+    const qsizetype start = i;
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    return i - start;
+}
+
+// Digits with an optional point, or a point and digits; then an optional exponent. Read by hand:
+// a regular expression made every item of every receipt pay for a match.
+bool isDecimalForm(QStringView text) {
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        ++i;
+    if (skipDigits(text, i) > 0) {
+        if (i < text.size() && text[i] == QLatin1Char('.')) {
+            ++i;
+            skipDigits(text, i);
+        }
+    } else {
+        if (i >= text.size() || text[i] != QLatin1Char('.'))
+            return false;
+        ++i;
+        if (skipDigits(text, i) == 0)
+            return false;
+    }
+    if (i < text.size() && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+            ++i;
+        if (skipDigits(text, i) == 0)
+            return false;
+    }
+    return i == text.size();
+}
+
+} // namespace
 
 std::optional<double> DecimalText::parse(QStringView text) {
-    static const QRegularExpression form(
-        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-    const QString trimmed = text.trimmed().toString();
-    if (!form.match(trimmed).hasMatch())
+    const QStringView trimmed = text.trimmed();
+    if (!isDecimalForm(trimmed))
         return std::nullopt;
     bool ok = false;
     const double value = trimmed.toDouble(&ok);

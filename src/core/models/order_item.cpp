@@ -4,16 +4,20 @@
 
 #include <optional>
 
-#include <QRegularExpression>
-
 namespace tarvo {
 namespace {
 
 std::optional<qint64> parseInteger(QStringView text) {
-    static const QRegularExpression form(QStringLiteral("^[+-]?[0-9]+$"));
     const QStringView trimmed = text.trimmed();
-    if (!form.match(trimmed).hasMatch())
+    qsizetype i = 0;
+    if (i < trimmed.size() && (trimmed[i] == QLatin1Char('+') || trimmed[i] == QLatin1Char('-')))
+        ++i;
+    if (i == trimmed.size())
         return std::nullopt;
+    for (; i < trimmed.size(); ++i) {
+        if (trimmed[i] < QLatin1Char('0') || trimmed[i] > QLatin1Char('9'))
+            return std::nullopt;
+    }
     bool ok = false;
     const qint64 value = trimmed.toLongLong(&ok);
     return ok ? std::optional(value) : std::nullopt;

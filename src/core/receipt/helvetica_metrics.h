@@ -21,6 +21,10 @@ public:
 
     [[nodiscard]] double width(QByteArrayView text, const TextStyle &style) const;
     [[nodiscard]] double charWidth(char byte, const TextStyle &style) const;
+    /// The width of each byte in thousandths of the size: charWidth() is it times the size / 1000.
+    [[nodiscard]] const std::array<double, 256> &unitWidths(const TextStyle &style) const {
+        return face(style).widths;
+    }
     /// Distance from a line's top to its baseline.
     [[nodiscard]] double ascent(const TextStyle &style) const;
     /// Height of one line: from the top of the font's tallest glyph (an accented capital) to the

@@ -18,8 +18,10 @@ struct ReceiptBlock {
 
     /// Copies everything of `child` into this block, moved by (dx, dy). Does not change the size.
     void place(const ReceiptBlock &child, double dx, double dy);
+    void place(ReceiptBlock &&child, double dx, double dy);
     /// Places `child` below everything so far, at the left edge, and grows to hold it.
     void stack(const ReceiptBlock &child);
+    void stack(ReceiptBlock &&child);
 };
 
 } // namespace tarvo

@@ -68,9 +68,13 @@ QList<ReceiptLayout::Piece> ReceiptLayout::pieces(const OrderModel &order, const
     if (ReceiptBlock note = orderNote(order, m_style); note.height > 0)
         result << Piece{note};
     const QList<OrderItem> items = order.getOrderItems();
-    const double priceColumn = priceColumnWidth(items);
+    QStringList prices;
+    prices.reserve(items.size());
     for (const OrderItem &item : items)
-        result << Piece{itemLine(item, priceColumn), true};
+        prices << item.priceStr();
+    const double priceColumn = priceColumnWidth(items, prices);
+    for (qsizetype i = 0; i < items.size(); ++i)
+        result << Piece{itemLine(items[i], prices[i], priceColumn), true};
     result << gapPiece << rulePiece << gapPiece << Piece{orderSummary(order, m_style), true};
     return result;
 }
@@ -123,16 +127,16 @@ ReceiptBlock ReceiptLayout::orderNote(const OrderModel &order, const TextStyle &
     return block;
 }
 
-double ReceiptLayout::priceColumnWidth(const QList<OrderItem> &items) {
+double ReceiptLayout::priceColumnWidth(const QList<OrderItem> &items, const QStringList &prices) {
     double widest = 0;
-    for (const OrderItem &item : items) {
-        if (item.price > 0)
-            widest = std::max(widest, m_shaper.shape(item.priceStr(), TextStyle::plain()).width);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items[i].price > 0)
+            widest = std::max(widest, m_shaper.shape(prices[i], TextStyle::plain()).width);
     }
     return widest > 0 ? std::min(widest + priceSeparation, m_format.contentWidth()) : 0;
 }
 
-ReceiptBlock ReceiptLayout::itemLine(const OrderItem &item, double priceColumn) {
+ReceiptBlock ReceiptLayout::itemLine(const OrderItem &item, const QString &priceText, double priceColumn) {
     // The name wraps by words right of the quantity, across the whole width; the price stands beside
     // its last line, or under it when that line leaves no room for the price column.
     const double width = m_format.contentWidth();
@@ -144,7 +148,7 @@ ReceiptBlock ReceiptLayout::itemLine(const OrderItem &item, double priceColumn) 
     QList<ReceiptBlock> lines = hanging(lead, item.name.mid(letter), width);
     ReceiptBlock block;
     if (item.price > 0) {
-        const ReceiptBlock price = m_shaper.shape(item.priceStr(), TextStyle::plain(), width);
+        const ReceiptBlock price = m_shaper.shape(priceText, TextStyle::plain(), width);
         const ReceiptBlock last = lines.takeLast();
         for (const ReceiptBlock &line : lines)
             block.stack(line);
@@ -195,10 +199,10 @@ QList<ReceiptBlock> ReceiptLayout::hanging(const QString &lead, const QString &t
     QList<ReceiptBlock> lines = m_shaper.lines(text, m_style, std::max(width - indent, 0.0));
     for (ReceiptBlock &line : lines) {
         ReceiptBlock moved;
-        moved.place(line, indent, 0);
         moved.width = indent + line.width;
         moved.height = line.height;
-        line = moved;
+        moved.place(std::move(line), indent, 0);
+        line = std::move(moved);
     }
     ReceiptBlock &first = lines.front();
     // The lead and the first line stay one run, as they read ("2 x  Burger").

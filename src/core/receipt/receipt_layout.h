@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "models/order_model.h"
 #include "models/printer_setting.h"
@@ -74,10 +75,10 @@ private:
     using Piece = ReceiptPaginator::Piece;
 
     [[nodiscard]] ReceiptBlock heading(const OrderModel &order, const QString &serverLabel);
-    /// The widest price of the items plus the separation; 0 when no item has a price.
-    [[nodiscard]] double priceColumnWidth(const QList<OrderItem> &items);
-    /// Quantity, name, price, options and underline of one item.
-    [[nodiscard]] ReceiptBlock itemLine(const OrderItem &item, double priceColumn);
+    /// The widest of the items' prices (`prices`, as shown) plus the separation; 0 when no item has a price.
+    [[nodiscard]] double priceColumnWidth(const QList<OrderItem> &items, const QStringList &prices);
+    /// Quantity, name, price (`priceText`, as shown), options and underline of one item.
+    [[nodiscard]] ReceiptBlock itemLine(const OrderItem &item, const QString &priceText, double priceColumn);
     /// `lead` and the lines of `text` wrapped after it: a hanging indent.
     [[nodiscard]] QList<ReceiptBlock> hanging(const QString &lead, const QString &text, double width);
     /// The last line of a name with the price at the right edge, both centred on each other.

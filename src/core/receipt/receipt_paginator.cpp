@@ -1,6 +1,7 @@
 #include "receipt/receipt_paginator.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "receipt/helvetica_metrics.h"
 
@@ -50,7 +51,7 @@ ReceiptDocument ReceiptPaginator::paginate(const QList<Piece> &pieces) {
                 break;
             const double room = capacity() - m_y;
             if (block.height <= room + tolerance) {
-                place(block);
+                place(std::move(block));
                 break;
             }
             const bool fitsOnAPage = block.height <= capacity() - m_pageStart + tolerance;
@@ -61,7 +62,7 @@ ReceiptDocument ReceiptPaginator::paginate(const QList<Piece> &pieces) {
             }
             if (const double cut = cutAt(block, room); cut > tolerance) {
                 auto [head, tail] = split(block, cut);
-                place(head);
+                place(std::move(head));
                 finishPage();
                 startPage(true);
                 block = std::move(tail);
@@ -69,7 +70,7 @@ ReceiptDocument ReceiptPaginator::paginate(const QList<Piece> &pieces) {
             }
             if (fresh()) {
                 // A single line taller than a whole page (a huge text size): it runs over the end.
-                place(block);
+                place(std::move(block));
                 break;
             }
             finishPage();
@@ -77,7 +78,7 @@ ReceiptDocument ReceiptPaginator::paginate(const QList<Piece> &pieces) {
         }
     }
     finishPage();
-    return m_document;
+    return std::exchange(m_document, {});
 }
 
 void ReceiptPaginator::startPage(bool continued) {
@@ -96,13 +97,14 @@ void ReceiptPaginator::finishPage() {
         m_page.format.height = m_y + 2 * inset;
     m_page.contentBox = {inset, inset, m_format.contentWidth(), m_page.format.height - 2 * inset,
                          m_cornerRadius};
-    m_document.pages.append(m_page);
+    m_document.pages.append(std::exchange(m_page, {}));
 }
 
-void ReceiptPaginator::place(const ReceiptBlock &block) {
+void ReceiptPaginator::place(ReceiptBlock block) {
     const double inset = PageFormat::contentInset;
-    m_page.content.place(block, inset, inset + m_y);
-    m_y += block.height;
+    const double height = block.height;
+    m_page.content.place(std::move(block), inset, inset + m_y);
+    m_y += height;
 }
 
 double ReceiptPaginator::capacity() const {

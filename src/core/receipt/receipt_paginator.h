@@ -34,7 +34,7 @@ public:
 private:
     void startPage(bool continued);
     void finishPage();
-    void place(const ReceiptBlock &block);
+    void place(ReceiptBlock block);
     /// Room for content on one page, from the content box's top.
     [[nodiscard]] double capacity() const;
     /// Nothing but the continuation heading stands on the page yet.

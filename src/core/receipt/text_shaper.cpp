@@ -67,60 +67,128 @@ bool isMark(char32_t c) {
            category == QChar::Mark_Enclosing;
 }
 
+// What paragraphs() makes of a character: nothing, a new line, a byte of the PDF fonts, or
+// something windows-1252 lacks.
+enum class Kind : unsigned char { Dropped, LineBreak, Byte, Foreign };
+
+struct CharClass {
+    Kind kind = Kind::Dropped;
+    char byte = 0;
+};
+
+CharClass classify(char32_t c) {
+    if (isLineBreak(c))
+        return {Kind::LineBreak};
+    if (!isBlankLike(c) && (QChar::category(c) == QChar::Other_Control || isInvisible(c)))
+        return {Kind::Dropped};
+    const std::optional<char> byte = isBlankLike(c) ? ' ' : Windows1252::encode(c);
+    return byte ? CharClass{Kind::Byte, *byte} : CharClass{Kind::Foreign};
+}
+
+// The first 256 characters, which nearly every receipt is made of, classified once.
+const std::array<CharClass, 256> &latin1Classes() {
+    static const std::array<CharClass, 256> classes = [] {
+        std::array<CharClass, 256> table{};
+        for (char32_t c = 0; c < table.size(); ++c)
+            table[c] = classify(c);
+        return table;
+    }();
+    return classes;
+}
+
+// Nothing below the combining accents changes when composed: such a text needs no copy.
+bool isComposedAlready(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x300; });
+}
+
 } // namespace
 
 TextShaper::TextShaper(std::shared_ptr<FallbackGlyphs> fallback)
     : m_fallback(std::move(fallback)) {}
 
 ReceiptBlock TextShaper::shape(QStringView text, const TextStyle &style, double maxWidth) {
+    QList<ReceiptBlock> all = lines(text, style, maxWidth);
+    if (all.size() == 1)
+        return std::move(all.front());
     ReceiptBlock block;
-    for (const ReceiptBlock &line : lines(text, style, maxWidth))
-        block.stack(line);
+    for (ReceiptBlock &line : all)
+        block.stack(std::move(line));
     return block;
 }
 
 QList<ReceiptBlock> TextShaper::lines(QStringView text, const TextStyle &style, double maxWidth) {
-    const double lineHeight = HelveticaMetrics::instance().lineHeight(style);
+    m_pieces.clear();
+    readParagraphs(text, style);
     const Glyph hyphen = glyphFor(U'-', style);
     QList<ReceiptBlock> result;
-    for (const Line &paragraph : paragraphs(text, style)) {
-        for (const Line &line : wrap(paragraph, maxWidth, hyphen)) {
-            ReceiptBlock block;
-            draw(line, style, 0, block);
-            block.width = widthOf(line.begin(), line.end());
-            block.height = lineHeight;
-            result.append(std::move(block));
+    size_t begin = 0;
+    for (const size_t end : m_paragraphEnds) {
+        const Glyphs paragraph(m_glyphs.data() + begin, end - begin);
+        begin = end;
+        // A paragraph that fits whole is the one line wrap() would make of it, without copying it.
+        if (widthOf(paragraph) <= maxWidth + tolerance) {
+            result.append(lineBlock(
+                Glyphs(paragraph.begin(), withoutTrailingBlanks(paragraph.begin(), paragraph.end())), style));
+            continue;
         }
+        for (const Line &line : wrap(Line(paragraph.begin(), paragraph.end()), maxWidth, hyphen))
+            result.append(lineBlock(line, style));
     }
     return result;
 }
 
-std::vector<TextShaper::Line> TextShaper::paragraphs(QStringView typed, const TextStyle &style) {
+ReceiptBlock TextShaper::lineBlock(Glyphs line, const TextStyle &style) const {
+    ReceiptBlock block;
+    draw(line, style, 0, block);
+    block.width = widthOf(line);
+    block.height = HelveticaMetrics::instance().lineHeight(style);
+    return block;
+}
+
+void TextShaper::readParagraphs(QStringView typed, const TextStyle &style) {
     // Composed form first, so a letter typed with a combining accent is the one accented letter.
-    const QString text = typed.toString().normalized(QString::NormalizationForm_C);
-    std::vector<Line> result(1);
-    result.back().reserve(static_cast<size_t>(text.size()));
+    QString composed;
+    QStringView text = typed;
+    if (!isComposedAlready(typed)) {
+        composed = typed.toString().normalized(QString::NormalizationForm_C);
+        text = composed;
+    }
+    const std::array<CharClass, 256> &classes = latin1Classes();
+    const std::array<double, 256> &units = HelveticaMetrics::instance().unitWidths(style);
+    m_glyphs.clear();
+    m_glyphs.reserve(static_cast<size_t>(text.size()));
+    m_paragraphEnds.clear();
     for (qsizetype i = 0; i < text.size(); ++i) {
+        if (const char16_t unit = text[i].unicode(); unit < classes.size()) {
+            const CharClass sort = classes[unit];
+            if (sort.kind == Kind::Dropped)
+                continue;
+            if (sort.kind == Kind::Byte) {
+                const double width = units[static_cast<uchar>(sort.byte)] * style.size / 1000.0;
+                m_glyphs.push_back({sort.byte, false, false, -1, width});
+                continue;
+            }
+        }
         const char32_t c = codePointAt(text, i);
         if (isLineBreak(c)) {
             if (c == U'\r' && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
                 ++i;
-            result.emplace_back();
+            m_paragraphEnds.push_back(m_glyphs.size());
         } else if (isBlankLike(c) || (QChar::category(c) != QChar::Other_Control && !isInvisible(c))) {
             if (m_fallback && !isBlankLike(c) && !Windows1252::encode(c))
-                appendForeign(text, i, style, result.back());
+                appendForeign(text, i, style, m_glyphs);
             else
-                result.back().push_back(glyphFor(c, style));
+                m_glyphs.push_back(glyphFor(c, style));
         }
     }
-    return result;
+    m_paragraphEnds.push_back(m_glyphs.size());
 }
 
 TextShaper::Glyph TextShaper::glyphFor(char32_t codePoint, const TextStyle &style) {
     const std::optional<char> byte = isBlankLike(codePoint) ? ' ' : Windows1252::encode(codePoint);
     if (!byte)
-        return {' ', true, (boxWidth + 2 * boxBearing) * style.size / 1000.0, {}, false};
-    return {*byte, false, HelveticaMetrics::instance().charWidth(*byte, style), {}, false};
+        return {' ', true, false, -1, (boxWidth + 2 * boxBearing) * style.size / 1000.0};
+    return {*byte, false, false, -1, HelveticaMetrics::instance().charWidth(*byte, style)};
 }
 
 void TextShaper::appendForeign(QStringView text, qsizetype &i, const TextStyle &style, Line &line) {
@@ -137,7 +205,8 @@ void TextShaper::appendForeign(QStringView text, qsizetype &i, const TextStyle &
     }
     const QStringView piece = text.mid(i, end - i + 1);
     if (const std::optional<double> width = m_fallback->width(piece, style)) {
-        line.push_back({' ', false, *width, piece.toString(), isRightToLeft(c)});
+        m_pieces.push_back(piece.toString());
+        line.push_back({' ', false, isRightToLeft(c), static_cast<qint32>(m_pieces.size() - 1), *width});
         i = end;
         return;
     }
@@ -155,10 +224,10 @@ void TextShaper::appendForeign(QStringView text, qsizetype &i, const TextStyle &
     }
 }
 
-TextShaper::Line TextShaper::inReadingOrder(const Line &line) {
+TextShaper::Line TextShaper::inReadingOrder(Glyphs line) {
     // Only right-to-left words among left-to-right text: each run of such words, with the blanks
     // between them, is read from the right.
-    Line ordered = line;
+    Line ordered(line.begin(), line.end());
     auto it = ordered.begin();
     while (it != ordered.end()) {
         if (!it->rightToLeft) {
@@ -203,7 +272,8 @@ std::vector<TextShaper::Line> TextShaper::wrap(const Line &paragraph, double max
         } else {
             const auto cut = breakInside(start, it, maxWidth, hyphen);
             lines.emplace_back(start, cut);
-            if (widthOf(start, cut) + hyphen.width <= maxWidth + tolerance && !std::prev(cut)->isHyphen())
+            if (widthOf(Glyphs(start, cut)) + hyphen.width <= maxWidth + tolerance &&
+                !std::prev(cut)->isHyphen())
                 lines.back().push_back(hyphen);
             start = cut;
         }
@@ -217,19 +287,19 @@ TextShaper::Line::const_iterator TextShaper::breakInside(Line::const_iterator st
                                                          const Glyph &hyphen) {
     // The word alone is wider than the line: as much of it as fits with a hyphen, at least one glyph.
     auto cut = overflow;
-    while (std::distance(start, cut) > 1 && widthOf(start, cut) + hyphen.width > maxWidth + tolerance)
+    while (std::distance(start, cut) > 1 && widthOf(Glyphs(start, cut)) + hyphen.width > maxWidth + tolerance)
         --cut;
     return cut;
 }
 
-double TextShaper::widthOf(Line::const_iterator begin, Line::const_iterator end) {
+double TextShaper::widthOf(Glyphs glyphs) {
     double width = 0;
-    for (auto it = begin; it != end; ++it)
-        width += it->width;
+    for (const Glyph &glyph : glyphs)
+        width += glyph.width;
     return width;
 }
 
-void TextShaper::draw(const Line &line, const TextStyle &style, double top, ReceiptBlock &block) {
+void TextShaper::draw(Glyphs line, const TextStyle &style, double top, ReceiptBlock &block) const {
     const HelveticaMetrics &metrics = HelveticaMetrics::instance();
     const double baseline = top + metrics.ascent(style);
     const auto runAt = [&](double x) {
@@ -238,36 +308,46 @@ void TextShaper::draw(const Line &line, const TextStyle &style, double top, Rece
     // The box's strokes stay inside the letter's room; thinner at small sizes, so it stays a box.
     const double stroke = std::clamp(style.size / 12.0, 0.5, 1.0);
     const double cap = metrics.capHeight(style);
+    Line ordered;
+    if (std::any_of(line.begin(), line.end(), [](const Glyph &g) { return g.rightToLeft; })) {
+        ordered = inReadingOrder(line);
+        line = ordered;
+    }
     double x = 0;
-    TextRun run = runAt(x);
-    for (const Glyph &glyph : inReadingOrder(line)) {
-        if (!glyph.fallback.isEmpty()) {
-            if (!run.bytes.isEmpty())
-                block.runs.append(run);
+    size_t i = 0;
+    while (i < line.size()) {
+        const Glyph &glyph = line[i];
+        if (glyph.fallback >= 0) {
             TextRun foreign = runAt(x);
-            foreign.fallback = glyph.fallback;
+            foreign.fallback = m_pieces[static_cast<size_t>(glyph.fallback)];
             foreign.width = glyph.width;
-            block.runs.append(foreign);
+            block.runs.append(std::move(foreign));
             x += glyph.width;
-            run = runAt(x);
+            ++i;
             continue;
         }
         if (glyph.box) {
-            if (!run.bytes.isEmpty())
-                block.runs.append(run);
             const double bearing = boxBearing * style.size / 1000.0;
             block.boxes.append({x + bearing + stroke / 2, baseline - cap + stroke / 2,
                                 boxWidth * style.size / 1000.0 - stroke, cap - stroke, stroke});
             x += glyph.width;
-            run = runAt(x);
+            ++i;
             continue;
         }
-        run.bytes.append(glyph.byte);
-        run.width += glyph.width;
-        x += glyph.width;
+        // The bytes up to the next box or fallback text make one run.
+        size_t end = i;
+        while (end < line.size() && line[end].fallback < 0 && !line[end].box)
+            ++end;
+        TextRun run = runAt(x);
+        run.bytes = QByteArray(static_cast<qsizetype>(end - i), Qt::Uninitialized);
+        char *byte = run.bytes.data();
+        for (; i < end; ++i) {
+            *byte++ = line[i].byte;
+            run.width += line[i].width;
+            x += line[i].width;
+        }
+        block.runs.append(std::move(run));
     }
-    if (!run.bytes.isEmpty())
-        block.runs.append(run);
 }
 
 } // namespace tarvo

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <QList>
@@ -42,33 +43,43 @@ public:
                                             double maxWidth = unlimited);
 
 private:
+    /// One character as laid out; trivially copied, since lines are cut from paragraphs by copying.
     struct Glyph {
         char byte = ' ';
         bool box = false;
-        double width = 0;
-        QString fallback; ///< drawn in a fallback font rather than as `byte`
         bool rightToLeft = false;
-        [[nodiscard]] bool isBlank() const { return !box && fallback.isEmpty() && byte == ' '; }
-        [[nodiscard]] bool isHyphen() const { return !box && fallback.isEmpty() && byte == '-'; }
+        qint32 fallback = -1; ///< drawn in a fallback font, its text at this index of m_pieces
+        double width = 0;
+        [[nodiscard]] bool isBlank() const { return !box && fallback < 0 && byte == ' '; }
+        [[nodiscard]] bool isHyphen() const { return !box && fallback < 0 && byte == '-'; }
     };
     using Line = std::vector<Glyph>;
+    using Glyphs = std::span<const Glyph>;
 
-    [[nodiscard]] std::vector<Line> paragraphs(QStringView typed, const TextStyle &style);
+    /// Reads `typed` into m_glyphs, its paragraphs ending at m_paragraphEnds.
+    void readParagraphs(QStringView typed, const TextStyle &style);
     [[nodiscard]] Glyph glyphFor(char32_t codePoint, const TextStyle &style);
     /// Appends the glyphs of what windows-1252 cannot encode from `i` on: a fallback font's, else
     /// boxes. Moves `i` onto the last character taken.
     void appendForeign(QStringView text, qsizetype &i, const TextStyle &style, Line &line);
     /// Right-to-left words that stand together, in the order they are read.
-    [[nodiscard]] static Line inReadingOrder(const Line &line);
+    [[nodiscard]] static Line inReadingOrder(Glyphs line);
     [[nodiscard]] static std::vector<Line> wrap(const Line &paragraph, double maxWidth, const Glyph &hyphen);
+    /// One line of glyphs as a block at the left edge.
+    [[nodiscard]] ReceiptBlock lineBlock(Glyphs line, const TextStyle &style) const;
     /// Where a word that alone overflows the line is broken, leaving room for the added hyphen.
     [[nodiscard]] static Line::const_iterator breakInside(Line::const_iterator start,
                                                           Line::const_iterator overflow, double maxWidth,
                                                           const Glyph &hyphen);
-    [[nodiscard]] static double widthOf(Line::const_iterator begin, Line::const_iterator end);
-    static void draw(const Line &line, const TextStyle &style, double top, ReceiptBlock &block);
+    [[nodiscard]] static double widthOf(Glyphs glyphs);
+    void draw(Glyphs line, const TextStyle &style, double top, ReceiptBlock &block) const;
 
     std::shared_ptr<FallbackGlyphs> m_fallback;
+    /// The text being shaped, kept from one text to the next: a receipt shapes a few hundred.
+    Line m_glyphs;
+    std::vector<size_t> m_paragraphEnds;
+    /// Its texts in fallback fonts.
+    std::vector<QString> m_pieces;
 };
 
 } // namespace tarvo
