@@ -7,6 +7,7 @@
 
 #include <QCoroQml>
 
+#include "alert/audio_service.h"
 #include "config/alert_sounds.h"
 #include "config/station_config.h"
 #include "controllers/history_controller.h"
@@ -14,8 +15,8 @@
 #include "controllers/order_controller.h"
 #include "controllers/settings_controller.h"
 #include "errors.h"
+#include "flow/order_flow.h"
 #include "history/order_history.h"
-#include "intake/incoming_orders.h"
 #include "intake/server_poller.h"
 #include "models/health_model.h"
 #include "models/server_url.h"
@@ -26,7 +27,6 @@
 #include "printing/print_failure.h"
 #include "reporting/failure_reporter.h"
 #include "reporting/log_service.h"
-#include "services/audio_service.h"
 #include "services/audio_sink_alert_player.h"
 #include "services/dialog_service.h"
 #include "shop/shop_register.h"
@@ -99,28 +99,38 @@ Station &Station::instance() {
     return *current;
 }
 
-OrderController *Station::orderController() {
-    if (!m_orderController) {
+// The orders' road: the poller, the history, the alert and the printing. It starts with the orders
+// page, which the start gate opens once a server is registered, so that the list shows the first
+// answer as it comes.
+OrderFlow *Station::orderFlow() {
+    if (!m_flow) {
         const StationConfig &config = StationConfig::current();
-        const PrinterService printer = printing();
         auto *audio = new AudioService(new AudioSinkAlertPlayer, alertSounds(config));
         m_poller = new ServerPoller(UrlService(), OrderService(), AuthService(), config.pollInterval, this);
-        // Recorded before the views see the answer, so a page that reads the history finds it.
-        history()->follow(m_poller);
-        m_incoming = new IncomingOrders(m_poller, printer, audio, IncomingOrders::optionsOf(config), this);
-        connect(m_incoming, &IncomingOrders::escalated, m_windowControl, &WindowControl::demandAttention);
-        followOutOfSight();
-        m_orderController = new OrderController({m_poller, m_incoming, OrderService(), printer, m_dialogs,
-                                                 config.operatorPresence, config.autoAcceptSpan},
-                                                this);
+        OrderFlow::Options options = OrderFlow::optionsOf(config);
+        options.history = history();
+        m_flow = new OrderFlow(m_poller, printing(), audio, std::move(options), this);
+        connect(m_flow, &OrderFlow::escalated, m_windowControl, &WindowControl::demandAttention);
         m_health->followServers(m_poller);
-        m_health->followAlert(m_incoming);
+        m_health->followAlert(m_flow);
         if (const std::shared_ptr<ShopRegister> shop = ShopRegister::shared())
             m_health->followShop(shop.get());
         followSettings();
         m_poller->start();
         audio->checkOutput();
         probePrinter(m_printer, m_health);
+    }
+    return m_flow;
+}
+
+OrderController *Station::orderController() {
+    if (!m_orderController) {
+        const StationConfig &config = StationConfig::current();
+        OrderFlow *flow = orderFlow();
+        m_orderController = new OrderController({m_poller, flow, OrderService(), printing(), m_dialogs,
+                                                 config.operatorPresence, config.autoAcceptSpan},
+                                                this);
+        followOutOfSight();
     }
     return m_orderController;
 }
@@ -171,7 +181,7 @@ SettingsController *Station::settingsController() {
 // a click on it brings the window forward with that order selected.
 void Station::followOutOfSight() {
     m_notifier = new DesktopNotifier(QDBusConnection::sessionBus(), this);
-    connect(m_incoming, &IncomingOrders::processingListed, this, [this](const QList<OrderModel> &orders) {
+    connect(m_flow, &OrderFlow::processingListed, this, [this](const QList<OrderModel> &orders) {
         const QWindow *window = m_windowControl->window();
         if (!window || (window->isActive() && !(window->windowStates() & Qt::WindowMinimized)))
             return;

@@ -5,10 +5,10 @@
 
 #include <QObject>
 
+#include "alert/audio_service.h"
 #include "controllers/home_controller.h"
 #include "platform/auto_launch.h"
 #include "printing/printer_service.h"
-#include "services/audio_service.h"
 
 namespace tarvo {
 
@@ -17,7 +17,7 @@ class DialogService;
 class HealthModel;
 class HistoryController;
 class OrderHistory;
-class IncomingOrders;
+class OrderFlow;
 class OrderController;
 class ServerPoller;
 class SettingsController;
@@ -41,14 +41,17 @@ public:
     [[nodiscard]] DialogService *dialogs() const { return m_dialogs; }
     /// What works and what does not: servers, printer, alert.
     [[nodiscard]] HealthModel *health() const { return m_health; }
-    /// Created by the first view that asks, with the installation's poll interval and printer.
+    /// Created by the first view that asks, on the orders' road.
     [[nodiscard]] OrderController *orderController();
     /// The order controller if a view has made it, without making one.
     [[nodiscard]] OrderController *existingOrderController() const { return m_orderController; }
-    /// The poller of the order servers, made with the order controller; null before.
+    /// The poller of the order servers, made with the orders' road; null before.
     [[nodiscard]] ServerPoller *poller() const { return m_poller; }
-    /// The alert and the automatic receipts, made with the order controller; null before.
-    [[nodiscard]] IncomingOrders *incomingOrders() const { return m_incoming; }
+    /// The orders' road (the history, the alert and the automatic receipts): made and started by the
+    /// first view that needs it.
+    OrderFlow *orderFlow();
+    /// The orders' road if it was made, without making it.
+    [[nodiscard]] OrderFlow *existingOrderFlow() const { return m_flow; }
     /// The order history in the data folder, opened (and pruned) on first use.
     [[nodiscard]] OrderHistory *history();
     /// The History page's state; made on first use.
@@ -90,7 +93,7 @@ private:
     HomeController::TokenRenewal m_tokenRenewal;
     SettingsController *m_settingsController = nullptr;
     ServerPoller *m_poller = nullptr;
-    IncomingOrders *m_incoming = nullptr;
+    OrderFlow *m_flow = nullptr;
     OrderController *m_orderController = nullptr;
     OrderHistory *m_history = nullptr;
     HistoryController *m_historyController = nullptr;

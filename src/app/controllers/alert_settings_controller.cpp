@@ -6,7 +6,7 @@
 #include "config/alert_sounds.h"
 #include "config/config_file_writer.h"
 #include "errors.h"
-#include "intake/incoming_orders.h"
+#include "flow/order_flow.h"
 #include "services/audio_sink_alert_player.h"
 #include "services/dialog_service.h"
 #include "station.h"
@@ -39,7 +39,7 @@ AlertSettingsController::AlertSettingsController(QObject *parent)
     : AlertSettingsController(
           {StationConfig::current(), ConfigFileWriter::target(),
            // Opening the settings must not start polling: only an alert already made is used.
-           [] { return Station::instance().incomingOrders(); }, Station::instance().dialogs()},
+           [] { return Station::instance().existingOrderFlow(); }, Station::instance().dialogs()},
           parent) {}
 
 AlertSettingsController::AlertSettingsController(Services services, QObject *parent)
@@ -158,7 +158,7 @@ void AlertSettingsController::applyToRunning(const StationConfig &read) {
     current.alertVolume = read.alertVolume;
     current.escalateAfter = read.escalateAfter;
     StationConfig::setCurrent(current);
-    if (IncomingOrders *incoming = m_services.running ? m_services.running() : nullptr) {
+    if (OrderFlow *incoming = m_services.running ? m_services.running() : nullptr) {
         incoming->alert().setSounds(Station::alertSounds(current));
         incoming->setEscalateAfter(current.escalateAfter);
     }
@@ -181,7 +181,7 @@ void AlertSettingsController::testSound() {
 }
 
 AudioService *AlertSettingsController::audio() {
-    if (IncomingOrders *incoming = m_services.running ? m_services.running() : nullptr) {
+    if (OrderFlow *incoming = m_services.running ? m_services.running() : nullptr) {
         AudioService *running = &incoming->alert();
         connect(running, &AudioService::testFailed, this, &AlertSettingsController::onTestFailed,
                 Qt::UniqueConnection);

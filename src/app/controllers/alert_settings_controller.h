@@ -9,12 +9,12 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "config/station_config.h"
-#include "services/audio_service.h"
+#include "alert/audio_service.h"
 
 namespace tarvo {
 
 class DialogService;
-class IncomingOrders;
+class OrderFlow;
 
 /// The alert settings panel's state: the alert's sound, volume and escalation as the installation
 /// settings file holds them, changed on the panel and written back into that file by Save, where
@@ -44,7 +44,7 @@ class AlertSettingsController : public QObject {
 
 public:
     /// The alert and its orders in the running station; null before the orders page made them.
-    using Running = std::function<IncomingOrders *()>;
+    using Running = std::function<OrderFlow *()>;
 
     struct Services {
         StationConfig config; ///< what the panel opens on

@@ -7,14 +7,14 @@
 
 #include "config/station_config.h"
 #include "data/api_client.h"
-#include "intake/incoming_orders.h"
+#include "flow/order_flow.h"
 #include "intake/server_poller.h"
 #include "models/order_presenter.h"
 #include "models/order_status.h"
 #include "platform/operator_activity.h"
 #include "receipt/date_time.h"
 #include "reporting/log_service.h"
-#include "services/audio_service.h"
+#include "alert/audio_service.h"
 #include "services/dialog_service.h"
 
 namespace tarvo {
@@ -92,9 +92,9 @@ OrderController::OrderController(Services services, QObject *parent)
             servers.append(server->canonicalUrl());
         m_orders->setServers(servers);
     });
-    connect(m_services.incoming, &IncomingOrders::alertChanged, this, &OrderController::alertChanged);
-    connect(m_services.incoming, &IncomingOrders::reviewed, this, &OrderController::markWaits);
-    connect(m_services.incoming, &IncomingOrders::autoAcceptable, this,
+    connect(m_services.incoming, &OrderFlow::alertChanged, this, &OrderController::alertChanged);
+    connect(m_services.incoming, &OrderFlow::reviewed, this, &OrderController::markWaits);
+    connect(m_services.incoming, &OrderFlow::autoAcceptable, this,
             [this](const OrderModel &order) { acceptAutomatically(order); });
     connect(m_orders, &QAbstractItemModel::rowsInserted, this, &OrderController::selectedOrderChanged);
     connect(m_orders, &QAbstractItemModel::rowsRemoved, this, &OrderController::selectedOrderChanged);

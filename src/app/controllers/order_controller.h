@@ -18,7 +18,7 @@
 namespace tarvo {
 
 class DialogService;
-class IncomingOrders;
+class OrderFlow;
 class OperatorActivity;
 class ServerPoller;
 
@@ -26,7 +26,7 @@ class ServerPoller;
 /// actions on them, each sent to the order's own server.
 ///
 /// The servers' orders come from the poller; the alert and the automatic receipts from
-/// IncomingOrders. An order is named by its server and id everywhere (OrderKey); the views hand
+/// OrderFlow. An order is named by its server and id everywhere (OrderKey); the views hand
 /// back the key text of the list's `orderKey` role.
 ///
 /// The list stays where the operator left it. At start the newest order still being processed is
@@ -68,7 +68,7 @@ public:
 
     struct Services {
         ServerPoller *poller = nullptr;
-        IncomingOrders *incoming = nullptr;
+        OrderFlow *incoming = nullptr;
         OrderService orders;
         PrinterService printer;
         DialogService *dialogs = nullptr;

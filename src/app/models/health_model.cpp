@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "intake/incoming_orders.h"
+#include "flow/order_flow.h"
 #include "intake/server_poller.h"
 #include "models/server_label.h"
 #include "printing/print_failure.h"
 #include "printing/printer_condition.h"
 #include "reporting/failure_reporter.h"
-#include "services/audio_service.h"
+#include "alert/audio_service.h"
 #include "shop/shop_register.h"
 
 namespace tarvo {
@@ -369,14 +369,14 @@ void HealthModel::printerStatusKnown(bool known) {
     change(kindRow(Health::Kind::Printer), [&](Entry &entry) { entry.statusKnown = known; });
 }
 
-void HealthModel::followAlert(const IncomingOrders *incoming) {
+void HealthModel::followAlert(const OrderFlow *incoming) {
     if (m_incoming)
         disconnect(m_incoming, nullptr, this, nullptr);
     m_incoming = incoming;
     const auto redraw = [this] {
         change(kindRow(Health::Kind::Alert), [](Entry &) {});
     };
-    connect(incoming, &IncomingOrders::alertChanged, this, redraw);
+    connect(incoming, &OrderFlow::alertChanged, this, redraw);
     redraw();
 }
 

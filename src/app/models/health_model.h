@@ -13,7 +13,7 @@
 
 namespace tarvo {
 
-class IncomingOrders;
+class OrderFlow;
 class ServerPoller;
 class ShopRegister;
 
@@ -61,7 +61,7 @@ public:
     void followShop(const ShopRegister *shop);
     /// Shows what the alert does (ringing for how many orders, silent, or muted and why), and
     /// follows it.
-    void followAlert(const IncomingOrders *incoming);
+    void followAlert(const OrderFlow *incoming);
 
 public slots:
     /// The default printer, by name (empty when not known yet), prints.
@@ -118,7 +118,7 @@ private:
     QList<Entry> m_entries;
     QPointer<const ServerPoller> m_poller;
     QPointer<const ShopRegister> m_shop;
-    QPointer<const IncomingOrders> m_incoming;
+    QPointer<const OrderFlow> m_incoming;
     std::function<QDateTime()> m_clock = [] {
         return QDateTime::currentDateTime();
     };

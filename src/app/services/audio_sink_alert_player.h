@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QUrl>
 
-#include "services/alert_player.h"
+#include "alert/alert_player.h"
 
 class QAudioDecoder;
 class QAudioSink;

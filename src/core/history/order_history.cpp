@@ -14,7 +14,6 @@
 #include "history/sqlite_error.h"
 #include "history/sqlite_statement.h"
 
-#include "intake/server_poller.h"
 #include "models/order_key.h"
 #include "models/server_url.h"
 #include "receipt/date_time.h"
@@ -192,11 +191,6 @@ void OrderHistory::prune() {
     const QDateTime limit = m_clock().addDays(-m_options.keepDays);
     SqliteStatement remove(m_db->handle(), "DELETE FROM orders WHERE last_seen < ?1");
     remove.bind(1, limit.toMSecsSinceEpoch()).run();
-}
-
-void OrderHistory::follow(ServerPoller *poller) {
-    connect(poller, &ServerPoller::answerApplied, this,
-            [this](int, const QList<OrderModel> &orders) { recordAnswer(orders); });
 }
 
 void OrderHistory::recordAnswer(const QList<OrderModel> &orders) {

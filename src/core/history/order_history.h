@@ -17,7 +17,6 @@
 
 namespace tarvo {
 
-class ServerPoller;
 class SqliteDatabase;
 class SqliteError;
 
@@ -55,9 +54,6 @@ public:
     [[nodiscard]] bool isAvailable() const { return m_available; }
     /// Why the file cannot be used now ("database is locked"); empty while it can.
     [[nodiscard]] const QString &problem() const { return m_problem; }
-    /// Records every answer the poller applies.
-    void follow(ServerPoller *poller);
-
     /// Records one server's answer: the orders it listed now, in one transaction.
     void recordAnswer(const QList<OrderModel> &orders);
     /// Records a receipt of `order` that went out now.

@@ -10,7 +10,7 @@
 #include "fake_escpos_printer.h"
 #include "fake_order_server.h"
 #include "health_strip_reader.h"
-#include "intake/incoming_orders.h"
+#include "flow/order_flow.h"
 #include "intake/server_poller.h"
 #include "models/health_model.h"
 #include "models/server_label.h"
@@ -19,7 +19,7 @@
 #include "reporting/failure_reporter.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
-#include "services/audio_service.h"
+#include "alert/audio_service.h"
 #include "services/dialog_service.h"
 #include "test_network.h"
 
@@ -332,7 +332,7 @@ private slots:
         auto *player = new test::FakeAlertPlayer;
         player->silence = QStringLiteral("no sound output");
         auto *audio = new AudioService(player);
-        IncomingOrders incoming(m_poller.get(), printer, audio);
+        OrderFlow incoming(m_poller.get(), printer, audio);
         m_model->followAlert(&incoming);
         QCOMPARE(word("Alert"), QStringLiteral("silent"));
         QVERIFY(m_model->allOk());

@@ -10,13 +10,14 @@
 #include <sqlite3.h>
 
 #include "../intake/fake_alert_player.h"
+#include "alert/audio_service.h"
 #include "config/data_directory.h"
 #include "config/station_config.h"
 #include "controllers/history_controller.h"
 #include "data/json.h"
 #include "fake_order_server.h"
+#include "flow/order_flow.h"
 #include "history/order_history.h"
-#include "intake/incoming_orders.h"
 #include "intake/server_poller.h"
 #include "models/order_key.h"
 #include "models/server_url.h"
@@ -24,7 +25,6 @@
 #include "reporting/failure_reporter.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
-#include "services/audio_service.h"
 #include "services/dialog_service.h"
 #include "test_network.h"
 
@@ -99,7 +99,7 @@ private:
     std::unique_ptr<DialogService> m_dialogs;
     std::unique_ptr<OrderHistory> m_history;
     std::unique_ptr<ServerPoller> m_poller;
-    std::unique_ptr<IncomingOrders> m_incoming;
+    std::unique_ptr<OrderFlow> m_incoming;
     std::unique_ptr<HistoryController> m_controller;
     bool m_searchReady = false;
 
@@ -116,9 +116,10 @@ private:
         recording.ledger().addReceiptListener(
             [history](const OrderModel &o, bool automatic) { history->recordReceipt(o, automatic); });
         m_poller = std::make_unique<ServerPoller>(UrlService(), OrderService(), AuthService(), 1h);
-        m_history->follow(m_poller.get());
-        m_incoming = std::make_unique<IncomingOrders>(m_poller.get(), recording,
-                                                      new AudioService(new FakeAlertPlayer));
+        OrderFlow::Options flow;
+        flow.history = m_history.get();
+        m_incoming = std::make_unique<OrderFlow>(m_poller.get(), recording,
+                                                 new AudioService(new FakeAlertPlayer), flow);
         m_controller = std::make_unique<HistoryController>(
             HistoryController::Services{m_history.get(), recording, m_dialogs.get()});
     }

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QTimer>
 
-#include "services/alert_player.h"
+#include "alert/alert_player.h"
 
 namespace tarvo::test {
 

@@ -10,7 +10,7 @@
 #include "controllers/order_controller.h"
 #include "fake_alert_player.h"
 #include "fake_order_server.h"
-#include "intake/incoming_orders.h"
+#include "flow/order_flow.h"
 #include "intake/server_poller.h"
 #include "models/order_key.h"
 #include "printing/folder_print_backend.h"
@@ -18,7 +18,7 @@
 #include "reporting/failure_reporter.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
-#include "services/audio_service.h"
+#include "alert/audio_service.h"
 #include "services/dialog_service.h"
 #include "station.h"
 #include "storage/local_data_service.h"
@@ -69,7 +69,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_receipts;
     std::unique_ptr<DialogService> m_dialogs;
     std::unique_ptr<ServerPoller> m_poller;
-    std::unique_ptr<IncomingOrders> m_incoming;
+    std::unique_ptr<OrderFlow> m_incoming;
     std::unique_ptr<OrderController> m_controller;
     FakeAlertPlayer *m_player = nullptr;
     StationConfig m_config;
@@ -81,11 +81,11 @@ private:
         const PrinterService printer(std::make_shared<FolderPrintBackend>(
             receiptFolder.isEmpty() ? m_receipts->path() : receiptFolder));
         m_poller = std::make_unique<ServerPoller>(UrlService(), OrderService(), AuthService(), 1h);
-        IncomingOrders::Options options = IncomingOrders::optionsOf(m_config);
+        OrderFlow::Options options = OrderFlow::optionsOf(m_config);
         options.clock = [this] {
             return m_now;
         };
-        m_incoming = std::make_unique<IncomingOrders>(
+        m_incoming = std::make_unique<OrderFlow>(
             m_poller.get(), printer, new AudioService(m_player, Station::alertSounds(m_config)), options);
         m_controller = std::make_unique<OrderController>(
             OrderController::Services{m_poller.get(), m_incoming.get(), OrderService(), printer,
@@ -204,7 +204,7 @@ private slots:
         QFETCH(int, waitedMinutes);
         QFETCH(bool, urgent);
         start(settings);
-        QSignalSpy escalated(m_incoming.get(), &IncomingOrders::escalated);
+        QSignalSpy escalated(m_incoming.get(), &OrderFlow::escalated);
         list(QStringLiteral("a:p"));
         QCOMPARE(m_player->last(), chosen());
 

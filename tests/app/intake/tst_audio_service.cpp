@@ -4,7 +4,7 @@
 #include "fake_alert_player.h"
 #include "reporting/failure_reporter.h"
 #include "scratch_data_dir.h"
-#include "services/audio_service.h"
+#include "alert/audio_service.h"
 #include "services/audio_sink_alert_player.h"
 
 using namespace tarvo;

@@ -10,7 +10,7 @@
 #include "data/json.h"
 #include "fake_alert_player.h"
 #include "fake_order_server.h"
-#include "intake/incoming_orders.h"
+#include "flow/order_flow.h"
 #include "intake/server_poller.h"
 #include "models/order_key.h"
 #include "printing/folder_print_backend.h"
@@ -19,7 +19,7 @@
 #include "reporting/failure_reporter.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
-#include "services/audio_service.h"
+#include "alert/audio_service.h"
 #include "services/dialog_service.h"
 #include "test_network.h"
 
@@ -65,7 +65,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_receipts;
     std::unique_ptr<DialogService> m_dialogs;
     std::unique_ptr<ServerPoller> m_poller;
-    std::unique_ptr<IncomingOrders> m_incoming;
+    std::unique_ptr<OrderFlow> m_incoming;
     std::unique_ptr<OrderController> m_controller;
     FakeAlertPlayer *m_player = nullptr;
     std::optional<PrinterService> m_printer;
@@ -77,7 +77,7 @@ private:
             receiptFolder.isEmpty() ? m_receipts->path() : receiptFolder));
         m_printer = printer;
         m_poller = std::make_unique<ServerPoller>(UrlService(), OrderService(), AuthService(), pollInterval);
-        m_incoming = std::make_unique<IncomingOrders>(m_poller.get(), printer, new AudioService(m_player));
+        m_incoming = std::make_unique<OrderFlow>(m_poller.get(), printer, new AudioService(m_player));
         m_controller = std::make_unique<OrderController>(OrderController::Services{
             m_poller.get(), m_incoming.get(), OrderService(), printer, m_dialogs.get()});
         return *m_controller;

@@ -7,7 +7,7 @@
 #include "controllers/order_controller.h"
 #include "fake_alert_player.h"
 #include "fake_order_server.h"
-#include "intake/incoming_orders.h"
+#include "flow/order_flow.h"
 #include "intake/server_poller.h"
 #include "models/order_key.h"
 #include "printing/folder_print_backend.h"
@@ -16,7 +16,7 @@
 #include "reporting/failure_reporter.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
-#include "services/audio_service.h"
+#include "alert/audio_service.h"
 #include "services/dialog_service.h"
 #include "shop/pg_connection.h"
 #include "shop/shop_register.h"
@@ -65,10 +65,10 @@ struct ShopStation {
                                                               home + QStringLiteral("/printed_ids.json"))),
                                      shop);
         poller = std::make_unique<ServerPoller>(UrlService(), OrderService(), AuthService(), 1h);
-        IncomingOrders::Options options;
+        OrderFlow::Options options;
         options.autoAccept = true;
         player = new test::FakeAlertPlayer;
-        incoming = std::make_unique<IncomingOrders>(poller.get(), printer, new AudioService(player), options);
+        incoming = std::make_unique<OrderFlow>(poller.get(), printer, new AudioService(player), options);
         controller = std::make_unique<OrderController>(OrderController::Services{
             poller.get(), incoming.get(), OrderService(), printer, dialogs, 60000ms});
     }
@@ -92,7 +92,7 @@ struct ShopStation {
     std::shared_ptr<ShopRegister> shop;
     std::unique_ptr<ServerPoller> poller;
     test::FakeAlertPlayer *player = nullptr;
-    std::unique_ptr<IncomingOrders> incoming;
+    std::unique_ptr<OrderFlow> incoming;
     std::unique_ptr<OrderController> controller;
 };
 

@@ -18,7 +18,7 @@
 #include "config/station_config.h"
 #include "controllers/order_controller.h"
 #include "data/network_access.h"
-#include "intake/incoming_orders.h"
+#include "flow/order_flow.h"
 #include "intake/order_service.h"
 #include "intake/server_poller.h"
 #include "intake/url_service.h"
@@ -239,7 +239,7 @@ void OrderRoadTest::newOrderIsSelectedAlertedAndPrintedOnce() {
     const QString id = *m_order.order_id;
 
     QTRY_COMPARE(orders->selectedOrderId(), id);
-    QVERIFY(m_station->incomingOrders()->isAlerting());
+    QVERIFY(m_station->orderFlow()->isAlerting());
     QTRY_VERIFY_WITH_TIMEOUT(isRegistered(id), waitLimitMs);
     QTRY_VERIFY_WITH_TIMEOUT(spoolerIdle(), waitLimitMs);
     // Later polls still list the order as processing: none of them prints it again.
@@ -262,7 +262,7 @@ void OrderRoadTest::acceptAndCompleteReachTheServer() {
     click(findItem(card(id), named(QStringLiteral("actionButton"))));
     QTRY_COMPARE_WITH_TIMEOUT(actionLabel(id), QStringLiteral("Progress"), waitLimitMs);
     QCOMPARE(statusOnServer(id), QStringLiteral("accepted"));
-    QVERIFY(!m_station->incomingOrders()->isAlerting());
+    QVERIFY(!m_station->orderFlow()->isAlerting());
 
     // A click in the moment after the card changed is taken for one aimed at what was there.
     QTRY_VERIFY(!card(id)->property("justChanged").toBool());
@@ -277,7 +277,7 @@ void OrderRoadTest::acceptAndCompleteReachTheServer() {
     QTRY_COMPARE_WITH_TIMEOUT(actionLabel(id), QStringLiteral("Completed"), waitLimitMs);
     QCOMPARE(statusOnServer(id), QStringLiteral("completed"));
     QTRY_VERIFY(!item(QStringLiteral("timeDialog")));
-    QVERIFY(!m_station->incomingOrders()->isAlerting());
+    QVERIFY(!m_station->orderFlow()->isAlerting());
 }
 
 // The server restarts on its port and forgets every token it gave; a new order comes in at once. The

@@ -20,7 +20,7 @@
 #include "data/api_client.h"
 #include "data/network_access.h"
 #include "fake_order_server.h"
-#include "intake/incoming_orders.h"
+#include "flow/order_flow.h"
 #include "intake/server_poller.h"
 #include "intake/url_service.h"
 #include "models/order_key.h"
@@ -125,7 +125,7 @@ private:
     [[nodiscard]] QString stripWord(const QString &baseUrl) const;
     /// Every entry of the health strip, for failure messages.
     [[nodiscard]] QString strip() const;
-    [[nodiscard]] bool isAlerting() const { return m_station->incomingOrders()->isAlerting(); }
+    [[nodiscard]] bool isAlerting() const { return m_station->orderFlow()->isAlerting(); }
     /// Registers a server in the settings, as the operator does; its id in the register, -1 when it
     /// did not come to be registered.
     int registerServer(const FakeOrderServer &server);

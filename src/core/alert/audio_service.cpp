@@ -1,4 +1,4 @@
-#include "services/audio_service.h"
+#include "alert/audio_service.h"
 
 #include "reporting/failure_reporter.h"
 

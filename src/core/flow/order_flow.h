@@ -19,11 +19,13 @@
 namespace tarvo {
 
 class AudioService;
+class OrderHistory;
 class StationConfig;
 class ServerPoller;
 
-/// What the station does with the orders a server lists: the alert follows the orders still being
-/// processed, however many servers list them, and the printer prints each such order once.
+/// The road of the orders a server lists, read top to bottom in onAnswer(): the history records
+/// them, the alert follows the orders still being processed, however many servers list them, and the
+/// printer prints each such order once. The views hear of the answer last (answered()).
 ///
 /// The alert rings while at least one order waits to be accepted and no one silenced it; it stops
 /// when the last leaves "processing" (accepted here, elsewhere, or its server removed). An order
@@ -31,7 +33,7 @@ class ServerPoller;
 /// for the window. "Silence" quiets the orders waiting at that moment for a while; an order that
 /// comes after rings at once. An order whose receipt printed whole may be handed on to be accepted
 /// by itself (autoAcceptable()); one whose receipt failed never is.
-class IncomingOrders : public QObject {
+class OrderFlow : public QObject {
     Q_OBJECT
 
 public:
@@ -47,17 +49,18 @@ public:
         Clock clock;
         /// How often the waits are looked at between polls.
         std::chrono::milliseconds review{5000};
+        /// Where each answer is recorded; none keeps no history.
+        OrderHistory *history = nullptr;
     };
 
     /// What the installation settings ask for.
     [[nodiscard]] static Options optionsOf(const StationConfig &config);
 
     /// Takes ownership of `audio`.
-    IncomingOrders(ServerPoller *poller, PrinterService printer, AudioService *audio, Options options,
-                   QObject *parent = nullptr);
-    IncomingOrders(ServerPoller *poller, PrinterService printer, AudioService *audio,
-                   QObject *parent = nullptr);
-    ~IncomingOrders() override;
+    OrderFlow(ServerPoller *poller, PrinterService printer, AudioService *audio, Options options,
+              QObject *parent = nullptr);
+    OrderFlow(ServerPoller *poller, PrinterService printer, AudioService *audio, QObject *parent = nullptr);
+    ~OrderFlow() override;
 
     /// The operator is accepting `order`: the alert stops for it until its server answers again,
     /// and rings on for the others that still wait.
@@ -87,6 +90,9 @@ public:
     [[nodiscard]] QSet<QString> overdueOrders() const;
 
 signals:
+    /// One server's answer went down the road (recorded, alerted, sent to the printer): what the
+    /// views show follows it.
+    void answered(int serverId, const QList<tarvo::OrderModel> &orders);
     /// The alert's state or the number of orders waiting changed.
     void alertChanged();
     /// An order has now waited longer than the set time: the window should come forward.
@@ -100,7 +106,10 @@ signals:
     void autoAcceptable(const tarvo::OrderModel &order);
 
 private:
-    void onAnswer(const QList<OrderModel> &orders);
+    void onAnswer(int serverId, const QList<OrderModel> &orders);
+    /// What the alert does with an answer: an order being accepted is settled by what its server
+    /// lists now, and the waits are looked at again.
+    void alertOn(const QList<OrderModel> &orders);
     void onWithdrawn();
     void trackWaiting();
     [[nodiscard]] ListedOrders listedEverywhere() const;

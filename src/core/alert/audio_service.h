@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "services/alert_player.h"
+#include "alert/alert_player.h"
 
 namespace tarvo {
 

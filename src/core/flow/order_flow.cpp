@@ -1,12 +1,13 @@
-#include "intake/incoming_orders.h"
+#include "flow/order_flow.h"
 
 #include <QPointer>
 
+#include "alert/audio_service.h"
 #include "config/station_config.h"
+#include "history/order_history.h"
 #include "intake/order_server.h"
 #include "intake/server_poller.h"
 #include "models/order_status.h"
-#include "services/audio_service.h"
 
 namespace tarvo {
 namespace {
@@ -27,15 +28,15 @@ std::chrono::milliseconds steadyNow() {
 
 } // namespace
 
-IncomingOrders::Options IncomingOrders::optionsOf(const StationConfig &config) {
+OrderFlow::Options OrderFlow::optionsOf(const StationConfig &config) {
     Options options;
     options.escalateAfter = config.escalateAfter;
     options.autoAccept = config.autoAccept;
     return options;
 }
 
-IncomingOrders::IncomingOrders(ServerPoller *poller, PrinterService printer, AudioService *audio,
-                               Options options, QObject *parent)
+OrderFlow::OrderFlow(ServerPoller *poller, PrinterService printer, AudioService *audio, Options options,
+                     QObject *parent)
     : QObject(parent)
     , m_poller(poller)
     , m_printer(std::move(printer))
@@ -44,56 +45,54 @@ IncomingOrders::IncomingOrders(ServerPoller *poller, PrinterService printer, Aud
     if (!m_options.clock)
         m_options.clock = steadyNow;
     m_audio->setParent(this);
-    connect(m_audio, &AudioService::stateChanged, this, &IncomingOrders::alertChanged);
-    connect(m_poller, &ServerPoller::answerApplied, this,
-            [this](int, const QList<OrderModel> &orders) { onAnswer(orders); });
-    connect(m_poller, &ServerPoller::ordersWithdrawn, this, &IncomingOrders::onWithdrawn);
-    QPointer<IncomingOrders> self(this);
+    connect(m_audio, &AudioService::stateChanged, this, &OrderFlow::alertChanged);
+    connect(m_poller, &ServerPoller::answerApplied, this, &OrderFlow::onAnswer);
+    connect(m_poller, &ServerPoller::ordersWithdrawn, this, &OrderFlow::onWithdrawn);
+    QPointer<OrderFlow> self(this);
     m_printer.ledger().addReceiptListener([self](const OrderModel &order, bool automatic) {
         if (self)
             self->onPrinted(order, automatic);
     });
     m_review.setInterval(m_options.review);
-    connect(&m_review, &QTimer::timeout, this, &IncomingOrders::review);
+    connect(&m_review, &QTimer::timeout, this, &OrderFlow::review);
 }
 
-IncomingOrders::IncomingOrders(ServerPoller *poller, PrinterService printer, AudioService *audio,
-                               QObject *parent)
-    : IncomingOrders(poller, std::move(printer), audio, Options{}, parent) {}
+OrderFlow::OrderFlow(ServerPoller *poller, PrinterService printer, AudioService *audio, QObject *parent)
+    : OrderFlow(poller, std::move(printer), audio, Options{}, parent) {}
 
-IncomingOrders::~IncomingOrders() {
+OrderFlow::~OrderFlow() {
     m_audio->dispose();
 }
 
-void IncomingOrders::accepting(const OrderKey &order) {
+void OrderFlow::accepting(const OrderKey &order) {
     m_accepting.insert(order.text());
     review();
 }
 
-void IncomingOrders::silenceFor(std::chrono::milliseconds span) {
+void OrderFlow::silenceFor(std::chrono::milliseconds span) {
     m_silenced = QSet<QString>(m_waitingSince.keyBegin(), m_waitingSince.keyEnd());
     m_silencedUntil = now() + span;
     review();
     emit alertChanged();
 }
 
-void IncomingOrders::setEscalateAfter(std::chrono::milliseconds wait) {
+void OrderFlow::setEscalateAfter(std::chrono::milliseconds wait) {
     m_options.escalateAfter = wait;
     review();
 }
 
-bool IncomingOrders::isAlerting() const {
+bool OrderFlow::isAlerting() const {
     return m_audio->isAlerting();
 }
 
-std::optional<std::chrono::milliseconds> IncomingOrders::waitedFor(const OrderKey &order) const {
+std::optional<std::chrono::milliseconds> OrderFlow::waitedFor(const OrderKey &order) const {
     const auto since = m_waitingSince.find(order.text());
     if (since == m_waitingSince.end())
         return std::nullopt;
     return now() - *since;
 }
 
-QSet<QString> IncomingOrders::overdueOrders() const {
+QSet<QString> OrderFlow::overdueOrders() const {
     QSet<QString> overdue;
     if (m_options.escalateAfter.count() <= 0)
         return overdue;
@@ -105,20 +104,27 @@ QSet<QString> IncomingOrders::overdueOrders() const {
     return overdue;
 }
 
-void IncomingOrders::onAnswer(const QList<OrderModel> &orders) {
-    // The server of an order being accepted answered: what it lists now decides.
+void OrderFlow::onAnswer(int serverId, const QList<OrderModel> &orders) {
+    // Recorded first, so that a page reading the history finds what the views are about to show.
+    if (m_options.history)
+        m_options.history->recordAnswer(orders);
+    alertOn(orders);
+    const QList<OrderModel> pending = processing(orders);
+    if (!pending.isEmpty()) {
+        print(pending);
+        emit processingListed(pending);
+    }
+    emit answered(serverId, orders);
+}
+
+void OrderFlow::alertOn(const QList<OrderModel> &orders) {
     for (const OrderModel &order : orders)
         m_accepting.remove(OrderKey::of(order).text());
     trackWaiting();
     review();
-    const QList<OrderModel> pending = processing(orders);
-    if (pending.isEmpty())
-        return;
-    print(pending);
-    emit processingListed(pending);
 }
 
-void IncomingOrders::review() {
+void OrderFlow::review() {
     const std::chrono::milliseconds at = now();
     if (at >= m_silencedUntil && !m_silenced.isEmpty()) {
         m_silenced.clear();
@@ -147,7 +153,7 @@ void IncomingOrders::review() {
 
 // One server answered; what the others listed last counts as much for the journal, and a server
 // that has not answered since the start may still list an order printed days ago.
-ListedOrders IncomingOrders::listedEverywhere() const {
+ListedOrders OrderFlow::listedEverywhere() const {
     ListedOrders listed;
     for (const OrderServer *server : m_poller->servers()) {
         if (!server->lastGood().isValid())
@@ -158,13 +164,13 @@ ListedOrders IncomingOrders::listedEverywhere() const {
     return listed;
 }
 
-void IncomingOrders::onWithdrawn() {
+void OrderFlow::onWithdrawn() {
     trackWaiting();
     review();
 }
 
 // An order waits from the first answer that lists it being processed, until one lists it otherwise.
-void IncomingOrders::trackWaiting() {
+void OrderFlow::trackWaiting() {
     QHash<QString, std::chrono::milliseconds> waiting;
     const std::chrono::milliseconds at = now();
     for (const OrderServer *server : m_poller->servers()) {
@@ -183,7 +189,7 @@ void IncomingOrders::trackWaiting() {
         emit alertChanged();
 }
 
-QCoro::Task<> IncomingOrders::print(QList<OrderModel> orders) {
+QCoro::Task<> OrderFlow::print(QList<OrderModel> orders) {
     try {
         ListedOrders listed = listedEverywhere();
         co_await m_printer.printOrders(std::move(orders), std::move(listed));
@@ -194,7 +200,7 @@ QCoro::Task<> IncomingOrders::print(QList<OrderModel> orders) {
 
 // Only the station whose receipt went out whole hears of it: with a shop register, the others of
 // the shop never print it, so they never accept it either.
-void IncomingOrders::onPrinted(const OrderModel &order, bool automatic) {
+void OrderFlow::onPrinted(const OrderModel &order, bool automatic) {
     if (!automatic || !m_options.autoAccept || !OrderStatus::isProcessing(order.order_status))
         return;
     emit autoAcceptable(order);

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-#include "services/alert_sound.h"
+#include "alert/alert_sound.h"
 
 namespace tarvo {
 
