@@ -36,14 +36,11 @@ void OrdersTestBench::list(OrderListModel *model, const QVariantList &orders, co
     model->replaceAll(listed);
 }
 
-QVariantMap OrdersTestBench::details(const QVariantMap &order, const QStringList &servers) const {
-    const OrderModel model = orderOf(order);
-    QVariantMap view = OrderPresenter::details(model, servers);
-    view.insert(QStringLiteral("orderKey"), OrderKey::of(model).text());
-    return view;
+OrderDetailsView OrdersTestBench::details(const QVariantMap &order, const QStringList &servers) const {
+    return OrderPresenter::details(orderOf(order), servers);
 }
 
-QVariantMap OrdersTestBench::newTimeEffect(const QVariantMap &order, int seconds) const {
+NewTimeEffectView OrdersTestBench::newTimeEffect(const QVariantMap &order, int seconds) const {
     return OrderPresenter::newTimeEffect(orderOf(order), QDateTime::currentDateTime(), seconds);
 }
 
