@@ -30,8 +30,17 @@ public:
                           const QStringList &servers);
     /// What the order controller gives the details panel for `order`, its key included.
     Q_INVOKABLE tarvo::OrderDetailsView details(const QVariantMap &order, const QStringList &servers) const;
+    /// The typed details the controllers give, made from a plain object with some of their
+    /// fields (items as plain objects too). A name the details lack is an error: a fake never shows
+    /// what the station cannot give.
+    Q_INVOKABLE tarvo::OrderDetailsView detailsView(const QVariantMap &fields) const;
     /// What the order controller tells of a new time `seconds` from now for `order`.
     Q_INVOKABLE tarvo::NewTimeEffectView newTimeEffect(const QVariantMap &order, int seconds) const;
+
+private:
+    [[nodiscard]] QList<tarvo::OrderItemView> itemsOf(const QVariantList &items) const;
+    /// Fails the calling test with `why`.
+    void refuse(const QString &why) const;
 };
 
 } // namespace tarvo::test
