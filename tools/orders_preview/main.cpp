@@ -97,14 +97,11 @@ public:
     [[nodiscard]] tarvo::OrderListModel *orders() const { return m_orders; }
 
     /// The details panel's view of the listed order with this key.
-    Q_INVOKABLE QVariantMap details(const QString &orderKey) const {
+    Q_INVOKABLE tarvo::OrderDetailsView details(const QString &orderKey) const {
         const std::optional<tarvo::OrderKey> key = tarvo::OrderKey::fromText(orderKey);
         const std::optional<tarvo::OrderModel> order = key ? m_orders->find(*key) : std::nullopt;
-        if (!order)
-            return {};
-        QVariantMap view = tarvo::OrderPresenter::details(*order, m_orders->servers());
-        view.insert(QStringLiteral("orderKey"), orderKey);
-        return view;
+        return order ? tarvo::OrderPresenter::details(*order, m_orders->servers())
+                     : tarvo::OrderDetailsView();
     }
 
 private:

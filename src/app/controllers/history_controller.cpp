@@ -74,13 +74,8 @@ QString HistoryController::selectedOrderKey() const {
     return m_selected ? OrderKey::of(m_selected->order).text() : QString();
 }
 
-QVariantMap HistoryController::selectedOrderView() const {
-    if (!m_selected)
-        return {};
-    QVariantMap view = OrderPresenter::details(m_selected->order, m_orders->servers());
-    view.insert(QStringLiteral("orderKey"), selectedOrderKey());
-    view.insert(QStringLiteral("status"), m_selected->order.order_status.value_or(QString()));
-    return view;
+OrderDetailsView HistoryController::selectedOrderView() const {
+    return m_selected ? OrderPresenter::details(m_selected->order, m_orders->servers()) : OrderDetailsView();
 }
 
 QStringList HistoryController::selectedReceipts() const {

@@ -4,7 +4,6 @@
 
 #include <QDate>
 #include <QObject>
-#include <QVariantMap>
 
 #include <QCoroTask>
 
@@ -12,6 +11,7 @@
 #include "history/history_entry.h"
 #include "models/day_totals_view.h"
 #include "models/history_list_model.h"
+#include "models/order_details_view.h"
 #include "printing/printer_service.h"
 
 namespace tarvo {
@@ -32,7 +32,7 @@ class HistoryController : public QObject {
     Q_PROPERTY(QString selectedOrderKey READ selectedOrderKey NOTIFY selectedOrderChanged)
     Q_PROPERTY(bool hasSelectedOrder READ hasSelectedOrder NOTIFY selectedOrderChanged)
     /// The selected order as the details panel shows it (OrderPresenter::details, with its key).
-    Q_PROPERTY(QVariantMap selectedOrder READ selectedOrderView NOTIFY selectedOrderChanged)
+    Q_PROPERTY(tarvo::OrderDetailsView selectedOrder READ selectedOrderView NOTIFY selectedOrderChanged)
     /// The receipts of the selected order, one line each: "Printed Fri 1st Mar 6:05 PM, till-1".
     Q_PROPERTY(QStringList selectedReceipts READ selectedReceipts NOTIFY selectedOrderChanged)
     /// The day whose totals show, "YYYY-MM-DD", and as the page heads it.
@@ -59,7 +59,7 @@ public:
     [[nodiscard]] bool available() const;
     [[nodiscard]] QString selectedOrderKey() const;
     [[nodiscard]] bool hasSelectedOrder() const { return m_selected.has_value(); }
-    [[nodiscard]] QVariantMap selectedOrderView() const;
+    [[nodiscard]] OrderDetailsView selectedOrderView() const;
     [[nodiscard]] QStringList selectedReceipts() const;
     [[nodiscard]] QString dayText() const { return m_day.toString(Qt::ISODate); }
     [[nodiscard]] QString dayLabel() const;

@@ -254,13 +254,9 @@ std::optional<OrderModel> OrderController::selectedOrder() const {
     return m_orders->find(*m_selected);
 }
 
-QVariantMap OrderController::selectedOrderView() const {
+OrderDetailsView OrderController::selectedOrderView() const {
     const std::optional<OrderModel> order = selectedOrder();
-    if (!order)
-        return {};
-    QVariantMap view = OrderPresenter::details(*order, m_orders->servers());
-    view.insert(QStringLiteral("orderKey"), OrderKey::of(*order).text());
-    return view;
+    return order ? OrderPresenter::details(*order, m_orders->servers()) : OrderDetailsView();
 }
 
 std::optional<OrderModel> OrderController::listed(const QString &orderKey) const {
@@ -322,11 +318,11 @@ QCoro::QmlTask OrderController::postponeOrder(const QString &orderKey, int secon
     return act(*order, Action::Update);
 }
 
-QVariantMap OrderController::newTimeEffect(const QString &orderKey, int seconds) const {
+NewTimeEffectView OrderController::newTimeEffect(const QString &orderKey, int seconds) const {
     const std::optional<OrderKey> key = OrderKey::fromText(orderKey);
     const std::optional<OrderModel> order = key ? m_orders->find(*key) : std::nullopt;
     return order ? OrderPresenter::newTimeEffect(*order, QDateTime::currentDateTime(), seconds)
-                 : QVariantMap();
+                 : NewTimeEffectView();
 }
 
 QCoro::Task<> OrderController::act(OrderModel order, Action action) {

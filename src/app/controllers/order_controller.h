@@ -5,12 +5,13 @@
 
 #include <QObject>
 #include <QSet>
-#include <QVariantMap>
 
 #include <QCoroQmlTask>
 #include <QCoroTask>
 
 #include "intake/order_service.h"
+#include "models/new_time_effect_view.h"
+#include "models/order_details_view.h"
 #include "models/order_key.h"
 #include "models/order_list_model.h"
 #include "printing/printer_service.h"
@@ -41,7 +42,7 @@ class OrderController : public QObject {
     /// The selected order's key text, as the list's `orderKey` role gives it; empty for none.
     Q_PROPERTY(QString selectedOrderKey READ selectedOrderKey NOTIFY selectedOrderIdChanged)
     Q_PROPERTY(bool hasSelectedOrder READ hasSelectedOrder NOTIFY selectedOrderChanged)
-    Q_PROPERTY(QVariantMap selectedOrder READ selectedOrderView NOTIFY selectedOrderChanged)
+    Q_PROPERTY(tarvo::OrderDetailsView selectedOrder READ selectedOrderView NOTIFY selectedOrderChanged)
     /// New orders still being processed that came while the operator was busy, not yet shown.
     Q_PROPERTY(int newOrderCount READ newOrderCount NOTIFY newOrdersChanged)
     /// "1 new order", "3 new orders"; empty while there is none.
@@ -91,7 +92,7 @@ public:
     /// The listed order with the selected key; none when no listed order has it.
     [[nodiscard]] std::optional<OrderModel> selectedOrder() const;
     [[nodiscard]] bool hasSelectedOrder() const { return selectedOrder().has_value(); }
-    [[nodiscard]] QVariantMap selectedOrderView() const;
+    [[nodiscard]] OrderDetailsView selectedOrderView() const;
     [[nodiscard]] int newOrderCount() const { return static_cast<int>(m_waiting.size()); }
     [[nodiscard]] QString newOrdersNotice() const;
     [[nodiscard]] bool pointerOverOrders() const { return m_pointerOverOrders; }
@@ -117,7 +118,7 @@ public:
     Q_INVOKABLE QCoro::QmlTask postponeOrder(const QString &orderKey, int seconds);
     /// What postponeOrder with these `seconds` would set, as the time dialog tells it before the
     /// operator chooses (see OrderPresenter::newTimeEffect); empty for an order not listed.
-    Q_INVOKABLE QVariantMap newTimeEffect(const QString &orderKey, int seconds) const;
+    Q_INVOKABLE tarvo::NewTimeEffectView newTimeEffect(const QString &orderKey, int seconds) const;
     /// Prints the order again, whether or not it was printed before.
     Q_INVOKABLE void printOrder(const QString &orderKey);
     /// The re-login dialog's action: logs the servers that refused their login in again.

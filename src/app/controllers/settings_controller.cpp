@@ -24,14 +24,19 @@ QString SettingsController::normalisedUrl(const QString &typed) {
     return trimmed.contains(QLatin1String("https://")) ? trimmed : QStringLiteral("https://") + trimmed;
 }
 
-QVariantList SettingsController::sourcesView() const {
-    QVariantList view;
+QList<ServerEntryView> SettingsController::entriesView() const {
+    QList<ServerEntryView> view;
     for (qsizetype index = 0; index < m_sources.size(); ++index) {
         const RemoteSource &source = m_sources.at(index);
-        view.append(QVariantMap{{QStringLiteral("id"), source.id},
-                                {QStringLiteral("baseUrl"), ServerUrl::shown(source.baseUrl)},
-                                {QStringLiteral("duplicate"), UrlService::isDuplicate(m_sources, index)}});
+        view.append({source.id, ServerUrl::shown(source.baseUrl), UrlService::isDuplicate(m_sources, index)});
     }
+    return view;
+}
+
+QVariantList SettingsController::sourcesView() const {
+    QVariantList view;
+    for (const ServerEntryView &entry : entriesView())
+        view.append(QVariant::fromValue(entry));
     return view;
 }
 
@@ -153,28 +158,19 @@ QCoro::Task<bool> SettingsController::storeTask(std::optional<RemoteSource> edit
         QStringLiteral("Same server"), QStringLiteral("Another server"));
     if (!self)
         co_return false;
-    // The entry takes the token of the login just made: the old token belongs to the old URL.
-    RemoteSource entry = *edited;
-    entry.baseUrl = loggedIn.baseUrl;
-    entry.jwt = loggedIn.jwt;
-    entry.expireAt = loggedIn.expireAt;
-    if (sameServer) {
-        try {
-            // Recorded before the register changes, so no poll sees the new address without it.
-            m_journal.recordServerMoved(edited->baseUrl, entry.baseUrl);
-        } catch (const IoError &error) {
-            m_dialogs->showErrorDialog(
-                QStringLiteral("The new address is not saved: the print journal cannot record the move, "
-                               "and the server's orders would print again (%1)")
-                    .arg(error.text()));
-            co_return false;
-        }
-    } else {
-        // Another server is a new entry: nothing of the old one's state belongs to it.
-        entry.id = UrlService::freeId(m_urls.sources());
+    const Result stored = m_urls.readdress(*edited, loggedIn,
+                                           sameServer ? UrlService::NewAddress::SameServerMoved
+                                                      : UrlService::NewAddress::AnotherServer,
+                                           [this](const QString &formerUrl, const QString &newUrl) {
+                                               m_journal.recordServerMoved(formerUrl, newUrl);
+                                           });
+    if (!stored.success) {
+        m_dialogs->showErrorDialog(
+            QStringLiteral("The new address is not saved: the print journal cannot record the move, "
+                           "and the server's orders would print again (%1)")
+                .arg(stored.messageText()));
+        co_return false;
     }
-    // The edited entry moves to the end.
-    m_urls.replaceById(edited->id, entry);
     co_return true;
 }
 

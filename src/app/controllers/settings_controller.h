@@ -10,6 +10,7 @@
 #include "intake/auth_service.h"
 #include "intake/url_service.h"
 #include "models/remote_source.h"
+#include "models/server_entry_view.h"
 #include "printing/print_journal.h"
 
 namespace tarvo {
@@ -24,8 +25,7 @@ class DialogService;
 /// another server's URL asks whether it is the same server at a new address.
 class SettingsController : public QObject {
     Q_OBJECT
-    /// One map per entry: "id", "baseUrl" (without user-info) and "duplicate" (true when an earlier
-    /// entry names the same server).
+    /// One `ServerEntryView` per entry, in register order.
     Q_PROPERTY(QVariantList sources READ sourcesView NOTIFY sourcesChanged)
     Q_PROPERTY(bool isEditing READ isEditing NOTIFY selectedSourceChanged)
     /// The id of the source picked for editing; -1 while adding.
@@ -41,6 +41,7 @@ public:
     [[nodiscard]] static QString normalisedUrl(const QString &typed);
 
     [[nodiscard]] const QList<RemoteSource> &sources() const { return m_sources; }
+    [[nodiscard]] QList<ServerEntryView> entriesView() const;
     [[nodiscard]] QVariantList sourcesView() const;
     [[nodiscard]] bool isEditing() const { return m_selectedSource.has_value(); }
     [[nodiscard]] int selectedSourceId() const { return m_selectedSource ? m_selectedSource->id : -1; }

@@ -1,11 +1,11 @@
 #include "models/order_presenter.h"
 
 #include <QRegularExpression>
-#include <QVariantList>
 
 #include "errors.h"
 #include "models/bidi_text.h"
 #include "models/decimal_text.h"
+#include "models/order_key.h"
 #include "models/server_label.h"
 #include "printing/print_failure.h"
 #include "receipt/date_time.h"
@@ -44,8 +44,8 @@ QStringList optionsOf(QStringView line) {
     return options;
 }
 
-QVariantList itemRows(const OrderModel &order) {
-    QVariantList rows;
+QList<OrderItemView> itemRows(const OrderModel &order) {
+    QList<OrderItemView> rows;
     if (!order.items)
         return rows;
     const QList<OrderItem> items = order.getOrderItems();
@@ -53,9 +53,8 @@ QVariantList itemRows(const OrderModel &order) {
     const QList<QStringView> lines = QStringView(*order.items).split(QStringLiteral("<br>"));
     for (qsizetype i = 0; i < items.size(); ++i) {
         const OrderItem &item = items.at(i);
-        rows.append(QVariantMap{{QStringLiteral("left"), item.qtyStr() + QLatin1Char(' ') + item.name},
-                                {QStringLiteral("price"), item.priceStr()},
-                                {QStringLiteral("options"), optionsOf(lines.value(i))}});
+        rows.append(
+            {item.qtyStr() + QLatin1Char(' ') + item.name, item.priceStr(), optionsOf(lines.value(i))});
     }
     return rows;
 }
@@ -96,7 +95,7 @@ QString OrderPresenter::serverLabel(const OrderModel &order, const QStringList &
     return ServerLabel::of(text(order.url), servers);
 }
 
-QVariantMap OrderPresenter::newTimeEffect(const OrderModel &order, const QDateTime &now, int seconds) {
+NewTimeEffectView OrderPresenter::newTimeEffect(const OrderModel &order, const QDateTime &now, int seconds) {
     const QDateTime set = now.addSecs(seconds);
     QString text = QStringLiteral("ready at ") + convertToFormattedTime(formatLocalDueTime(set));
     std::optional<QDateTime> due;
@@ -109,37 +108,36 @@ QVariantMap OrderPresenter::newTimeEffect(const OrderModel &order, const QDateTi
     const bool earlier = due && set < *due;
     if (due)
         text += (earlier ? QStringLiteral(", earlier than ") : QStringLiteral(", was ")) + dueClock(order);
-    return {{QStringLiteral("text"), text}, {QStringLiteral("earlier"), earlier}};
+    return {text, earlier};
 }
 
-QVariantMap OrderPresenter::details(const OrderModel &order, const QStringList &servers) {
+OrderDetailsView OrderPresenter::details(const OrderModel &order, const QStringList &servers) {
     const std::optional<double> discount = number(order.discount_value);
     const std::optional<double> deliveryCharge = number(order.delivery_value);
     const std::optional<double> total = number(order.order_total);
     const bool cash = text(order.payment_method).trimmed().toLower() == QLatin1String("cash");
-    QVariantMap map{
-        {QStringLiteral("orderId"), text(order.order_id)},
-        {QStringLiteral("serverLabel"), serverLabel(order, servers)},
-        {QStringLiteral("stage"), static_cast<int>(stage(order))},
-        {QStringLiteral("dateLine"), formatted(order.order_time, convertToFormattedDate) +
-                                         QStringLiteral(", ") + text(order.delivery_collection)},
-        {QStringLiteral("placedLine"), QStringLiteral("Placed: ") + placedClock(order)},
-        {QStringLiteral("dueLine"), QStringLiteral("Due: ") + dueClock(order)},
-        {QStringLiteral("customerLine"), customerLine(order)},
-        {QStringLiteral("addressLines"), order.delAdd ? order.addressParts() : QStringList()},
-        {QStringLiteral("note"), text(order.order_note)},
-        {QStringLiteral("items"), itemRows(order)},
-        {QStringLiteral("deliveryCollection"), text(order.delivery_collection)},
-        {QStringLiteral("deliveryCharge"),
-         deliveryCharge && *deliveryCharge > 0 ? amount(*deliveryCharge) : QString()},
-        {QStringLiteral("discount"), discount && *discount > 0 ? amount(*discount) : QString()},
-        {QStringLiteral("totalLabel"),
-         cash ? QStringLiteral("Total to pay :") : QStringLiteral("Total Paid :")},
-        {QStringLiteral("total"), total ? amount(*total) : QString()},
-    };
-    map.insert(QStringLiteral("printedElsewhere"), printedElsewhere(order));
-    map.insert(QStringLiteral("printNote"), PrintFailure::note(order));
-    return map;
+    OrderDetailsView view;
+    view.orderId = text(order.order_id);
+    view.orderKey = OrderKey::of(order).text();
+    view.serverLabel = serverLabel(order, servers);
+    view.stage = static_cast<int>(stage(order));
+    view.status = text(order.order_status);
+    view.dateLine = formatted(order.order_time, convertToFormattedDate) + QStringLiteral(", ") +
+                    text(order.delivery_collection);
+    view.placedLine = QStringLiteral("Placed: ") + placedClock(order);
+    view.dueLine = QStringLiteral("Due: ") + dueClock(order);
+    view.customerLine = customerLine(order);
+    view.addressLines = order.delAdd ? order.addressParts() : QStringList();
+    view.note = text(order.order_note);
+    view.items = itemRows(order);
+    view.deliveryCollection = text(order.delivery_collection);
+    view.deliveryCharge = deliveryCharge && *deliveryCharge > 0 ? amount(*deliveryCharge) : QString();
+    view.discount = discount && *discount > 0 ? amount(*discount) : QString();
+    view.totalLabel = cash ? QStringLiteral("Total to pay :") : QStringLiteral("Total Paid :");
+    view.total = total ? amount(*total) : QString();
+    view.printedElsewhere = printedElsewhere(order);
+    view.printNote = PrintFailure::note(order);
+    return view;
 }
 
 QString OrderPresenter::printedElsewhere(const OrderModel &order) {

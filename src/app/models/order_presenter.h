@@ -2,8 +2,9 @@
 
 #include <QDateTime>
 #include <QStringList>
-#include <QVariantMap>
 
+#include "models/new_time_effect_view.h"
+#include "models/order_details_view.h"
 #include "models/order_model.h"
 #include "models/order_status.h"
 
@@ -32,10 +33,10 @@ public:
     [[nodiscard]] static QString printedElsewhere(const OrderModel &order);
     /// What "Choose new time" with a span of `seconds` from `now` does to the order: {text: "ready at
     /// 1:43 PM, was 2:04 PM", earlier: false}; a time before the due one says "earlier than 2:04 PM".
-    [[nodiscard]] static QVariantMap newTimeEffect(const OrderModel &order, const QDateTime &now,
-                                                   int seconds);
-    /// Everything the details panel shows, as a map for QML; `servers` are the registered ones.
-    [[nodiscard]] static QVariantMap details(const OrderModel &order, const QStringList &servers = {});
+    [[nodiscard]] static NewTimeEffectView newTimeEffect(const OrderModel &order, const QDateTime &now,
+                                                         int seconds);
+    /// Everything the details panel shows; `servers` are the registered ones.
+    [[nodiscard]] static OrderDetailsView details(const OrderModel &order, const QStringList &servers = {});
 
     /// The number as money: 12.5 -> £12.50, 20 -> £20.00.
     [[nodiscard]] static QString amount(double value);

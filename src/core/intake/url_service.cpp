@@ -81,6 +81,33 @@ void UrlService::removeById(int id) const {
     });
 }
 
+Result UrlService::readdress(const RemoteSource &edited, const RemoteSource &loggedIn, NewAddress answer,
+                             const MoveRecorder &recordMove) const {
+    // The entry takes the token of the login just made: the old token belongs to the old URL.
+    RemoteSource entry = edited;
+    entry.baseUrl = loggedIn.baseUrl;
+    entry.jwt = loggedIn.jwt;
+    entry.expireAt = loggedIn.expireAt;
+    if (answer == NewAddress::SameServerMoved) {
+        // A crash after this line and before the register's write leaves the old address polled
+        // and the move known: nothing prints twice, nothing is lost.
+        try {
+            recordMove(edited.baseUrl, entry.baseUrl);
+        } catch (const IoError &error) {
+            return Result::failure(error.text());
+        }
+    }
+    change([&](QList<RemoteSource> &current) {
+        // Another server is a new entry: nothing of the old one's state belongs to it, not even
+        // its id, which the register still holds here.
+        if (answer == NewAddress::AnotherServer)
+            entry.id = freeId(current);
+        current.removeIf([&edited](const RemoteSource &other) { return other.id == edited.id; });
+        current.append(entry);
+    });
+    return Result::ok(entry);
+}
+
 void UrlService::updateTokens(const QList<RemoteSource> &loggedIn) const {
     change([&loggedIn](QList<RemoteSource> &current) {
         for (RemoteSource &entry : current) {

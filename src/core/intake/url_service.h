@@ -41,6 +41,23 @@ public:
     void respell(int id, const QString &baseUrl) const;
     /// Removes every entry with `id`.
     void removeById(int id) const;
+
+    /// The operator's answer to an edit that names another server than the entry had.
+    enum class NewAddress {
+        SameServerMoved, ///< the entry's server is reached there now: its printed orders stay printed
+        AnotherServer,   ///< another server took the entry's place: its orders print as they come
+    };
+    /// Records that the server once at `formerUrl` is reached at `newUrl`; throws IoError when it
+    /// cannot (the print journal's recordServerMoved).
+    using MoveRecorder = std::function<void(const QString &formerUrl, const QString &newUrl)>;
+    /// Puts the login just made to a new address (`loggedIn`: its URL and token) in the place of the
+    /// entry `edited`, which moves to the end. A moved server keeps the entry's id, and its move is
+    /// recorded before the register changes, so no poll sees the new address without it; a move
+    /// that cannot be recorded changes nothing and is a failure with the recorder's reason. Another
+    /// server gets an id that no entry had. Success holds the stored entry. Throws like get(), and
+    /// IoError when the register cannot be written.
+    [[nodiscard]] Result readdress(const RemoteSource &edited, const RemoteSource &loggedIn,
+                                   NewAddress answer, const MoveRecorder &recordMove) const;
     /// Stores the tokens of freshly logged-in sources into the entries that still have the same id
     /// and base URL; entries added, edited or removed meanwhile are left as they are now.
     void updateTokens(const QList<RemoteSource> &loggedIn) const;

@@ -238,10 +238,10 @@ private slots:
         const QString key = OrderKey{ServerUrl::canonical(m_b->baseUrl()), "1017"}.text();
         m_controller->selectOrder(key);
         QVERIFY(m_controller->hasSelectedOrder());
-        QCOMPARE(m_controller->selectedOrderView().value("customerLine").toString(),
+        QCOMPARE(m_controller->selectedOrderView().customerLine,
                  QString::fromUtf8("JOSÉ Ortega - +44 20 7946 0958"));
-        QCOMPARE(m_controller->selectedOrderView().value("status").toString(), "processing");
-        QCOMPARE(m_controller->selectedOrderView().value("serverLabel").toString(),
+        QCOMPARE(m_controller->selectedOrderView().status, "processing");
+        QCOMPARE(m_controller->selectedOrderView().serverLabel,
                  QStringLiteral("127.0.0.1:%1").arg(QUrl(m_b->baseUrl()).port()));
         // Server B no longer lists it: it prints from the history alone, marked as a reprint.
         const QDir folder(m_receipts->path());

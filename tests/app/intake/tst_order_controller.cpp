@@ -162,7 +162,7 @@ private slots:
         fetch();
         QCOMPARE(listedIds(), (QStringList{"b", "c", "a"}));
         QCOMPARE(m_controller->selectedOrderId(), QStringLiteral("b"));
-        QCOMPARE(m_controller->selectedOrderView().value("orderId").toString(), QStringLiteral("b"));
+        QCOMPARE(m_controller->selectedOrderView().orderId, QStringLiteral("b"));
         QCOMPARE(m_player->starts, 0);
         QCOMPARE(receiptCount(), 0);
     }
@@ -713,7 +713,7 @@ private slots:
         fetch();
         m_controller->selectOrder(key("gone"));
         QVERIFY(!m_controller->selectedOrder());
-        QVERIFY(m_controller->selectedOrderView().isEmpty());
+        QCOMPARE(m_controller->selectedOrderView(), OrderDetailsView());
         QCOMPARE(listedIds(), QStringList{"a"});
     }
 

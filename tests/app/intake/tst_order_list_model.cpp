@@ -85,10 +85,10 @@ private slots:
         o.order_time = placed;
         o.order_for_time = due;
         o.delivery_collection = QStringLiteral("Delivery");
-        const QVariantMap view = OrderPresenter::details(o);
-        QCOMPARE(view.value("dateLine").toString(), dateLine + ", Delivery");
-        QCOMPARE(view.value("placedLine").toString(), "Placed: " + placedClock);
-        QCOMPARE(view.value("dueLine").toString(), "Due: " + dueClock);
+        const OrderDetailsView view = OrderPresenter::details(o);
+        QCOMPARE(view.dateLine, dateLine + ", Delivery");
+        QCOMPARE(view.placedLine, "Placed: " + placedClock);
+        QCOMPARE(view.dueLine, "Due: " + dueClock);
         OrderListModel cards;
         cards.replaceAll({o});
         QCOMPARE(cards.data(cards.index(0), OrderListModel::PlacedTimeRole).toString(), placedClock);
@@ -246,19 +246,19 @@ private slots:
         o.delivery_collection = QStringLiteral("Delivery");
         o.items = QStringLiteral("2x Burger - 5.50<br>Sauce");
         o.delAdd = QStringLiteral("1 Road<br><br>AB1");
-        const QVariantMap view = OrderPresenter::details(o);
-        QTEST(view.value("discount").toString(), "discountText");
-        QTEST(view.value("totalLabel").toString(), "totalLabel");
-        QTEST(view.value("total").toString(), "totalText");
-        QCOMPARE(view.value("dateLine").toString(), QStringLiteral("Fri 1st Mar, Delivery"));
-        QCOMPARE(view.value("placedLine").toString(), QStringLiteral("Placed: 2:05 PM"));
-        QCOMPARE(view.value("dueLine").toString(), QStringLiteral("Due: 3:00 PM"));
-        QCOMPARE(view.value("addressLines").toStringList(), (QStringList{"1 Road", "", "AB1"}));
-        const QVariantList items = view.value("items").toList();
+        const OrderDetailsView view = OrderPresenter::details(o);
+        QTEST(view.discount, "discountText");
+        QTEST(view.totalLabel, "totalLabel");
+        QTEST(view.total, "totalText");
+        QCOMPARE(view.dateLine, QStringLiteral("Fri 1st Mar, Delivery"));
+        QCOMPARE(view.placedLine, QStringLiteral("Placed: 2:05 PM"));
+        QCOMPARE(view.dueLine, QStringLiteral("Due: 3:00 PM"));
+        QCOMPARE(view.addressLines, (QStringList{"1 Road", "", "AB1"}));
+        const QList<OrderItemView> &items = view.items;
         QCOMPARE(items.size(), 2);
-        QCOMPARE(items[0].toMap().value("left").toString(), QStringLiteral("2 x  Burger"));
-        QCOMPARE(items[0].toMap().value("price").toString(), QStringLiteral("£5.50"));
-        QCOMPARE(items[1].toMap().value("left").toString(), QStringLiteral("      Sauce"));
+        QCOMPARE(items[0].left, QStringLiteral("2 x  Burger"));
+        QCOMPARE(items[0].price, QStringLiteral("£5.50"));
+        QCOMPARE(items[1].left, QStringLiteral("      Sauce"));
     }
 
     // "Choose new time" counts from now: a short span on an order due later moves it earlier.
@@ -282,9 +282,9 @@ private slots:
         OrderModel o = order("9");
         o.order_for_time = due;
         const QDateTime now(QDate(2024, 3, 1), QTime(14, 5));
-        const QVariantMap effect = OrderPresenter::newTimeEffect(o, now, seconds);
-        QTEST(effect.value("text").toString(), "text");
-        QTEST(effect.value("earlier").toBool(), "earlier");
+        const NewTimeEffectView effect = OrderPresenter::newTimeEffect(o, now, seconds);
+        QTEST(effect.text, "text");
+        QTEST(effect.earlier, "earlier");
     }
 
     void amountsShowAsMoney_data() {
@@ -319,11 +319,11 @@ private slots:
         o.discount_value = sent;
         o.order_total = sent;
         o.items = QStringLiteral("1x Tea - ") + sent;
-        const QVariantMap view = OrderPresenter::details(o);
-        QCOMPARE(view.value("deliveryCharge").toString(), shown);
-        QCOMPARE(view.value("discount").toString(), shown);
-        QCOMPARE(view.value("total").toString(), shown);
-        QCOMPARE(view.value("items").toList().value(0).toMap().value("price").toString(), shown);
+        const OrderDetailsView view = OrderPresenter::details(o);
+        QCOMPARE(view.deliveryCharge, shown);
+        QCOMPARE(view.discount, shown);
+        QCOMPARE(view.total, shown);
+        QCOMPARE(view.items.value(0).price, shown);
         OrderListModel model;
         model.replaceAll({o});
         QCOMPARE(model.data(model.index(0), OrderListModel::SummaryLineRole).toString(),

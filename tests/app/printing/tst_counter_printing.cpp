@@ -198,7 +198,7 @@ private slots:
                  qPrintable(note));
         QCOMPARE(printNote("700"), QString());
         m_station->orderController()->selectOrder(OrderKey{m_server->baseUrl(), "701"}.text());
-        QCOMPARE(m_station->orderController()->selectedOrderView().value("printNote").toString(), note);
+        QCOMPARE(m_station->orderController()->selectedOrderView().printNote, note);
 
         QVERIFY(QFile::remove(receipts()));
         QVERIFY(QDir().mkpath(receipts()));
@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(printerWord(), QStringLiteral("ready"));
         QCOMPARE(m_dialogs.size(), 1);
         QCOMPARE(printNote("701"), QString());
-        QCOMPARE(m_station->orderController()->selectedOrderView().value("printNote").toString(), QString());
+        QCOMPARE(m_station->orderController()->selectedOrderView().printNote, QString());
     }
 
     // The print scheduler's and the shop database's clients are opened only by a station that uses

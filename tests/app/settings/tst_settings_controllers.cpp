@@ -246,9 +246,9 @@ private slots:
         const SettingsController settings(AuthService(), UrlService(), m_dialogs.get());
         QList<bool> marked;
         QStringList shown;
-        for (const QVariant &card : settings.sourcesView()) {
-            marked.append(card.toMap().value("duplicate").toBool());
-            shown.append(card.toMap().value("baseUrl").toString());
+        for (const ServerEntryView &card : settings.entriesView()) {
+            marked.append(card.duplicate);
+            shown.append(card.baseUrl);
         }
         QCOMPARE(marked, (QList<bool>{false, true, false, false, true, false, false, false, false}));
         QCOMPARE(shown.at(4), QStringLiteral("https://a.example"));

@@ -3,6 +3,7 @@
 #include "config/data_directory.h"
 #include "errors.h"
 #include "intake/url_service.h"
+#include "printing/print_journal.h"
 #include "scratch_data_dir.h"
 
 using namespace tarvo;
@@ -143,6 +144,80 @@ private slots:
         QCOMPARE(renewalSide.sources(),
                  (QList{source(1, "https://a", "new", 5), added, source(2, "https://b2", "old")}));
         QVERIFY(added.id != 1 && added.id != 2);
+    }
+
+    // An edit to another server's address, as the operator answered: a moved server keeps its id
+    // and its printed orders, and its move is in the journal while the register still names the old
+    // address (a crash between the two loses nothing); another server starts with nothing of the
+    // old entry's, not its id, and writes no journal line.
+    void readdressing_data() {
+        QTest::addColumn<bool>("sameServer");
+        QTest::newRow("the same server at a new address") << true;
+        QTest::newRow("another server") << false;
+    }
+
+    void readdressing() {
+        QFETCH(bool, sameServer);
+        const UrlService urls;
+        const RemoteSource edited = source(7, "https://old.example", "old", 5);
+        const RemoteSource other = source(9, "https://b.example", "b", 2);
+        urls.save({edited, other});
+        const QByteArray before = readRaw(DataDirectory::urlsFile());
+        const PrintJournal journal;
+        PrintedCopy printed;
+        printed.order = OrderKey{edited.baseUrl, QStringLiteral("42")};
+        journal.record(printed);
+        QByteArray registerWhenRecorded;
+
+        // Typed in capitals with its default port: the journal and the register know it as one server.
+        const Result stored = urls.readdress(edited, source(0, "https://NEW.example:443/", "new", 8),
+                                             sameServer ? UrlService::NewAddress::SameServerMoved
+                                                        : UrlService::NewAddress::AnotherServer,
+                                             [&](const QString &formerUrl, const QString &newUrl) {
+                                                 registerWhenRecorded = readRaw(DataDirectory::urlsFile());
+                                                 journal.recordServerMoved(formerUrl, newUrl);
+                                             });
+
+        QVERIFY(stored.success);
+        const QList<RemoteSource> now = urls.sources();
+        QCOMPARE(now.size(), 2);
+        QCOMPARE(now.first(), other);
+        QCOMPARE(*stored.dataAs<RemoteSource>(), now.last());
+        QCOMPARE(now.last().baseUrl, QStringLiteral("https://NEW.example:443/"));
+        QCOMPARE(now.last().jwt, QStringLiteral("new"));
+        QCOMPARE(now.last().expireAt, 8);
+        const OrderKey atNewAddress{QStringLiteral("https://new.example"), QStringLiteral("42")};
+        QCOMPARE(journal.lookUp(atNewAddress).allCopiesSent, sameServer);
+        if (sameServer) {
+            QCOMPARE(now.last().id, 7);
+            QCOMPARE(registerWhenRecorded, before);
+        } else {
+            QVERIFY(now.last().id != 7 && now.last().id != 9);
+            QVERIFY(registerWhenRecorded.isNull());
+        }
+    }
+
+    // A move the journal cannot take leaves the register as it was: at the new address the
+    // server's orders would print again.
+    void moveThatCannotBeRecordedChangesNothing() {
+        const UrlService urls;
+        urls.save({source(7, "https://old.example", "old", 5)});
+        const QByteArray before = readRaw(DataDirectory::urlsFile());
+        // A file where the journal's folder should be: no line can be written there.
+        writeRaw(DataDirectory::filePath(QStringLiteral("not-a-folder")), "x");
+        const PrintJournal journal(
+            DataDirectory::filePath(QStringLiteral("not-a-folder/print_journal.jsonl")));
+
+        const Result stored =
+            urls.readdress(urls.sources().first(), source(0, "https://new.example", "new", 8),
+                           UrlService::NewAddress::SameServerMoved,
+                           [&journal](const QString &formerUrl, const QString &newUrl) {
+                               journal.recordServerMoved(formerUrl, newUrl);
+                           });
+
+        QVERIFY(!stored.success);
+        QVERIFY(!stored.messageText().isEmpty());
+        QCOMPARE(readRaw(DataDirectory::urlsFile()), before);
     }
 
     void removeByIdRemovesEveryEntryWithIt() {

@@ -1,4 +1,5 @@
 import QtQuick
+import TarvoTest
 
 // Stands in for the history controller: a list with the real list's roles, figures for one day,
 // and a record of every call.
@@ -10,7 +11,8 @@ QtObject {
     property bool available: true
     property string selectedOrderKey: ""
     readonly property bool hasSelectedOrder: selectedOrderKey !== ""
-    property var selectedOrder: ({})
+    /// Typed as the controller gives it (Orders.detailsView).
+    property var selectedOrder: Orders.detailsView({})
     property var selectedReceipts: []
     property string day: "2024-03-01"
     property string dayLabel: "Fri 1st Mar 2024"
@@ -24,7 +26,7 @@ QtObject {
         query = "";
         available = true;
         selectedOrderKey = "";
-        selectedOrder = {};
+        selectedOrder = Orders.detailsView({});
         dayTotals = {};
         dayTotalsProblem = "";
         calls = [];
@@ -48,13 +50,13 @@ QtObject {
     function selectOrder(key) {
         calls.push(["selectOrder", key]);
         selectedOrderKey = key;
-        selectedOrder = {
+        selectedOrder = Orders.detailsView({
             "orderKey": key,
             "orderId": JSON.parse(key)[1],
             "serverLabel": "a.example",
             "total": "£12.50",
             "totalLabel": "Total Paid :"
-        };
+        });
     }
     function printOrder(key) {
         calls.push(["printOrder", key]);

@@ -16,7 +16,8 @@ QtObject {
     /// Follows the id, on the fake's own server, unless a test sets it itself.
     property string selectedOrderKey: ""
     readonly property bool hasSelectedOrder: selectedOrderId !== ""
-    property var selectedOrder: ({})
+    /// Typed as the controller gives it (Orders.details, Orders.detailsView).
+    property var selectedOrder: Orders.detailsView({})
     property int newOrderCount: 0
     property string newOrdersNotice: ""
     property bool pointerOverOrders: false
@@ -36,7 +37,7 @@ QtObject {
         servers = ["https://a.example"];
         clearOrders();
         selectedOrderId = "";
-        selectedOrder = {};
+        selectedOrder = Orders.detailsView({});
         newOrderCount = 0;
         newOrdersNotice = "";
         calls = [];

@@ -5,6 +5,9 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "models/new_time_effect_view.h"
+#include "models/order_details_view.h"
+
 namespace tarvo {
 class OrderListModel;
 } // namespace tarvo
@@ -25,10 +28,19 @@ public:
     /// https://a.example) as a poll of the registered `servers` would.
     Q_INVOKABLE void list(tarvo::OrderListModel *model, const QVariantList &orders,
                           const QStringList &servers);
-    /// What the order controller gives the details panel for `order`, its "orderKey" included.
-    Q_INVOKABLE QVariantMap details(const QVariantMap &order, const QStringList &servers) const;
+    /// What the order controller gives the details panel for `order`, its key included.
+    Q_INVOKABLE tarvo::OrderDetailsView details(const QVariantMap &order, const QStringList &servers) const;
+    /// The typed details the controllers give, made from a plain object with some of their
+    /// fields (items as plain objects too). A name the details lack is an error: a fake never shows
+    /// what the station cannot give.
+    Q_INVOKABLE tarvo::OrderDetailsView detailsView(const QVariantMap &fields) const;
     /// What the order controller tells of a new time `seconds` from now for `order`.
-    Q_INVOKABLE QVariantMap newTimeEffect(const QVariantMap &order, int seconds) const;
+    Q_INVOKABLE tarvo::NewTimeEffectView newTimeEffect(const QVariantMap &order, int seconds) const;
+
+private:
+    [[nodiscard]] QList<tarvo::OrderItemView> itemsOf(const QVariantList &items) const;
+    /// Fails the calling test with `why`.
+    void refuse(const QString &why) const;
 };
 
 } // namespace tarvo::test

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Tarvo
+import TarvoTest
 
 Item {
     id: root
@@ -55,7 +56,7 @@ Item {
                 order[key] = changes[key];
             fake.reset();
             fake.selectedOrderId = "17";
-            fake.selectedOrder = order;
+            fake.selectedOrder = Orders.detailsView(order);
             return createTemporaryObject(detailsComponent, root);
         }
 
@@ -277,10 +278,10 @@ Item {
         function test_orderLackingFieldsStillShows() {
             fake.reset();
             fake.selectedOrderId = "9";
-            fake.selectedOrder = {
+            fake.selectedOrder = Orders.detailsView({
                 "orderId": "9",
                 "customerLine": "Bo - "
-            };
+            });
             const details = createTemporaryObject(detailsComponent, root);
             compare(lineTexts(details), ["", "", "", "Bo - "]);
             compare(findChild(details, "items").count, 0);

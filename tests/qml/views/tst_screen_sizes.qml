@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Tarvo
+import TarvoTest
 
 // The main window at the screen sizes a counter has, with a busy order selected.
 Item {
@@ -164,7 +165,7 @@ Item {
             for (let i = 0; i < 8; ++i)
                 fake.addOrder(String(100 + i), "accepted");
             fake.selectedOrderId = "100";
-            fake.selectedOrder = busyOrder();
+            fake.selectedOrder = Orders.detailsView(busyOrder());
             if (data.busy) {
                 fake.newOrderCount = 3;
                 fake.newOrdersNotice = "3 new orders";
@@ -233,7 +234,7 @@ Item {
             for (let i = 0; i < 8; ++i)
                 fake.addOrder(String(100 + i), "accepted");
             fake.selectedOrderId = "100";
-            fake.selectedOrder = busyOrder();
+            fake.selectedOrder = Orders.detailsView(busyOrder());
             const usual = sizesAt(1280, 800);
             const wide = sizesAt(1920, 1080);
             verify(wide.details >= usual.details + 300, "details " + usual.details + " then " + wide.details);
