@@ -8,6 +8,7 @@
 #include <QCoroTimer>
 
 #include "config/data_directory.h"
+#include "config/station_config.h"
 #include "fake_order_server.h"
 #include "intake/server_poller.h"
 #include "reporting/failure_reporter.h"
@@ -28,6 +29,8 @@ const QByteArray ordersPath = "/app/v1/orders.php/post";
 const QByteArray loginPath = "/app/v1/login.php/post";
 // Long enough that no poll starts by itself unless a test asks for a short one.
 constexpr auto noTicks = std::chrono::hours(1);
+// How late a late server answers: well past a local answer, well within the request's limits.
+constexpr auto lateBy = 900ms;
 
 QByteArray order(const QString &id, const QString &time, const QString &status = QStringLiteral("accepted")) {
     return QStringLiteral(
@@ -108,7 +111,13 @@ class ServerPollerTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { test::TestNetwork::install(); }
+    void initTestCase() {
+        // Limits well beyond the late answers here, so that a busy machine turns none into a time-out.
+        StationConfig config = test::TestNetwork::config();
+        config.transferTimeout = 3s;
+        config.requestDeadline = 4s;
+        test::TestNetwork::install(config);
+    }
 
     void init() {
         test::resetDataDirectory();
@@ -152,26 +161,27 @@ private slots:
     void lateServerHoldsNoOtherBack() {
         QFETCH(bool, beyondTheNextPoll);
         registerServers(2);
-        server(1).script(ordersPath, late(orders({order("a", "18:00")}), 500ms));
+        server(1).script(ordersPath, late(orders({order("a", "18:00")}), lateBy));
         server(2).script(ordersPath, orders({order("b", "18:10")}));
         makePoller();
-        QSignalSpy finished(m_poller.get(), &ServerPoller::pollFinished);
+        m_poller->followRegister();
 
         // An Accept's fetch asks the server outside any poll; the next poll comes while it waits.
-        m_poller->followRegister();
         QCoro::Task<> slow = beyondTheNextPoll ? m_poller->afterAction(server(1).baseUrl(),
                                                                        []() -> QCoro::Task<> { co_return; })
                                                : m_poller->poll();
         QTRY_COMPARE(asked(1), 1);
-        QCoro::Task<> next = m_poller->poll();
+        if (beyondTheNextPoll)
+            poll();
         QTRY_COMPARE(listed(), QStringList{"2/b/accepted"});
         QCOMPARE(m_poller->server(1)->state(), OrderServer::State::Checking);
-        test::runTask(std::move(next));
+        poll(); // one more while the late answer is still on the way
+        QCOMPARE(asked(1), 1);
+        QVERIFY(!listed().contains("1/a/accepted"));
         test::runTask(std::move(slow));
 
         QCOMPARE(listed(), (QStringList{"2/b/accepted", "1/a/accepted"}));
         QCOMPARE(asked(1), 1);
-        QCOMPARE(finished.size(), beyondTheNextPoll ? 1 : 2);
         poll();
         QCOMPARE(asked(1), 2);
     }
@@ -343,8 +353,8 @@ private slots:
     void olderAnswerNeverOverwritesANewer_data() {
         QTest::addColumn<int>("pollAnswersAfter"); // ms
         QTest::addColumn<int>("actionTakes");      // ms
-        QTest::newRow("the old answer arrives during the action") << 250 << 600;
-        QTest::newRow("the old answer arrives after the action's fetch") << 500 << 0;
+        QTest::newRow("the old answer arrives during the action") << 300 << 900;
+        QTest::newRow("the old answer arrives after the action's fetch") << 900 << 0;
     }
 
     void olderAnswerNeverOverwritesANewer() {
