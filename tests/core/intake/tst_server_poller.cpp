@@ -27,8 +27,6 @@ namespace {
 
 const QByteArray ordersPath = "/app/v1/orders.php/post";
 const QByteArray loginPath = "/app/v1/login.php/post";
-// Long enough that no poll starts by itself unless a test asks for a short one.
-constexpr auto noTicks = std::chrono::hours(1);
 // How late a late server answers: well past a local answer, well within the request's limits.
 constexpr auto lateBy = 900ms;
 
@@ -83,9 +81,10 @@ class ServerPollerTest : public QObject {
     FakeOrderServer &server(int id) { return *m_servers.at(static_cast<size_t>(id - 1)); }
     int asked(int id) { return static_cast<int>(server(id).requestsTo(ordersPath).size()); }
     int logins(int id) { return static_cast<int>(server(id).requestsTo(loginPath).size()); }
-    ServerPoller &makePoller(std::chrono::milliseconds interval = noTicks) {
-        m_poller = std::make_unique<ServerPoller>(UrlService(), OrderService(), AuthService(), interval);
-        return *m_poller;
+    // Polls only when a test asks: no tick comes within a test.
+    void makePoller() {
+        m_poller = std::make_unique<ServerPoller>(UrlService(), OrderService(), AuthService(),
+                                                  std::chrono::hours(1));
     }
     void poll() { test::runTask(m_poller->poll()); }
     // Each listed order as "<server id>/<order id>/<status>", in list order.
@@ -100,14 +99,11 @@ class ServerPollerTest : public QObject {
         return shown;
     }
 
-    // The server's base URL spelled as a row says.
+    // The server's base URL spelled as a row says: "%1" is its host and port.
     QString respelled(const QString &spelling) {
         if (spelling == QLatin1String("other origin"))
             return server(1).otherOriginBaseUrl();
-        const QString base = server(1).baseUrl();
-        if (spelling.startsWith(QLatin1String("HTTPS")))
-            return QStringLiteral("HTTPS") + base.mid(5);
-        return spelling.arg(base);
+        return spelling.arg(server(1).baseUrl().mid(QStringLiteral("https://").size()));
     }
 
 private slots:
@@ -302,10 +298,10 @@ private slots:
     // listed once, and an entry edited to another spelling keeps its orders. Another host name is
     // another server, even when it reaches the same machine.
     void oneServerHoweverSpelled_data() {
-        QTest::addColumn<QString>("spelling"); // "%1" is the server's base URL
+        QTest::addColumn<QString>("spelling"); // as respelled() reads it
         QTest::addColumn<bool>("sameServer");
-        QTest::newRow("scheme in capitals") << "HTTPS%1" << true;
-        QTest::newRow("trailing slash") << "%1/" << true;
+        QTest::newRow("scheme in capitals") << "HTTPS://%1" << true;
+        QTest::newRow("trailing slash") << "https://%1/" << true;
         QTest::newRow("another host name") << "other origin" << false;
     }
 
