@@ -108,6 +108,22 @@ private:
         return ids;
     }
 
+    // Receipts that this case's polls queued behind one another finish now, not in the next case's
+    // data folder: the queue lets one more receipt in only after all of them.
+    void finishQueuedReceipts() {
+        if (!m_printer)
+            return;
+        OrderModel last;
+        last.url = m_server->baseUrl();
+        last.order_id = QStringLiteral("last of the case");
+        try {
+            test::runTask(m_printer->autoPrint(last));
+        } catch (const std::exception &) {
+            // Without its fields it has no receipt: it only had to wait its turn.
+        }
+        m_printer.reset();
+    }
+
 private slots:
     void initTestCase() { test::TestNetwork::install(); }
 
@@ -126,22 +142,6 @@ private slots:
         m_poller.reset();
         finishQueuedReceipts();
         m_server.reset();
-    }
-
-    // Receipts that this case's polls queued behind one another finish now, not in the next case's
-    // data folder: the queue lets one more receipt in only after all of them.
-    void finishQueuedReceipts() {
-        if (!m_printer)
-            return;
-        OrderModel last;
-        last.url = m_server->baseUrl();
-        last.order_id = QStringLiteral("last of the case");
-        try {
-            test::runTask(m_printer->autoPrint(last));
-        } catch (const std::exception &) {
-            // Without its fields it has no receipt: it only had to wait its turn.
-        }
-        m_printer.reset();
     }
 
     void noOrdersKeepsPollingAndSelectsNothing() {
