@@ -449,7 +449,7 @@ private slots:
         config.printDevice = device.device();
         EscPosSupport::install(); // as the station does at its start
         PrinterSettingsController panel(SettingService(), m_dialogs.get(), nullptr, {},
-                                        PrinterSettingsController::printerOf(config));
+                                        PrinterSettingsController::printersOf(config));
         QCOMPARE(panel.printerDevice(), QStringLiteral("Receipt printer ") + device.device());
         panel.setSelectedPageFormat(pageFormat);
         panel.setFontBold(true);
@@ -493,7 +493,7 @@ private slots:
         QTemporaryDir folder;
         PrinterSettingsController panel(
             SettingService(), m_dialogs.get(), nullptr, {},
-            {std::make_shared<FolderPrintBackend>(folder.path()), QStringLiteral("PDF files")});
+            {{std::make_shared<FolderPrintBackend>(folder.path()), QStringLiteral("PDF files")}});
         QCOMPARE(panel.printerDots(), 0);
         QVERIFY(panel.headWidths().isEmpty());
         QSignalSpy messages(m_dialogs.get(), &DialogService::messageRequested);

@@ -6,7 +6,8 @@ import Tarvo
 
 // The receipt's print settings: page width, text size, copies, underlining and bold text. Changes
 // reach the receipts once saved; leaving the panel without Save drops them, and the next opening
-// reads the file again.
+// reads the file again. An installation with several printers offers each for the preview and the
+// test page.
 Item {
     id: root
 
@@ -32,7 +33,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.horizontalCenterOffset: -(previewPane.width + previewPane.anchors.leftMargin) / 2
         width: 400
-        height: 560
+        height: Math.max(560, implicitHeight)
         spacing: 16
         visible: !controller.isLoading
 
@@ -46,10 +47,39 @@ Item {
             font.pixelSize: 14
         }
 
+        // With one printer there is nothing to choose: the panel is the receipt's alone.
+        ColumnLayout {
+            spacing: 4
+            visible: controller.printerNames.length > 1
+
+            Label {
+                text: "Printer :"
+                font.pixelSize: 16
+            }
+
+            SettingsComboBox {
+                objectName: "printerList"
+                Accessible.name: "Printer"
+                model: controller.printerNames
+                currentIndex: controller.printerIndex
+                displayText: controller.printerNames[controller.printerIndex]
+                onActivated: index => controller.printerIndex = index
+            }
+        }
+
         Label {
             objectName: "printerDevice"
             Layout.fillWidth: true
             text: "Prints on: " + controller.printerDevice
+            wrapMode: Text.Wrap
+            font.pixelSize: 14
+        }
+
+        Label {
+            objectName: "kitchenNote"
+            Layout.fillWidth: true
+            visible: controller.kitchenTicket
+            text: "A kitchen ticket is laid out for its printer's paper: the choices below are the customer receipt's."
             wrapMode: Text.Wrap
             font.pixelSize: 14
         }
@@ -159,7 +189,7 @@ Item {
                 onClicked: controller.save()
             }
 
-            // The sample receipt with the choices on screen, on the printer receipts go to.
+            // The chosen printer's ticket of the sample order, receipts with the choices on screen.
             BusyButton {
                 objectName: "testPageButton"
                 Layout.preferredWidth: 160
@@ -191,8 +221,9 @@ Item {
         Label {
             objectName: "previewCaption"
             Layout.fillWidth: true
-            text: controller.previewTitle + "\n" + preview.pageWidthMm.toFixed(2) + " mm wide, "
-                  + preview.pageHeightMm.toFixed(2) + " mm long"
+            text: preview.nothingToPrint !== "" ? controller.previewTitle
+                  : controller.previewTitle + "\n" + preview.pageWidthMm.toFixed(2) + " mm wide, "
+                    + preview.pageHeightMm.toFixed(2) + " mm long"
             font.pixelSize: 14
             wrapMode: Text.Wrap
         }
@@ -204,6 +235,15 @@ Item {
             text: preview.error
             wrapMode: Text.Wrap
             color: Theme.warningText
+            font.pixelSize: 14
+        }
+
+        Label {
+            objectName: "previewNothingToPrint"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: preview.nothingToPrint
+            wrapMode: Text.Wrap
             font.pixelSize: 14
         }
 
@@ -242,6 +282,11 @@ Item {
                     showUnderLine: controller.showUnderLine
                     fitPageToReceipt: controller.fitPageToReceipt
                     printerDots: controller.printerDots
+                    printer: controller.previewPrinter
+                    printers: controller.previewPrinters
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: controller.previewTitle
+                    Accessible.description: preview.text
                 }
             }
         }
