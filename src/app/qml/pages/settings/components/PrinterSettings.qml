@@ -88,7 +88,8 @@ Item {
             objectName: "pageFormatList"
             Accessible.name: "Page size"
             model: controller.pageFormats
-            currentIndex: controller.pageFormats.indexOf(controller.selectedPageFormat)
+            // Qt 6.4's qmllint knows none of the JavaScript methods of a list from C++ (indexOf, map).
+            currentIndex: controller.pageFormats.indexOf(controller.selectedPageFormat) // qmllint disable type
             displayText: controller.selectedPageFormat
             onActivated: index => controller.selectedPageFormat = controller.pageFormats[index]
         }
@@ -107,8 +108,8 @@ Item {
             SettingsComboBox {
                 objectName: "headWidthList"
                 Accessible.name: "Printer head width"
-                model: controller.headWidths.map(dots => dots + " dots")
-                currentIndex: controller.headWidths.indexOf(controller.printerDots)
+                model: controller.headWidths.map(dots => dots + " dots") // qmllint disable type
+                currentIndex: controller.headWidths.indexOf(controller.printerDots) // qmllint disable type
                 displayText: controller.printerDots + " dots"
                 onActivated: index => controller.printerDots = controller.headWidths[index]
             }
@@ -125,8 +126,8 @@ Item {
             SettingsComboBox {
                 objectName: "fontSizeList"
                 Accessible.name: "Font size"
-                model: controller.fontSizes.map(size => controller.numberText(size))
-                currentIndex: controller.fontSizes.indexOf(controller.selectedFontSize)
+                model: controller.fontSizes.map(size => controller.numberText(size)) // qmllint disable type
+                currentIndex: controller.fontSizes.indexOf(controller.selectedFontSize) // qmllint disable type
                 displayText: controller.numberText(controller.selectedFontSize)
                 onActivated: index => controller.selectedFontSize = controller.fontSizes[index]
             }
@@ -143,8 +144,8 @@ Item {
             SettingsComboBox {
                 objectName: "copiesList"
                 Accessible.name: "Print copies"
-                model: controller.copyCounts.map(count => controller.numberText(count))
-                currentIndex: controller.copyCounts.indexOf(controller.selectedCopies)
+                model: controller.copyCounts.map(count => controller.numberText(count)) // qmllint disable type
+                currentIndex: controller.copyCounts.indexOf(controller.selectedCopies) // qmllint disable type
                 displayText: controller.numberText(controller.selectedCopies)
                 onActivated: index => controller.selectedCopies = controller.copyCounts[index]
             }
