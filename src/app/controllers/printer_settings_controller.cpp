@@ -9,8 +9,9 @@
 #include "painting/receipt_raster.h"
 #include "printing/print_backend_factory.h"
 #include "printing/printer_device.h"
-#include "receipt/pdf_generator.h"
+#include "printing/ticket_routing.h"
 #include "receipt/preview_sample.h"
+#include "receipt/ticket_printing.h"
 #include "services/dialog_service.h"
 #include "station.h"
 #include "storage/data_file.h"
@@ -26,57 +27,105 @@ PrinterSettingsController::PrinterSettingsController(QObject *parent)
               const OrderController *orders = Station::instance().existingOrderController();
               return orders ? orders->selectedOrder() : std::nullopt;
           },
-          printerOf(StationConfig::current())) {}
+          printersOf(StationConfig::current())) {}
 
 PrinterSettingsController::PrinterSettingsController(SettingService settings, DialogService *dialogs,
                                                      QObject *parent, const SelectedOrder &selectedOrder,
-                                                     Printer printer)
+                                                     QList<Printer> printers)
     : QObject(parent)
     , m_settings(std::move(settings))
     , m_dialogs(dialogs)
     , m_previewOrder(selectedOrder ? selectedOrder() : std::nullopt)
-    , m_printer(std::move(printer)) {
+    , m_printers(printers.isEmpty() ? QList<Printer>{Printer{}} : std::move(printers)) {
     showSavedData();
 }
 
 PrinterSettingsController::Printer PrinterSettingsController::printerOf(const StationConfig &config) {
-    Printer printer;
-    switch (config.printBackend) {
+    return printerOf(config.printers().constFirst(), config);
+}
+
+PrinterSettingsController::Printer PrinterSettingsController::printerOf(const PrinterDefinition &definition,
+                                                                        const StationConfig &config) {
+    Printer printer{nullptr, {}, definition};
+    switch (definition.backend) {
     case StationConfig::PrintBackendKind::EscPos:
-        printer.device =
-            QStringLiteral("Receipt printer ") + PrinterDevice::parse(config.printDevice).shown();
+        printer.device = QStringLiteral("Receipt printer ") + PrinterDevice::parse(definition.device).shown();
         break;
     case StationConfig::PrintBackendKind::Folder:
         printer.device = QStringLiteral("PDF files in a folder");
         break;
     case StationConfig::PrintBackendKind::Cups:
-        printer.device = QStringLiteral("The computer's default printer");
+        printer.device = definition.queue.isEmpty() ? QStringLiteral("The computer's default printer")
+                                                    : QStringLiteral("The printer ") + definition.queue;
         break;
     }
     try {
-        printer.backend = PrintBackendFactory::create(config);
+        printer.backend = PrintBackendFactory::create(definition, config);
     } catch (const TarvoError &error) {
         printer.device += QStringLiteral(" (cannot be used: %1)").arg(error.text());
     }
     return printer;
 }
 
+QList<PrinterSettingsController::Printer> PrinterSettingsController::printersOf(const StationConfig &config) {
+    QList<PrinterDefinition> definitions = config.printers();
+    std::stable_partition(definitions.begin(), definitions.end(), [](const PrinterDefinition &printer) {
+        return printer.kind == PrinterDefinition::Kind::Receipt;
+    });
+    QList<Printer> printers;
+    for (const PrinterDefinition &definition : definitions)
+        printers.append(printerOf(definition, config));
+    return printers;
+}
+
+QStringList PrinterSettingsController::printerNames() const {
+    QStringList names;
+    for (const Printer &printer : m_printers)
+        names.append(printer.definition.name);
+    return names;
+}
+
+QList<PrinterDefinition> PrinterSettingsController::definitions() const {
+    QList<PrinterDefinition> all;
+    for (const Printer &printer : m_printers)
+        all.append(printer.definition);
+    return all;
+}
+
+QVariant PrinterSettingsController::previewPrinters() const {
+    return QVariant::fromValue(definitions());
+}
+
+bool PrinterSettingsController::kitchenTicket() const {
+    return chosen().definition.kind == PrinterDefinition::Kind::Kitchen;
+}
+
+void PrinterSettingsController::setPrinterIndex(int index) {
+    if (index == m_printerIndex || index < 0 || index >= m_printers.size())
+        return;
+    m_printerIndex = index;
+    emit printerChanged();
+    emit changed(); // the dots across are the new printer's
+}
+
 int PrinterSettingsController::printerDots() const {
-    if (!m_printer.backend)
+    if (!chosen().backend)
         return 0;
-    const std::optional<PageFormat> painted = m_printer.backend->paintedPageFormat(m_model.printerSetting);
+    const std::optional<PageFormat> painted =
+        chosen().backend->paintedPageFormat(chosen().definition.settingFrom(m_model.printerSetting));
     return painted ? ReceiptRaster::widthDotsOf(*painted) : 0;
 }
 
 QVariantList PrinterSettingsController::headWidths() const {
-    if (printerDots() == 0)
+    // A kitchen ticket is painted for its printer's own width, whatever the panel chooses.
+    if (printerDots() == 0 || kitchenTicket())
         return {};
     // 80 mm, 72 mm (some 80 mm printers) and 58 mm rolls.
     return {576, 512, 384};
 }
 
 void PrinterSettingsController::setPrinterDots(int dots) {
-    if (dots == m_model.printerSetting.headDots || printerDots() == 0)
+    if (dots == m_model.printerSetting.headDots || headWidths().isEmpty())
         return;
     m_model.printerSetting.headDots = dots;
     emit changed();
@@ -85,25 +134,31 @@ void PrinterSettingsController::setPrinterDots(int dots) {
 void PrinterSettingsController::printTestPage() {
     if (m_testPagePrinting)
         return;
-    if (!m_printer.backend) {
+    if (!chosen().backend) {
         m_dialogs->showErrorDialog(QStringLiteral("Test page not printed: no printer can be used. ") +
-                                   m_printer.device);
+                                   chosen().device);
         return;
     }
     setTestPagePrinting(true);
     PrinterSetting setting = m_model.printerSetting;
     setting.copies = 1; // one page tells whether the printer prints
-    printTestPageTask(this, m_printer.backend, setting, m_printer.device);
+    printTestPageTask(this, chosen(), setting, definitions(), m_printers.size() > 1);
 }
 
 QCoro::Task<> PrinterSettingsController::printTestPageTask(QPointer<PrinterSettingsController> self,
-                                                           std::shared_ptr<PrintBackend> backend,
-                                                           PrinterSetting setting, QString device) {
+                                                           Printer printer, PrinterSetting setting,
+                                                           QList<PrinterDefinition> printers, bool named) {
     QString failure;
     try {
         const OrderModel sample = PreviewSample::order();
+        std::optional<PrinterTicket> ticket = TicketRouting::ticketFor(sample, printer.definition, printers);
+        if (!ticket)
+            throw FormatError(
+                QStringLiteral("%1 takes none of the sample order's items").arg(printer.definition.name));
+        PrinterTicket page = std::move(*ticket);
+        page.printer.copies = 1;
         const QString label = UrlService().serverLabel(sample.url.value_or(QString()));
-        co_await generatePDF(sample, backend, setting, label);
+        co_await printTicket(sample, page, printer.backend, setting, label);
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
@@ -111,11 +166,12 @@ QCoro::Task<> PrinterSettingsController::printTestPageTask(QPointer<PrinterSetti
     if (!self)
         co_return;
     self->setTestPagePrinting(false);
+    const QString on = named ? QStringLiteral(" on ") + printer.definition.name : QString();
     if (failure.isEmpty())
-        self->m_dialogs->showSuccess(QStringLiteral("Test page printed"));
+        self->m_dialogs->showSuccess(QStringLiteral("Test page printed") + on);
     else
         self->m_dialogs->showErrorDialog(
-            QStringLiteral("Test page not printed (%1): %2").arg(device, failure));
+            QStringLiteral("Test page not printed%1 (%2): %3").arg(on, printer.device, failure));
 }
 
 void PrinterSettingsController::setTestPagePrinting(bool on) {
@@ -130,9 +186,12 @@ QVariant PrinterSettingsController::previewOrder() const {
 }
 
 QString PrinterSettingsController::previewTitle() const {
+    const bool kitchen = kitchenTicket();
     if (!m_previewOrder)
-        return QStringLiteral("Sample receipt");
-    return QStringLiteral("Receipt of order ") + m_previewOrder->order_id.value_or(QString());
+        return kitchen ? QStringLiteral("Kitchen ticket of the sample order")
+                       : QStringLiteral("Sample receipt");
+    return (kitchen ? QStringLiteral("Kitchen ticket of order ") : QStringLiteral("Receipt of order ")) +
+           m_previewOrder->order_id.value_or(QString());
 }
 
 QStringList PrinterSettingsController::pageFormats() const {

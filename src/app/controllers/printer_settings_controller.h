@@ -17,6 +17,7 @@
 #include "models/order_model.h"
 #include "models/settings_model.h"
 #include "printing/print_backend.h"
+#include "printing/printer_definition.h"
 #include "storage/settings_service.h"
 
 namespace tarvo {
@@ -24,7 +25,8 @@ namespace tarvo {
 class DialogService;
 
 /// The printer settings panel's state: loads the stored settings when the panel opens and writes
-/// them with Save. Each panel makes its own; nothing survives between openings but the file.
+/// them with Save, and offers each printer of the installation for its preview and test page. Each
+/// panel makes its own; nothing survives between openings but the file.
 class PrinterSettingsController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -41,33 +43,54 @@ class PrinterSettingsController : public QObject {
     Q_PROPERTY(bool fitPageToReceipt READ fitPageToReceipt WRITE setFitPageToReceipt NOTIFY changed)
     /// The order the preview shows: the selected one when the panel opened, else none (the sample).
     Q_PROPERTY(QVariant previewOrder READ previewOrder CONSTANT)
-    /// Which order the preview shows, for its caption.
-    Q_PROPERTY(QString previewTitle READ previewTitle CONSTANT)
-    /// Where receipts go, as the installation settings name it.
-    Q_PROPERTY(QString printerDevice READ printerDevice CONSTANT)
-    /// The dots across the receipt printer prints with the chosen settings; 0 for a PDF printer.
-    /// Setting it chooses the printer head's width.
+    /// Which ticket of which order the preview shows, for its caption.
+    Q_PROPERTY(QString previewTitle READ previewTitle NOTIFY printerChanged)
+    /// The installation's printers by name, the customer receipt printers first; one ("Receipt")
+    /// when it names none.
+    Q_PROPERTY(QStringList printerNames READ printerNames CONSTANT)
+    /// Which of printerNames the preview and the test page are for.
+    Q_PROPERTY(int printerIndex READ printerIndex WRITE setPrinterIndex NOTIFY printerChanged)
+    /// The chosen printer (a PrinterDefinition), for the preview.
+    Q_PROPERTY(QVariant previewPrinter READ previewPrinter NOTIFY printerChanged)
+    /// Every printer (a QList<PrinterDefinition>), for what a kitchen ticket says of the others.
+    Q_PROPERTY(QVariant previewPrinters READ previewPrinters CONSTANT)
+    /// The chosen printer prints kitchen tickets, which take none of the panel's choices.
+    Q_PROPERTY(bool kitchenTicket READ kitchenTicket NOTIFY printerChanged)
+    /// Where the chosen printer prints, as the installation settings name it.
+    Q_PROPERTY(QString printerDevice READ printerDevice NOTIFY printerChanged)
+    /// The dots across the chosen printer prints with the chosen settings; 0 for a PDF printer.
+    /// Setting it chooses a receipt printer head's width.
     Q_PROPERTY(int printerDots READ printerDots WRITE setPrinterDots NOTIFY changed)
-    /// The head widths a receipt printer driven directly may have, in dots; none for a PDF printer.
-    Q_PROPERTY(QVariantList headWidths READ headWidths CONSTANT)
+    /// The head widths the chosen printer may have, in dots, when it is a customer receipt printer
+    /// driven directly; none otherwise.
+    Q_PROPERTY(QVariantList headWidths READ headWidths NOTIFY printerChanged)
     /// A test page is on its way: the button waits for it.
     Q_PROPERTY(bool testPagePrinting READ testPagePrinting NOTIFY testPagePrintingChanged)
 
 public:
     /// Gives the order selected on the orders page, if any.
     using SelectedOrder = std::function<std::optional<OrderModel>()>;
-    /// The printer receipts go to, and how the panel names it.
+    /// One printer of the installation, its backend (none when it cannot be used) and how the
+    /// panel names where it prints.
     struct Printer {
         std::shared_ptr<PrintBackend> backend;
         QString device;
+        /// The one customer receipt printer of an installation that names none, when not given.
+        PrinterDefinition definition = StationConfig().printers().constFirst();
     };
 
     explicit PrinterSettingsController(QObject *parent = nullptr);
+    /// With `printers` in the order the panel offers them; none: one printer that cannot print.
     PrinterSettingsController(SettingService settings, DialogService *dialogs, QObject *parent = nullptr,
-                              const SelectedOrder &selectedOrder = {}, Printer printer = {});
+                              const SelectedOrder &selectedOrder = {}, QList<Printer> printers = {});
 
-    /// The printer the installation settings choose.
+    /// The first printer the installation settings name.
     [[nodiscard]] static Printer printerOf(const StationConfig &config);
+    /// `definition`'s printer, with the network's time-outs of `config`.
+    [[nodiscard]] static Printer printerOf(const PrinterDefinition &definition, const StationConfig &config);
+    /// Every printer of the installation, the customer receipt printers first, each kind in the
+    /// settings' order.
+    [[nodiscard]] static QList<Printer> printersOf(const StationConfig &config);
 
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
     /// Why the stored settings could not be used, naming the file; empty when they could.
@@ -84,7 +107,12 @@ public:
     [[nodiscard]] QVariant previewOrder() const;
     [[nodiscard]] QString previewTitle() const;
     [[nodiscard]] const SettingsModel &model() const { return m_model; }
-    [[nodiscard]] QString printerDevice() const { return m_printer.device; }
+    [[nodiscard]] QStringList printerNames() const;
+    [[nodiscard]] int printerIndex() const { return m_printerIndex; }
+    [[nodiscard]] QVariant previewPrinter() const { return QVariant::fromValue(chosen().definition); }
+    [[nodiscard]] QVariant previewPrinters() const;
+    [[nodiscard]] bool kitchenTicket() const;
+    [[nodiscard]] QString printerDevice() const { return chosen().device; }
     [[nodiscard]] int printerDots() const;
     [[nodiscard]] QVariantList headWidths() const;
     [[nodiscard]] bool testPagePrinting() const { return m_testPagePrinting; }
@@ -96,14 +124,16 @@ public:
     void setFontBold(bool on);
     void setFitPageToReceipt(bool on);
     void setPrinterDots(int dots);
+    void setPrinterIndex(int index);
 
     /// Reads the stored settings. A file that cannot be used leaves the defaults on screen and says why.
     Q_INVOKABLE void showSavedData();
     /// Writes the settings; "Settings Saved" only once they are on disk, else the reason.
     Q_INVOKABLE void save();
 
-    /// Prints the sample receipt with the settings on screen, saved or not, on the printer receipts
-    /// go to; says when it printed, or why not. Nothing is journaled or registered.
+    /// Prints the chosen printer's ticket of the sample order, a receipt with the settings on
+    /// screen, saved or not, on that printer; says when it printed, or why not. One copy; nothing
+    /// is journaled or registered.
     Q_INVOKABLE void printTestPage();
 
     /// A number as the lists show it: shortest form with at least one decimal (10.0, 10.5).
@@ -113,6 +143,7 @@ signals:
     void loaded();
     void changed();
     void testPagePrintingChanged();
+    void printerChanged();
 
 private:
     SettingService m_settings;
@@ -122,12 +153,15 @@ private:
     bool m_fileUnreadable = false;
     QString m_loadError;
     std::optional<OrderModel> m_previewOrder;
-    Printer m_printer;
+    QList<Printer> m_printers;
+    int m_printerIndex = 0;
     bool m_testPagePrinting = false;
 
-    static QCoro::Task<> printTestPageTask(QPointer<PrinterSettingsController> self,
-                                           std::shared_ptr<PrintBackend> backend, PrinterSetting setting,
-                                           QString device);
+    [[nodiscard]] const Printer &chosen() const { return m_printers.at(m_printerIndex); }
+    [[nodiscard]] QList<PrinterDefinition> definitions() const;
+    static QCoro::Task<> printTestPageTask(QPointer<PrinterSettingsController> self, Printer printer,
+                                           PrinterSetting setting, QList<PrinterDefinition> printers,
+                                           bool named);
     void setTestPagePrinting(bool on);
 };
 

@@ -42,7 +42,7 @@ Page {
         id: addUrl
         // The first server is registered: the main layout opens on top of the gate, which stays below.
         AddUrl {
-            onRegistered: root.StackView.view.push(mainLayout)
+            onRegistered: root.StackView.view.push(mainLayout) // qmllint disable unqualified
         }
     }
 }

@@ -4,21 +4,50 @@
 
 #include <QPainter>
 
+#include "config/station_config.h"
 #include "errors.h"
 #include "intake/url_service.h"
 #include "models/server_label.h"
+#include "printing/ticket_routing.h"
 #include "receipt/preview_sample.h"
-#include "receipt/receipt_layout.h"
+#include "receipt/ticket_printing.h"
+#include "views/preview_paper.h"
 
 namespace tarvo {
 namespace {
 
 constexpr double millimetresPerPoint = 25.4 / 72.0;
+
+PrinterDefinition printingSectionPrinter() {
+    return StationConfig().printers().constFirst();
+}
+
+// The runs of one page as lines of text, top to bottom; runs of one line that touch are one word.
+QStringList pageLines(const ReceiptPage &page) {
+    QList<TextRun> runs = page.content.runs;
+    std::stable_sort(runs.begin(), runs.end(), [](const TextRun &a, const TextRun &b) {
+        return a.top != b.top ? a.top < b.top : a.x < b.x;
+    });
+    QStringList lines;
+    const TextRun *previous = nullptr;
+    for (const TextRun &run : runs) {
+        if (!previous || run.top != previous->top)
+            lines.append(run.text());
+        else
+            lines.last() +=
+                (run.x - (previous->x + previous->width) > 0.5 ? QStringLiteral(" ") : QString()) +
+                run.text();
+        previous = &run;
+    }
+    return lines;
+}
+
 } // namespace
 
 ReceiptPreview::ReceiptPreview(QQuickItem *parent)
     : QQuickPaintedItem(parent)
-    , m_serverLabel(UrlService().serverLabel(shownOrder().url.value_or(QString()))) {
+    , m_serverLabel(UrlService().serverLabel(shownOrder().url.value_or(QString())))
+    , m_printer(printingSectionPrinter()) {
     setOpaquePainting(false);
     layOut();
 }
@@ -91,6 +120,35 @@ void ReceiptPreview::setPrinterDots(int dots) {
     layOut();
 }
 
+void ReceiptPreview::setPrinter(const QVariant &printer) {
+    const PrinterDefinition chosen = printer.canConvert<PrinterDefinition>()
+                                         ? printer.value<PrinterDefinition>()
+                                         : printingSectionPrinter();
+    if (chosen == m_printer)
+        return;
+    m_printer = chosen;
+    emit settingChanged();
+    layOut();
+}
+
+void ReceiptPreview::setPrinters(const QVariant &printers) {
+    const QList<PrinterDefinition> all = printers.value<QList<PrinterDefinition>>();
+    if (all == m_printers)
+        return;
+    m_printers = all;
+    emit settingChanged();
+    layOut();
+}
+
+QString ReceiptPreview::text() const {
+    if (!m_document)
+        return {};
+    QStringList lines;
+    for (const ReceiptPage &page : m_document->pages)
+        lines += pageLines(page);
+    return lines.join(QLatin1Char('\n'));
+}
+
 void ReceiptPreview::setPixelsPerPoint(double pixels) {
     if (pixels == m_pixelsPerPoint || pixels <= 0)
         return;
@@ -110,21 +168,31 @@ void ReceiptPreview::changeSetting(const PrinterSetting &setting) {
 
 void ReceiptPreview::layOut() {
     const OrderModel order = shownOrder();
+    m_picture = QImage();
+    m_nothingToPrint.clear();
     try {
-        m_picture = QImage();
-        if (m_printerDots > 0) {
-            m_document = m_raster.layOut(order, m_setting, m_serverLabel, m_printerDots);
-            m_picture = m_raster.paint(*m_document, m_printerDots);
+        const std::optional<PrinterTicket> ticket = TicketRouting::ticketFor(order, m_printer, m_printers);
+        if (ticket) {
+            // Laid out as printTicket lays it out, on the paper the printer is given.
+            const PreviewPaper paper(m_printerDots, m_raster.fallback());
+            m_document =
+                ticketDocument(order, *ticket, m_printer.settingFrom(m_setting), paper, m_serverLabel);
+            if (m_printerDots > 0)
+                m_picture = m_raster.paint(*m_document, m_printerDots);
         } else {
-            ReceiptLayout layout(m_setting);
-            m_document = layout.layOut(order, m_serverLabel);
+            m_document.reset();
+            m_nothingToPrint = QStringLiteral("%1 prints nothing of this order: it takes none of its items.")
+                                   .arg(m_printer.name);
         }
         m_error.clear();
     } catch (const TarvoError &error) {
-        // The same order would fail to print: say why instead of showing a receipt that never comes.
+        // The same order would fail to print: say why instead of showing a ticket that never comes.
         m_document.reset();
         m_picture = QImage();
-        m_error = QStringLiteral("This order's receipt cannot be built: ") + error.text();
+        m_error = (m_printer.kind == PrinterDefinition::Kind::Kitchen
+                       ? QStringLiteral("This order's kitchen ticket cannot be built: ")
+                       : QStringLiteral("This order's receipt cannot be built: ")) +
+                  error.text();
     }
     resize();
     emit laidOut();

@@ -11,13 +11,16 @@
 #include "models/printer_setting.h"
 #include "painting/receipt_painter.h"
 #include "painting/receipt_raster.h"
+#include "printing/printer_definition.h"
 #include "receipt/receipt_document.h"
 
 namespace tarvo {
 
-/// A receipt as it will print: the same layout the PDF is written from, painted on screen at the
-/// page's true proportions, its pages one under the other with a grey band between them. Lays out
-/// again whenever a setting or the order changes.
+/// A printer's ticket as it will print: the same layout the PDF is written from, painted on screen at
+/// the page's true proportions, its pages one under the other with a grey band between them. A
+/// customer receipt is laid out with the printer panel's settings, a kitchen ticket for its
+/// printer's paper with only the items that printer takes. Lays out again whenever a setting, the
+/// printer or the order changes.
 class ReceiptPreview : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -32,6 +35,12 @@ class ReceiptPreview : public QQuickPaintedItem {
     /// dots the preview is the very picture that printer prints, laid out for its width on one long
     /// page.
     Q_PROPERTY(int printerDots READ printerDots WRITE setPrinterDots NOTIFY settingChanged)
+    /// The printer whose ticket is shown (a PrinterDefinition); none: the one customer receipt
+    /// printer of an installation that names no printers.
+    Q_PROPERTY(QVariant printer READ printer WRITE setPrinter NOTIFY settingChanged)
+    /// Every printer of the installation (a QList<PrinterDefinition>): a kitchen ticket names the
+    /// others that take part of the order ("also at: Bar").
+    Q_PROPERTY(QVariant printers READ printers WRITE setPrinters NOTIFY settingChanged)
     /// Screen pixels for one point of paper.
     Q_PROPERTY(double pixelsPerPoint READ pixelsPerPoint WRITE setPixelsPerPoint NOTIFY pixelsPerPointChanged)
     Q_PROPERTY(double pageWidthMm READ pageWidthMm NOTIFY laidOut)
@@ -41,6 +50,11 @@ class ReceiptPreview : public QQuickPaintedItem {
     Q_PROPERTY(int pageCount READ pageCount NOTIFY laidOut)
     /// Why the order's receipt cannot be built; empty when it can.
     Q_PROPERTY(QString error READ error NOTIFY laidOut)
+    /// Why the printer prints nothing of the order (it takes none of its items); empty when it
+    /// prints a ticket.
+    Q_PROPERTY(QString nothingToPrint READ nothingToPrint NOTIFY laidOut)
+    /// The words painted, a line of the ticket a line of text, for a screen reader.
+    Q_PROPERTY(QString text READ text NOTIFY laidOut)
 
 public:
     explicit ReceiptPreview(QQuickItem *parent = nullptr);
@@ -57,6 +71,10 @@ public:
     [[nodiscard]] double pageHeightMm() const;
     [[nodiscard]] int pageCount() const;
     [[nodiscard]] QString error() const { return m_error; }
+    [[nodiscard]] QString nothingToPrint() const { return m_nothingToPrint; }
+    [[nodiscard]] QString text() const;
+    [[nodiscard]] QVariant printer() const { return QVariant::fromValue(m_printer); }
+    [[nodiscard]] QVariant printers() const { return QVariant::fromValue(m_printers); }
 
     void setPageFormat(const QString &format);
     void setFontSize(double size);
@@ -66,6 +84,8 @@ public:
     void setOrder(const QVariant &order);
     void setPrinterDots(int dots);
     void setPixelsPerPoint(double pixels);
+    void setPrinter(const QVariant &printer);
+    void setPrinters(const QVariant &printers);
 
     /// Everything at once, as the print settings hold it.
     void setSetting(const PrinterSetting &setting);
@@ -85,6 +105,7 @@ signals:
 private:
     void changeSetting(const PrinterSetting &setting);
     void layOut();
+    [[nodiscard]] ReceiptDocument ticketOf(const OrderModel &order);
     /// The order given, or the built-in sample.
     [[nodiscard]] OrderModel shownOrder() const;
     void resize();
@@ -96,6 +117,9 @@ private:
     QString m_serverLabel;
     std::optional<ReceiptDocument> m_document;
     QString m_error;
+    QString m_nothingToPrint;
+    PrinterDefinition m_printer;
+    QList<PrinterDefinition> m_printers;
     ReceiptPainter m_painter;
     int m_printerDots = 0;
     ReceiptRaster m_raster;

@@ -2,10 +2,13 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include "config/station_config.h"
 #include "pdf_raster.h"
+#include "printing/folder_print_backend.h"
 #include "receipt/pdf_generator.h"
 #include "receipt/preview_sample.h"
 #include "receipt/receipt_layout.h"
+#include "receipt/ticket_printing.h"
 #include "views/receipt_preview.h"
 
 using namespace tarvo;
@@ -56,6 +59,63 @@ int unmatchedInk(const test::GreyRaster &a, const test::GreyRaster &b, int *inkC
         }
     }
     return unmatched;
+}
+
+// The preview as the screen shows it, every page.
+QImage shownPages(ReceiptPreview *preview, QQuickWindow &window) {
+    preview->setSize({preview->implicitWidth(), preview->implicitHeight()});
+    window.resize(qCeil(preview->width()), qCeil(preview->height()));
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return {};
+    return window.grabWindow();
+}
+
+// Page by page, the ink of the printed PDF and of the preview stand in the same places; the preview
+// shows every page, one under the other with a band between.
+void expectSameInk(const QImage &shown, const QByteArray &pdf, const ReceiptDocument &document) {
+    double top = 0;
+    for (qsizetype p = 0; p < document.pages.size(); ++p) {
+        const double height = document.pages.at(p).format.height;
+        const test::GreyRaster printed = test::rasterisePdf(pdf, pixelsPerPoint, int(p) + 1);
+        QVERIFY(!printed.isNull());
+        const test::GreyRaster page =
+            toGrey(shown.copy(0, qRound(top * pixelsPerPoint), shown.width(), printed.height));
+        top += height + ReceiptPreview::pageGap;
+        QVERIFY2(qAbs(page.width - printed.width) <= 1 && qAbs(page.height - printed.height) <= 1,
+                 qPrintable(QStringLiteral("page %5: preview %1x%2, PDF %3x%4")
+                                .arg(page.width)
+                                .arg(page.height)
+                                .arg(printed.width)
+                                .arg(printed.height)
+                                .arg(p + 1)));
+        int printedInk = 0;
+        int shownInk = 0;
+        const int missing = unmatchedInk(printed, page, &printedInk);
+        const int extra = unmatchedInk(page, printed, &shownInk);
+        QVERIFY(printedInk > 1000);
+        QVERIFY2(
+            missing <= printedInk / 50 && extra <= shownInk / 50,
+            qPrintable(QStringLiteral("page %5: %1 of %2 printed ink pixels not in the preview, %3 of %4 "
+                                      "preview ink pixels not printed")
+                           .arg(missing)
+                           .arg(printedInk)
+                           .arg(extra)
+                           .arg(shownInk)
+                           .arg(p + 1)));
+    }
+    QCOMPARE(qCeil(top - ReceiptPreview::pageGap), qCeil(shown.height() / pixelsPerPoint));
+}
+
+// A counter's receipt printer, a kitchen taking all but the drinks and a bar on 52 mm paper taking
+// only them, as the installation settings name them.
+QList<PrinterDefinition> threePrinters() {
+    return StationConfig::fromIniText(
+               QStringLiteral("[printer.Counter]\nfolder = /tmp/counter\n"
+                              "[printer.Kitchen]\nkind = kitchen\nfolder = /tmp/kitchen\n"
+                              "except = cola\n[printer.Bar]\nkind = kitchen\n"
+                              "folder = /tmp/bar\npaper = 52mm\nonly = cola\n"))
+        .printers();
 }
 
 } // namespace
@@ -116,47 +176,56 @@ private slots:
         preview->setShowUnderLine(setting.showUnderLine);
         preview->setFitPageToReceipt(setting.fitPageToReceipt);
         QVERIFY(preview->error().isEmpty());
-        preview->setSize({preview->implicitWidth(), preview->implicitHeight()});
-        window.resize(qCeil(preview->width()), qCeil(preview->height()));
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QImage shownPages = window.grabWindow();
+        const QImage shown = shownPages(preview, window);
+        QVERIFY(!shown.isNull());
 
-        // Page by page: the preview shows every page, one under the other with a band between.
         const ReceiptDocument document = ReceiptLayout(setting).layOut(order, "orders.example");
         QCOMPARE(preview->pageCount(), document.pages.size());
-        const QByteArray pdf = receiptPdf(order, setting, "orders.example");
-        double top = 0;
-        for (qsizetype p = 0; p < document.pages.size(); ++p) {
-            const double height = document.pages.at(p).format.height;
-            const test::GreyRaster printed = test::rasterisePdf(pdf, pixelsPerPoint, int(p) + 1);
-            QVERIFY(!printed.isNull());
-            const test::GreyRaster shown =
-                toGrey(shownPages.copy(0, qRound(top * pixelsPerPoint), shownPages.width(), printed.height));
-            top += height + ReceiptPreview::pageGap;
-            QVERIFY2(qAbs(shown.width - printed.width) <= 1 && qAbs(shown.height - printed.height) <= 1,
-                     qPrintable(QStringLiteral("page %5: preview %1x%2, PDF %3x%4")
-                                    .arg(shown.width)
-                                    .arg(shown.height)
-                                    .arg(printed.width)
-                                    .arg(printed.height)
-                                    .arg(p + 1)));
-            int printedInk = 0;
-            int shownInk = 0;
-            const int missing = unmatchedInk(printed, shown, &printedInk);
-            const int extra = unmatchedInk(shown, printed, &shownInk);
-            QVERIFY(printedInk > 1000);
-            QVERIFY2(
-                missing <= printedInk / 50 && extra <= shownInk / 50,
-                qPrintable(QStringLiteral("page %5: %1 of %2 printed ink pixels not in the preview, %3 of %4 "
-                                          "preview ink pixels not printed")
-                               .arg(missing)
-                               .arg(printedInk)
-                               .arg(extra)
-                               .arg(shownInk)
-                               .arg(p + 1)));
-        }
-        QCOMPARE(qCeil(top - ReceiptPreview::pageGap), qCeil(preview->height() / pixelsPerPoint));
+        expectSameInk(shown, receiptPdf(order, setting, "orders.example"), document);
+    }
+
+    // Each printer's preview is the ticket that printer prints: a kitchen ticket on its own paper
+    // with only its items and the others named, whatever the panel's receipt choices; the customer
+    // receipt with them. The tickets printed are made here by hand, not by the routing.
+    void eachPrinterPreviewsItsTicket_data() {
+        QTest::addColumn<int>("printer");
+        QTest::addColumn<QList<int>>("items"); // of the sample order's
+        QTest::addColumn<QStringList>("alsoAt");
+        QTest::newRow("counter: the receipt") << 0 << QList<int>{0, 1, 2, 3, 4} << QStringList{};
+        QTest::newRow("kitchen: all but the cola, 80 mm")
+            << 1 << QList<int>{0, 1, 2, 3} << QStringList{"Bar"};
+        QTest::newRow("bar: only the cola, 52 mm") << 2 << QList<int>{4} << QStringList{"Kitchen"};
+    }
+    void eachPrinterPreviewsItsTicket() {
+        QFETCH(int, printer);
+        QFETCH(QList<int>, items);
+        QFETCH(QStringList, alsoAt);
+        const QList<PrinterDefinition> printers = threePrinters();
+        const OrderModel order = PreviewSample::order();
+        const PrinterSetting panel = setting("Page size 52mm", 14, true, true, false);
+
+        QQuickWindow window;
+        auto *preview = new ReceiptPreview(window.contentItem());
+        preview->setPixelsPerPoint(pixelsPerPoint);
+        preview->setSetting(panel);
+        preview->setPrinters(QVariant::fromValue(printers));
+        preview->setPrinter(QVariant::fromValue(printers.at(printer)));
+        QVERIFY(preview->error().isEmpty());
+        const QImage shown = shownPages(preview, window);
+        QVERIFY(!shown.isNull());
+
+        PrinterTicket ticket{printers.at(printer), {}, alsoAt};
+        const QList<OrderItem> all = order.getOrderItems();
+        for (int item : items)
+            ticket.items.append(all.at(item));
+        const PrinterSetting own = ticket.printer.settingFrom(panel);
+        const bool kitchen = ticket.printer.kind == PrinterDefinition::Kind::Kitchen;
+        const QByteArray pdf = kitchen ? kitchenTicketPdf(order, ticket, own, "orders.example")
+                                       : receiptPdf(order, own, "orders.example");
+        FolderPrintBackend pdfPrinter(QDir::tempPath());
+        const ReceiptDocument document = ticketDocument(order, ticket, own, pdfPrinter, "orders.example");
+        QCOMPARE(preview->pageCount(), document.pages.size());
+        expectSameInk(shown, pdf, document);
     }
 
     void sizeInMillimetresFollowsThePage() {

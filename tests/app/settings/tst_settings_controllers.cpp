@@ -35,6 +35,33 @@ FakeReply loginOk(const char *jwt = "tok") {
     return FakeReply::text(QByteArray("{\"jwt\":\"") + jwt + "\",\"expireAt\":42}");
 }
 
+// The panel's preview, as its view binds it, is dot for dot the picture the printer printed.
+void expectPreviewIsPrinted(const PrinterSettingsController &panel, const test::DotPicture &printed) {
+    ReceiptPreview preview;
+    preview.setSetting(panel.model().printerSetting);
+    preview.setPrinters(panel.previewPrinters());
+    preview.setPrinter(panel.previewPrinter());
+    preview.setPrinterDots(panel.printerDots());
+    // One screen pixel a printer's dot.
+    preview.setPixelsPerPoint(ReceiptRaster::dotsPerInch / 72.0);
+    const int dots = panel.printerDots();
+    preview.setWidth(dots);
+    QCOMPARE(qRound(preview.implicitHeight()), printed.rows);
+    QImage shown(dots, printed.rows, QImage::Format_RGB32);
+    shown.fill(Qt::red);
+    QPainter painter(&shown);
+    preview.paint(&painter);
+    painter.end();
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < dots; ++x) {
+            const bool ink =
+                (static_cast<uchar>(printed.bits.at(y * printed.rowBytes + x / 8)) >> (7 - x % 8)) & 1;
+            if (shown.pixel(x, y) != (ink ? qRgb(0, 0, 0) : qRgb(255, 255, 255)))
+                QFAIL(qPrintable(QStringLiteral("dot %1,%2 differs").arg(x).arg(y)));
+        }
+    }
+}
+
 } // namespace
 
 class TestSettingsControllers : public QObject {
@@ -449,7 +476,7 @@ private slots:
         config.printDevice = device.device();
         EscPosSupport::install(); // as the station does at its start
         PrinterSettingsController panel(SettingService(), m_dialogs.get(), nullptr, {},
-                                        PrinterSettingsController::printerOf(config));
+                                        PrinterSettingsController::printersOf(config));
         QCOMPARE(panel.printerDevice(), QStringLiteral("Receipt printer ") + device.device());
         panel.setSelectedPageFormat(pageFormat);
         panel.setFontBold(true);
@@ -465,27 +492,35 @@ private slots:
         QCOMPARE(messages.last(), (QVariantList{"Success", "Test page printed"}));
         QCOMPARE(device.cuts().size(), 1);
 
-        ReceiptPreview preview;
-        preview.setSetting(panel.model().printerSetting);
-        preview.setPrinterDots(panel.printerDots());
-        // One screen pixel a printer's dot.
-        preview.setPixelsPerPoint(ReceiptRaster::dotsPerInch / 72.0);
-        preview.setWidth(dots);
-        const test::DotPicture printed = device.cuts().front().picture;
-        QCOMPARE(qRound(preview.implicitHeight()), printed.rows);
-        QImage shown(dots, printed.rows, QImage::Format_RGB32);
-        shown.fill(Qt::red);
-        QPainter painter(&shown);
-        preview.paint(&painter);
-        painter.end();
-        for (int y = 0; y < shown.height(); ++y) {
-            for (int x = 0; x < dots; ++x) {
-                const bool ink =
-                    (static_cast<uchar>(printed.bits.at(y * printed.rowBytes + x / 8)) >> (7 - x % 8)) & 1;
-                if (shown.pixel(x, y) != (ink ? qRgb(0, 0, 0) : qRgb(255, 255, 255)))
-                    QFAIL(qPrintable(QStringLiteral("dot %1,%2 differs").arg(x).arg(y)));
-            }
-        }
+        expectPreviewIsPrinted(panel, device.cuts().front().picture);
+    }
+
+    // A kitchen printer driven directly: its preview and test page are its kitchen ticket of the
+    // sample, at its own width whatever the panel's page size, without the drinks that go to the bar.
+    void kitchenTestPagePrintsWhatThePreviewShows() {
+        test::FakeEscPosPrinter device;
+        const StationConfig config = StationConfig::fromIniText(
+            QStringLiteral("[printer.Kitchen]\nkind = kitchen\ndevice = %1\nwidthDots = 384\nexcept = cola\n"
+                           "[printer.Bar]\nkind = kitchen\nfolder = /tmp/bar\nonly = cola\n"
+                           "[printer.Counter]\nfolder = /tmp/counter\n")
+                .arg(device.device()));
+        EscPosSupport::install();
+        PrinterSettingsController panel(SettingService(), m_dialogs.get(), nullptr, {},
+                                        PrinterSettingsController::printersOf(config));
+        QCOMPARE(panel.printerNames(), (QStringList{"Counter", "Kitchen", "Bar"}));
+        QCOMPARE(panel.printerDots(), 0);
+        panel.setPrinterIndex(1);
+        QCOMPARE(panel.printerDevice(), QStringLiteral("Receipt printer ") + device.device());
+        panel.setSelectedPageFormat(QStringLiteral("Page size 80mm"));
+        QCOMPARE(panel.printerDots(), 384);
+        QVERIFY(panel.headWidths().isEmpty()); // its width is its own, not the panel's
+        QSignalSpy messages(m_dialogs.get(), &DialogService::messageRequested);
+
+        panel.printTestPage();
+        QTRY_VERIFY(!panel.testPagePrinting());
+        QCOMPARE(messages.last(), (QVariantList{"Success", "Test page printed on Kitchen"}));
+        QCOMPARE(device.cuts().size(), 1);
+        expectPreviewIsPrinted(panel, device.cuts().front().picture);
     }
 
     // On a PDF printer the test page is the same sample, as a PDF.
@@ -493,7 +528,7 @@ private slots:
         QTemporaryDir folder;
         PrinterSettingsController panel(
             SettingService(), m_dialogs.get(), nullptr, {},
-            {std::make_shared<FolderPrintBackend>(folder.path()), QStringLiteral("PDF files")});
+            {{std::make_shared<FolderPrintBackend>(folder.path()), QStringLiteral("PDF files")}});
         QCOMPARE(panel.printerDots(), 0);
         QVERIFY(panel.headWidths().isEmpty());
         QSignalSpy messages(m_dialogs.get(), &DialogService::messageRequested);

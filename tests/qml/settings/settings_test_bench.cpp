@@ -48,6 +48,19 @@ QString SettingsTestBench::readSettingsFile() const {
     return QString::fromUtf8(readRaw(ConfigFileWriter::target()));
 }
 
+void SettingsTestBench::useInstallationSettings(const QString &iniText) {
+    if (!m_savedConfig)
+        m_savedConfig = StationConfig::current();
+    StationConfig::setCurrent(StationConfig::fromIniText(iniText));
+}
+
+void SettingsTestBench::restoreInstallationSettings() {
+    if (!m_savedConfig)
+        return;
+    StationConfig::setCurrent(*m_savedConfig);
+    m_savedConfig.reset();
+}
+
 QString SettingsTestBench::serverUrl() {
     if (!m_server) {
         m_server = std::make_unique<FakeOrderServer>();

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QObject>
 #include <QString>
+
+#include "config/station_config.h"
 
 namespace tarvo::test {
 
@@ -29,6 +32,10 @@ public:
     Q_INVOKABLE void writeSettingsFile(const QString &text);
     /// The installation settings file as text.
     Q_INVOKABLE QString readSettingsFile() const;
+    /// Makes `iniText` the installation settings of this process, as a station started with them
+    /// has them; restoreInstallationSettings() brings back the ones before.
+    Q_INVOKABLE void useInstallationSettings(const QString &iniText);
+    Q_INVOKABLE void restoreInstallationSettings();
     /// Starts, once, an order server whose login succeeds; returns "https://127.0.0.1:<port>".
     Q_INVOKABLE QString serverUrl();
     /// How many logins the server of serverUrl() has received.
@@ -45,6 +52,7 @@ private:
     std::unique_ptr<FakeOrderServer> m_server;
     std::unique_ptr<FakeOrderServer> m_silentServer;
     std::unique_ptr<FakeOrderServer> m_refusingServer;
+    std::optional<StationConfig> m_savedConfig;
 };
 
 } // namespace tarvo::test

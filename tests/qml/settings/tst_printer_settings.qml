@@ -32,9 +32,18 @@ Item {
             }
         }
 
+        // Listed kitchen first: the panel offers the customer receipt first all the same.
+        readonly property string threePrinters: "[printer.Kitchen]\nkind = kitchen\nfolder = /tmp/tarvo-kitchen\n"
+            + "except = cola\n[printer.Bar]\nkind = kitchen\nfolder = /tmp/tarvo-bar\npaper = 52mm\n"
+            + "only = cola\n[printer.Counter]\nfolder = /tmp/tarvo-counter\n"
+
         function init() {
             TestBench.resetData();
             messages.clear();
+        }
+
+        function cleanup() {
+            TestBench.restoreInstallationSettings();
         }
 
         function openPanel() {
@@ -210,6 +219,80 @@ Item {
             compare(shown(panel).fontSize, "10.0");
             verify(findChild(panel, "saveButton").enabled);
             compare(messages.count, 0);
+        }
+
+        // One printer, as an installation without [printer.NAME] groups has: nothing to choose.
+        function test_onePrinterOffersNoChoice() {
+            const panel = openPanel();
+            verify(!findChild(panel, "printerList").visible);
+            verify(!findChild(panel, "kitchenNote").visible);
+            const preview = findChild(panel, "receiptPreview");
+            verify(preview.text.indexOf("£44.14") >= 0, preview.text);
+            compare(findChild(panel, "previewCaption").text.split("\n")[0], "Sample receipt");
+        }
+
+        // Each printer's ticket of the sample order as it will print: the customer's receipt with its
+        // prices, the kitchen's ticket without them and without the drinks, the bar's drinks on its
+        // narrow paper, each naming where the rest is.
+        function test_eachPrinterPreviewsItsTicket() {
+            TestBench.useInstallationSettings(threePrinters);
+            const panel = openPanel();
+            const list = findChild(panel, "printerList");
+            const preview = findChild(panel, "receiptPreview");
+            const caption = findChild(panel, "previewCaption");
+            verify(list.visible);
+            compare(list.model, ["Counter", "Kitchen", "Bar"]);
+            compare(list.displayText, "Counter");
+            verify(preview.text.indexOf("£44.14") >= 0, preview.text);
+            verify(!findChild(panel, "kitchenNote").visible);
+
+            choose(list, "Kitchen");
+            compare(caption.text, "Kitchen ticket of the sample order\n74.08 mm wide, " + preview.pageHeightMm.toFixed(2)
+                    + " mm long");
+            verify(findChild(panel, "kitchenNote").visible);
+            verify(preview.text.indexOf("also at: Bar") >= 0, preview.text);
+            verify(preview.text.indexOf("Margherita") >= 0, preview.text);
+            verify(preview.text.indexOf("Cola") < 0, preview.text);
+            verify(preview.text.indexOf("£") < 0, preview.text);
+            compare(preview.width / preview.height, preview.pageWidthMm / preview.pageHeightMm);
+
+            // The panel's choices are the receipt's: the kitchen ticket stays as it prints.
+            const kitchenText = preview.text;
+            const kitchenHeight = preview.pageHeightMm;
+            choose(findChild(panel, "fontSizeList"), "18.0");
+            compare(preview.text, kitchenText);
+            compare(preview.pageHeightMm, kitchenHeight);
+
+            choose(list, "Bar");
+            verify(caption.text.indexOf("52.58 mm wide") >= 0, caption.text);
+            verify(preview.text.indexOf("Cola") >= 0, preview.text);
+            verify(preview.text.indexOf("also at: Kitchen") >= 0, preview.text);
+            verify(preview.text.indexOf("Margherita") < 0, preview.text);
+
+            choose(list, "Counter");
+            compare(caption.text.split("\n")[0], "Sample receipt");
+            verify(preview.text.indexOf("£44.14") >= 0, preview.text);
+            verify(preview.text.indexOf("also at") < 0, preview.text);
+            verify(!TestBench.dataFileExists("settings.json"));
+        }
+
+        function test_aPrinterTakingNoneOfTheItemsSaysSo() {
+            TestBench.useInstallationSettings(threePrinters.replace("only = cola", "only = beer"));
+            const panel = openPanel();
+            choose(findChild(panel, "printerList"), "Bar");
+            const preview = findChild(panel, "receiptPreview");
+            const nothing = findChild(panel, "previewNothingToPrint");
+            verify(nothing.visible);
+            compare(nothing.text, "Bar prints nothing of this order: it takes none of its items.");
+            compare(findChild(panel, "previewCaption").text, "Kitchen ticket of the sample order");
+            compare(preview.pageCount, 0);
+            compare(preview.text, "");
+            verify(!findChild(panel, "previewError").visible);
+
+            // The kitchen's ticket no longer sends anyone to the bar.
+            choose(findChild(panel, "printerList"), "Kitchen");
+            verify(!nothing.visible);
+            verify(preview.text.indexOf("also at") < 0, preview.text);
         }
     }
 }

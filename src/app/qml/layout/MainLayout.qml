@@ -57,9 +57,10 @@ Item {
     Component {
         id: ordersPage
         OrdersPage {
-            availableHeight: root.height
-            controller: root.orderController
-            health: root.healthModel
+            // Unbound, as in the gate (a Qt 6.4 loader cannot create a bound component): qmllint cannot see root from here.
+            availableHeight: root.height // qmllint disable unqualified
+            controller: root.orderController // qmllint disable unqualified
+            health: root.healthModel // qmllint disable unqualified
         }
     }
 }

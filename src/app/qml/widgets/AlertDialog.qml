@@ -46,7 +46,8 @@ Dialog {
         bottomPadding: 0
     }
 
-    background: Rectangle {
+    // Our own background in place of the style's: assigned at once, as qmllint says, is what it wants.
+    background: Rectangle { // qmllint disable deferred-property-id
         id: frame
         radius: 6
         color: Theme.surface

@@ -14,7 +14,8 @@ FilledButton {
     leftPadding: 2
     rightPadding: 2
 
-    contentItem: Item {
+    // Our own content in place of the style's: assigned at once, as qmllint says, is what it wants.
+    contentItem: Item { // qmllint disable deferred-property-id
         implicitWidth: label.implicitWidth
         implicitHeight: label.implicitHeight
 

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Tarvo
 
 // Turns the dialog requests of C++ code into dialogs over the whole window: each request opens a

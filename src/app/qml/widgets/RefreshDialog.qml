@@ -43,7 +43,8 @@ AlertDialog {
     }
 
     // The message wraps in the width the buttons leave it, and the band is as high as its lines.
-    contentItem: Item {
+    // Our own content in place of the style's: assigned at once, as qmllint says, is what it wants.
+    contentItem: Item { // qmllint disable deferred-property-id
         implicitHeight: Math.max(message.implicitHeight, buttons.implicitHeight)
 
         Label {

@@ -12,7 +12,8 @@ BusyIndicator {
     implicitWidth: 32
     implicitHeight: 32
 
-    contentItem: Canvas {
+    // Our own content in place of the style's: assigned at once, as qmllint says, is what it wants.
+    contentItem: Canvas { // qmllint disable deferred-property-id
         id: arc
 
         visible: root.running

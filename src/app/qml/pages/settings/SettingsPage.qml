@@ -96,8 +96,9 @@ Item {
 
                 x: -grow
                 y: 4 - grow
-                width: details.width + 2 * grow
-                height: details.height + 2 * grow
+                // Unbound, as the page's loaded panels must be in Qt 6.4: qmllint cannot see details from here.
+                width: details.width + 2 * grow // qmllint disable unqualified
+                height: details.height + 2 * grow // qmllint disable unqualified
                 radius: 4 + grow
                 color: Theme.panelShadow
                 opacity: 0.6 * (4 - index) / 10

@@ -113,7 +113,8 @@ Rectangle {
 
     // The chosen sound could not be used: the entry says so while the bundled one stands in.
     function withNote(text: string): string {
-        return [text, entry.note].filter(part => part !== "").join("; ");
+        // Qt 6.4's qmllint types an array literal as a QVariantList and knows none of its JavaScript methods.
+        return [text, entry.note].filter(part => part !== "").join("; "); // qmllint disable type
     }
 
     objectName: "healthEntry"

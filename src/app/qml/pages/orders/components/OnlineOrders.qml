@@ -72,7 +72,7 @@ Item {
         if (row < 0 || row >= list.count)
             return false;
         list.positionViewAtIndex(row, ListView.Contain);
-        const card = list.itemAtIndex(row);
+        const card = list.itemAtIndex(row) as OrderCard;
         if (!card)
             return false;
         if (toAction && card.hasAction)
@@ -100,7 +100,8 @@ Item {
     height: Window.height * 0.9
 
     // Deferred: the first fetch selects its order before the rows reach the list.
-    Component.onCompleted: Qt.callLater(root.showSelectedOrder)
+    // Qt 6.4's qmllint takes Qt.callLater for a property that may not be a method; it is one.
+    Component.onCompleted: Qt.callLater(root.showSelectedOrder) // qmllint disable type
 
     ModelRowFinder {
         id: rows
@@ -115,11 +116,11 @@ Item {
 
         function onSelectedOrderIdChanged() {
             if (!root.operatorPicking)
-                Qt.callLater(root.showSelectedOrder);
+                Qt.callLater(root.showSelectedOrder); // qmllint disable type
         }
 
         function onOrderBroughtIntoView() {
-            Qt.callLater(root.showSelectedOrder);
+            Qt.callLater(root.showSelectedOrder); // qmllint disable type
         }
     }
 
@@ -232,7 +233,7 @@ Item {
             }
             onPicked: {
                 root.operatorPicking = true;
-                Qt.callLater(() => root.operatorPicking = false);
+                Qt.callLater(() => root.operatorPicking = false); // qmllint disable type
             }
             onTabOut: forward => {
                 if (!root.focusCard(forward ? index + 1 : index - 1, !forward))

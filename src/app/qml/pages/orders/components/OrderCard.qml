@@ -133,7 +133,7 @@ Item {
     }
 
     function openTimeDialog() {
-        timeDialog.createObject(Overlay.overlay).open();
+        (timeDialog.createObject(Overlay.overlay) as TimeDialog).open();
     }
 
     function focusAction() {
@@ -205,9 +205,10 @@ Item {
             opacity: 0
             z: 1
 
-            NumberAnimation on opacity {
+            NumberAnimation {
                 id: flash
-                running: false
+                target: flashCover
+                property: "opacity"
                 from: 0.5
                 to: 0
                 duration: 450
@@ -281,7 +282,8 @@ Item {
                         id: whichOrder
                         objectName: "whichOrder"
                         width: parent.width
-                        text: [root.whichOrder, root.waitNote, root.acceptNote, root.printNote].filter(part => part !== "").join(" · ")
+                        // Qt 6.4's qmllint types an array literal as a QVariantList and knows none of its JavaScript methods.
+                        text: [root.whichOrder, root.waitNote, root.acceptNote, root.printNote].filter(part => part !== "").join(" · ") // qmllint disable type
                         // A note keeps its start ("not printed"); the details panel shows it whole.
                         elide: root.printNote === "" ? Text.ElideMiddle : Text.ElideRight
                         color: root.printNote === "" && root.waitNote === "" ? Theme.textSecondary : Theme.warningText

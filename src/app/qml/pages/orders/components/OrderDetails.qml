@@ -17,7 +17,7 @@ Item {
     readonly property string whichOrder: "#" + (root.order.orderId ?? "") + ((root.order.serverLabel ?? "") === "" ? "" : " · " + root.order.serverLabel)
     /// The items box's height: 250 at most on a counter's usual screen, all the room below the
     /// top part on a wide one.
-    readonly property real itemsMaximum: Window.width > 1280 ? Number.MAX_VALUE : 250
+    readonly property real itemsMaximum: Window.width > 1280 ? Infinity : 250
     readonly property real contentWidth: root.width - 2 * 16
     /// The items box never shrinks below about three lines.
     readonly property real minimumItemsHeight: 90

@@ -59,7 +59,8 @@ AlertDialog {
         }
     }
 
-    contentItem: TimeSpans {
+    // Our own content in place of the style's: assigned at once, as qmllint says, is what it wants.
+    contentItem: TimeSpans { // qmllint disable deferred-property-id
         id: picker
         effectOf: seconds => root.clockTick >= 0 ? root.controller.newTimeEffect(root.orderKey, seconds) : ({})
         KeyNavigation.tab: readyButton

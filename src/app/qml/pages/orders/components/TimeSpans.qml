@@ -61,7 +61,8 @@ Item {
             required property int seconds
             readonly property bool selected: index === root.selectedIndex
 
-            readonly property var effect: root.effectOf(row.seconds) ?? {}
+            // The dialog hands in a function: qmllint 6.4 cannot tell a function held by a property.
+            readonly property var effect: root.effectOf(row.seconds) ?? {} // qmllint disable type
 
             objectName: "span " + label
             width: list.width

@@ -6,7 +6,8 @@ import Tarvo
 
 // The receipt's print settings: page width, text size, copies, underlining and bold text. Changes
 // reach the receipts once saved; leaving the panel without Save drops them, and the next opening
-// reads the file again.
+// reads the file again. An installation with several printers offers each for the preview and the
+// test page.
 Item {
     id: root
 
@@ -32,7 +33,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.horizontalCenterOffset: -(previewPane.width + previewPane.anchors.leftMargin) / 2
         width: 400
-        height: 560
+        height: Math.max(560, implicitHeight)
         spacing: 16
         visible: !controller.isLoading
 
@@ -46,6 +47,26 @@ Item {
             font.pixelSize: 14
         }
 
+        // With one printer there is nothing to choose: the panel is the receipt's alone.
+        ColumnLayout {
+            spacing: 4
+            visible: controller.printerNames.length > 1
+
+            Label {
+                text: "Printer :"
+                font.pixelSize: 16
+            }
+
+            SettingsComboBox {
+                objectName: "printerList"
+                Accessible.name: "Printer"
+                model: controller.printerNames
+                currentIndex: controller.printerIndex
+                displayText: controller.printerNames[controller.printerIndex]
+                onActivated: index => controller.printerIndex = index
+            }
+        }
+
         Label {
             objectName: "printerDevice"
             Layout.fillWidth: true
@@ -54,11 +75,21 @@ Item {
             font.pixelSize: 14
         }
 
+        Label {
+            objectName: "kitchenNote"
+            Layout.fillWidth: true
+            visible: controller.kitchenTicket
+            text: "A kitchen ticket is laid out for its printer's paper: the choices below are the customer receipt's."
+            wrapMode: Text.Wrap
+            font.pixelSize: 14
+        }
+
         SettingsComboBox {
             objectName: "pageFormatList"
             Accessible.name: "Page size"
             model: controller.pageFormats
-            currentIndex: controller.pageFormats.indexOf(controller.selectedPageFormat)
+            // Qt 6.4's qmllint knows none of the JavaScript methods of a list from C++ (indexOf, map).
+            currentIndex: controller.pageFormats.indexOf(controller.selectedPageFormat) // qmllint disable type
             displayText: controller.selectedPageFormat
             onActivated: index => controller.selectedPageFormat = controller.pageFormats[index]
         }
@@ -77,8 +108,8 @@ Item {
             SettingsComboBox {
                 objectName: "headWidthList"
                 Accessible.name: "Printer head width"
-                model: controller.headWidths.map(dots => dots + " dots")
-                currentIndex: controller.headWidths.indexOf(controller.printerDots)
+                model: controller.headWidths.map(dots => dots + " dots") // qmllint disable type
+                currentIndex: controller.headWidths.indexOf(controller.printerDots) // qmllint disable type
                 displayText: controller.printerDots + " dots"
                 onActivated: index => controller.printerDots = controller.headWidths[index]
             }
@@ -95,8 +126,8 @@ Item {
             SettingsComboBox {
                 objectName: "fontSizeList"
                 Accessible.name: "Font size"
-                model: controller.fontSizes.map(size => controller.numberText(size))
-                currentIndex: controller.fontSizes.indexOf(controller.selectedFontSize)
+                model: controller.fontSizes.map(size => controller.numberText(size)) // qmllint disable type
+                currentIndex: controller.fontSizes.indexOf(controller.selectedFontSize) // qmllint disable type
                 displayText: controller.numberText(controller.selectedFontSize)
                 onActivated: index => controller.selectedFontSize = controller.fontSizes[index]
             }
@@ -113,8 +144,8 @@ Item {
             SettingsComboBox {
                 objectName: "copiesList"
                 Accessible.name: "Print copies"
-                model: controller.copyCounts.map(count => controller.numberText(count))
-                currentIndex: controller.copyCounts.indexOf(controller.selectedCopies)
+                model: controller.copyCounts.map(count => controller.numberText(count)) // qmllint disable type
+                currentIndex: controller.copyCounts.indexOf(controller.selectedCopies) // qmllint disable type
                 displayText: controller.numberText(controller.selectedCopies)
                 onActivated: index => controller.selectedCopies = controller.copyCounts[index]
             }
@@ -159,7 +190,7 @@ Item {
                 onClicked: controller.save()
             }
 
-            // The sample receipt with the choices on screen, on the printer receipts go to.
+            // The chosen printer's ticket of the sample order, receipts with the choices on screen.
             BusyButton {
                 objectName: "testPageButton"
                 Layout.preferredWidth: 160
@@ -191,8 +222,9 @@ Item {
         Label {
             objectName: "previewCaption"
             Layout.fillWidth: true
-            text: controller.previewTitle + "\n" + preview.pageWidthMm.toFixed(2) + " mm wide, "
-                  + preview.pageHeightMm.toFixed(2) + " mm long"
+            text: preview.nothingToPrint !== "" ? controller.previewTitle
+                  : controller.previewTitle + "\n" + preview.pageWidthMm.toFixed(2) + " mm wide, "
+                    + preview.pageHeightMm.toFixed(2) + " mm long"
             font.pixelSize: 14
             wrapMode: Text.Wrap
         }
@@ -204,6 +236,15 @@ Item {
             text: preview.error
             wrapMode: Text.Wrap
             color: Theme.warningText
+            font.pixelSize: 14
+        }
+
+        Label {
+            objectName: "previewNothingToPrint"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: preview.nothingToPrint
+            wrapMode: Text.Wrap
             font.pixelSize: 14
         }
 
@@ -242,6 +283,11 @@ Item {
                     showUnderLine: controller.showUnderLine
                     fitPageToReceipt: controller.fitPageToReceipt
                     printerDots: controller.printerDots
+                    printer: controller.previewPrinter
+                    printers: controller.previewPrinters
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: controller.previewTitle
+                    Accessible.description: preview.text
                 }
             }
         }
