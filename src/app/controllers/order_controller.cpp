@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QPointer>
 
+#include "alert/audio_service.h"
 #include "config/station_config.h"
 #include "data/api_client.h"
 #include "flow/order_flow.h"
@@ -14,7 +15,6 @@
 #include "platform/operator_activity.h"
 #include "receipt/date_time.h"
 #include "reporting/log_service.h"
-#include "alert/audio_service.h"
 #include "services/dialog_service.h"
 
 namespace tarvo {
@@ -77,7 +77,8 @@ OrderController::OrderController(Services services, QObject *parent)
     , m_orders(new OrderListModel(this))
     , m_activity(new OperatorActivity(this)) {
     ServerPoller *poller = m_services.poller;
-    connect(poller, &ServerPoller::answerApplied, this,
+    // Once the answer was recorded, alerted and sent to the printer.
+    connect(m_services.flow, &OrderFlow::answered, this,
             [this](int, const QList<OrderModel> &answer) { takeAnswer(answer); });
     connect(poller, &ServerPoller::pollFinished, this, [this] { m_started = true; });
     connect(poller, &ServerPoller::ordersWithdrawn, this, [this] {
@@ -92,9 +93,9 @@ OrderController::OrderController(Services services, QObject *parent)
             servers.append(server->canonicalUrl());
         m_orders->setServers(servers);
     });
-    connect(m_services.incoming, &OrderFlow::alertChanged, this, &OrderController::alertChanged);
-    connect(m_services.incoming, &OrderFlow::reviewed, this, &OrderController::markWaits);
-    connect(m_services.incoming, &OrderFlow::autoAcceptable, this,
+    connect(m_services.flow, &OrderFlow::alertChanged, this, &OrderController::alertChanged);
+    connect(m_services.flow, &OrderFlow::reviewed, this, &OrderController::markWaits);
+    connect(m_services.flow, &OrderFlow::autoAcceptable, this,
             [this](const OrderModel &order) { acceptAutomatically(order); });
     connect(m_orders, &QAbstractItemModel::rowsInserted, this, &OrderController::selectedOrderChanged);
     connect(m_orders, &QAbstractItemModel::rowsRemoved, this, &OrderController::selectedOrderChanged);
@@ -331,7 +332,7 @@ QCoro::Task<> OrderController::act(OrderModel order, Action action) {
     // A new try settles what the last one left on the card.
     m_orders->setActionFailure(key, {});
     if (action == Action::Accept || action == Action::Update)
-        m_services.incoming->accepting(key);
+        m_services.flow->accepting(key);
     const OrderService orders = m_services.orders;
     const QString baseUrl = order.url.value_or(QString());
     auto failure = std::make_shared<QString>();
@@ -354,16 +355,16 @@ QCoro::Task<> OrderController::act(OrderModel order, Action action) {
 }
 
 bool OrderController::alertRinging() const {
-    return m_services.incoming->isAlerting();
+    return m_services.flow->isAlerting();
 }
 
 bool OrderController::alertSilenced() const {
-    return m_services.incoming->isSilenced();
+    return m_services.flow->isSilenced();
 }
 
 QString OrderController::unheardAlertNotice() const {
-    const AudioService &alert = m_services.incoming->alert();
-    const int waiting = m_services.incoming->waitingOrders();
+    const AudioService &alert = m_services.flow->alert();
+    const int waiting = m_services.flow->waitingOrders();
     if (alert.state() != AudioService::State::Muted || waiting == 0)
         return {};
     return QStringLiteral("No sound (%1): %2 waiting")
@@ -372,16 +373,16 @@ QString OrderController::unheardAlertNotice() const {
 }
 
 void OrderController::silenceAlert() {
-    m_services.incoming->silenceFor(silenceSpan);
+    m_services.flow->silenceFor(silenceSpan);
 }
 
 // The cards of the orders waiting too long say for how long, in whole minutes.
 void OrderController::markWaits() {
     QHash<QString, QString> notes;
-    for (const QString &keyText : m_services.incoming->overdueOrders()) {
+    for (const QString &keyText : m_services.flow->overdueOrders()) {
         const std::optional<OrderKey> key = OrderKey::fromText(keyText);
         const std::optional<std::chrono::milliseconds> waited =
-            key ? m_services.incoming->waitedFor(*key) : std::nullopt;
+            key ? m_services.flow->waitedFor(*key) : std::nullopt;
         if (waited)
             notes.insert(keyText,
                          QStringLiteral("Waiting %1 min")

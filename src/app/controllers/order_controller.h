@@ -69,7 +69,7 @@ public:
 
     struct Services {
         ServerPoller *poller = nullptr;
-        OrderFlow *incoming = nullptr;
+        OrderFlow *flow = nullptr; ///< the orders' road, whose answers the list follows
         OrderService orders;
         PrinterService printer;
         DialogService *dialogs = nullptr;
