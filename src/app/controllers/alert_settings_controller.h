@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
-#include "config/station_config.h"
 #include "alert/audio_service.h"
+#include "config/station_config.h"
 
 namespace tarvo {
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "alert/audio_service.h"
 #include "flow/order_flow.h"
 #include "intake/server_poller.h"
 #include "models/server_label.h"
 #include "printing/print_failure.h"
 #include "printing/printer_condition.h"
 #include "reporting/failure_reporter.h"
-#include "alert/audio_service.h"
 #include "shop/shop_register.h"
 
 namespace tarvo {

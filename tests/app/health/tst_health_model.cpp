@@ -2,6 +2,7 @@
 #include <QQmlExtensionPlugin>
 #include <QtTest>
 
+#include "alert/audio_service.h"
 #include "config/data_directory.h"
 #include "data/api_client.h"
 #include "errors.h"
@@ -9,8 +10,8 @@
 #include "fake_alert_player.h"
 #include "fake_escpos_printer.h"
 #include "fake_order_server.h"
-#include "health_strip_reader.h"
 #include "flow/order_flow.h"
+#include "health_strip_reader.h"
 #include "intake/server_poller.h"
 #include "models/health_model.h"
 #include "models/server_label.h"
@@ -19,7 +20,6 @@
 #include "reporting/failure_reporter.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
-#include "alert/audio_service.h"
 #include "services/dialog_service.h"
 #include "test_network.h"
 

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "alert/audio_service.h"
 #include "config/alert_sounds.h"
 #include "config/station_config.h"
 #include "controllers/alert_settings_controller.h"
@@ -18,7 +19,6 @@
 #include "reporting/failure_reporter.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
-#include "alert/audio_service.h"
 #include "services/dialog_service.h"
 #include "station.h"
 #include "storage/local_data_service.h"

@@ -1,10 +1,10 @@
 #include <QtTest>
 
+#include "alert/audio_service.h"
 #include "config/data_directory.h"
 #include "fake_alert_player.h"
 #include "reporting/failure_reporter.h"
 #include "scratch_data_dir.h"
-#include "alert/audio_service.h"
 #include "services/audio_sink_alert_player.h"
 
 using namespace tarvo;

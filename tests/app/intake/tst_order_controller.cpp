@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "alert/audio_service.h"
 #include "config/data_directory.h"
 #include "controllers/order_controller.h"
 #include "data/json.h"
@@ -19,7 +20,6 @@
 #include "reporting/failure_reporter.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
-#include "alert/audio_service.h"
 #include "services/dialog_service.h"
 #include "test_network.h"
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QtTest>
 
+#include "alert/audio_service.h"
 #include "controllers/order_controller.h"
 #include "fake_alert_player.h"
 #include "fake_order_server.h"
@@ -16,7 +17,6 @@
 #include "reporting/failure_reporter.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
-#include "alert/audio_service.h"
 #include "services/dialog_service.h"
 #include "shop/pg_connection.h"
 #include "shop/shop_register.h"
