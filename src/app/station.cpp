@@ -99,9 +99,8 @@ Station &Station::instance() {
     return *current;
 }
 
-// The orders' road: the poller, the history, the alert and the printing. It starts with the orders
-// page, which the start gate opens once a server is registered, so that the list shows the first
-// answer as it comes.
+// The orders' road: the poller, the history, the alert and the printing. It starts once the start
+// gate found a server (after it logged the servers in again), or with the first server added.
 OrderFlow *Station::orderFlow() {
     if (!m_flow) {
         const StationConfig &config = StationConfig::current();
@@ -211,6 +210,12 @@ HomeController *Station::homeController() {
             AutoLaunch(QCoreApplication::applicationName(), QCoreApplication::applicationFilePath()));
         m_homeController = new HomeController(UrlService(), m_tokenRenewal, std::move(autoLaunch),
                                               m_windowControl, m_dialogs, this);
+        // The orders' road starts with the station once the gate found a server, whatever page
+        // shows first.
+        connect(m_homeController, &HomeController::isLoadingChanged, this, [this] {
+            if (!m_homeController->isLoading() && m_homeController->hasRemoteSource())
+                orderFlow();
+        });
         m_homeController->start();
     }
     return m_homeController;

@@ -47,8 +47,8 @@ public:
     [[nodiscard]] OrderController *existingOrderController() const { return m_orderController; }
     /// The poller of the order servers, made with the orders' road; null before.
     [[nodiscard]] ServerPoller *poller() const { return m_poller; }
-    /// The orders' road (the history, the alert and the automatic receipts): made and started by the
-    /// first view that needs it.
+    /// The orders' road (the history, the alert and the automatic receipts): made and started once
+    /// the start gate found a server, or by the first view that needs it.
     OrderFlow *orderFlow();
     /// The orders' road if it was made, without making it.
     [[nodiscard]] OrderFlow *existingOrderFlow() const { return m_flow; }

@@ -97,6 +97,9 @@ OrderController::OrderController(Services services, QObject *parent)
     connect(m_services.flow, &OrderFlow::reviewed, this, &OrderController::markWaits);
     connect(m_services.flow, &OrderFlow::autoAcceptable, this,
             [this](const OrderModel &order) { acceptAutomatically(order); });
+    // Made after the road started: what the servers listed so far shows as a first answer would.
+    if (const QList<OrderModel> listed = poller->listedOrders(); !listed.isEmpty())
+        takeAnswer(listed);
     connect(m_orders, &QAbstractItemModel::rowsInserted, this, &OrderController::selectedOrderChanged);
     connect(m_orders, &QAbstractItemModel::rowsRemoved, this, &OrderController::selectedOrderChanged);
     connect(m_orders, &QAbstractItemModel::dataChanged, this, &OrderController::selectedOrderChanged);

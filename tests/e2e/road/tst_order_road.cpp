@@ -16,6 +16,7 @@
 
 #include "config/data_directory.h"
 #include "config/station_config.h"
+#include "controllers/home_controller.h"
 #include "controllers/order_controller.h"
 #include "data/network_access.h"
 #include "flow/order_flow.h"
@@ -107,6 +108,7 @@ private slots:
     void acceptAndCompleteReachTheServer();
     void restartedServerCostsNothing();
     void restartPrintsNothingTwice();
+    void ordersRoadStartsWithTheStation();
 
 private:
     void startStation();
@@ -325,6 +327,22 @@ void OrderRoadTest::restartPrintsNothingTwice() {
     QVERIFY(spoolerIdle());
     QCOMPARE(receiptJobs().size(), jobsBefore);
     QCOMPARE(test::journaledOrders(), printedBefore);
+}
+
+// The road starts once the start gate found a server, before any page of orders exists: a station
+// showing another page still polls, alerts and prints.
+void OrderRoadTest::ordersRoadStartsWithTheStation() {
+    stopStation();
+    m_station = std::make_unique<Station>();
+    HomeController *gate = m_station->homeController();
+    QTRY_VERIFY_WITH_TIMEOUT(!gate->isLoading(), waitLimitMs);
+    QVERIFY(gate->hasRemoteSource());
+    QVERIFY(m_station->poller());
+    QSignalSpy polls(m_station->poller(), &ServerPoller::pollFinished);
+    QTRY_VERIFY_WITH_TIMEOUT(!polls.isEmpty(), waitLimitMs);
+    QVERIFY(!m_station->poller()->listedOrders().isEmpty());
+    QVERIFY(!m_station->existingOrderController());
+    stopStation();
 }
 
 QTEST_MAIN(OrderRoadTest)
