@@ -14,9 +14,9 @@
 
 #include "bench_files.h"
 
-#include "data/json.h"
 #include "history/order_history.h"
 #include "models/order_model.h"
+#include "system/json.h"
 
 using namespace tarvo;
 using Clock = std::chrono::steady_clock;

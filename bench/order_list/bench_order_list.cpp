@@ -15,9 +15,9 @@
 
 #include <QSet>
 
-#include "data/json.h"
 #include "intake/order_service.h"
 #include "models/order_list_model.h"
+#include "system/json.h"
 
 #include "alternated_pair.h"
 #include "orders_reply.h"

@@ -17,11 +17,11 @@
 #include "intake/auth_service.h"
 #include "intake/order_service.h"
 #include "intake/server_poller.h"
-#include "intake/url_service.h"
 #include "printing/folder_print_backend.h"
 #include "printing/printer_service.h"
 #include "reporting/failure_reporter.h"
 #include "simulator_process.h"
+#include "storage/url_service.h"
 #include "test_network.h"
 
 using namespace tarvo;

@@ -11,10 +11,10 @@
 #include <hpdf.h>
 
 #include "printing/folder_print_backend.h"
+#include "printing/pdf_generator.h"
+#include "printing/ticket_printing.h"
 #include "printing/ticket_routing.h"
-#include "receipt/pdf_generator.h"
 #include "receipt/receipt_layout.h"
-#include "receipt/ticket_printing.h"
 
 #include "alternated_pair.h"
 #include "forty_item_order.h"

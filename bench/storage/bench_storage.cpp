@@ -6,12 +6,12 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "data/json.h"
 #include "intake/order_service.h"
 #include "models/order_model.h"
 #include "orders_reply.h"
 #include "printing/print_ledger.h"
 #include "storage/local_data_service.h"
+#include "system/json.h"
 
 using namespace tarvo;
 

@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-#include "data/json.h"
+#include "system/json.h"
 
 namespace tarvo::bench {
 

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 
-#include "data/json.h"
+#include "system/json.h"
 
 namespace tarvo::sim {
 

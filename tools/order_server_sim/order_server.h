@@ -9,8 +9,8 @@
 #include <QString>
 #include <QTimer>
 
-#include "data/json.h"
 #include "order_generator.h"
+#include "system/json.h"
 
 namespace tarvo::sim {
 

@@ -12,11 +12,11 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "data/json.h"
 #include "models/order_key.h"
 #include "models/order_list_model.h"
 #include "models/order_presenter.h"
 #include "station.h"
+#include "system/json.h"
 
 Q_IMPORT_QML_PLUGIN(TarvoPlugin)
 

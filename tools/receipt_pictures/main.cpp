@@ -17,7 +17,7 @@
 #include <QTimer>
 
 #include "models/server_label.h"
-#include "receipt/pdf_generator.h"
+#include "printing/pdf_generator.h"
 #include "receipt/preview_sample.h"
 #include "station.h"
 

@@ -7,7 +7,7 @@
 #include "reporting/log_service.h"
 #include "services/dialog_service.h"
 #include "station.h"
-#include "storage/data_file.h"
+#include "system/data_file.h"
 
 namespace tarvo {
 

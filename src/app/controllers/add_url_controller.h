@@ -5,7 +5,7 @@
 
 #include <QCoroTask>
 
-#include "intake/url_service.h"
+#include "storage/url_service.h"
 
 namespace tarvo {
 

@@ -7,12 +7,12 @@
 #include "errors.h"
 #include "history/day_totals_csv.h"
 #include "history/order_history.h"
-#include "history/penny_amount.h"
 #include "models/order_key.h"
 #include "models/order_presenter.h"
+#include "models/penny_amount.h"
 #include "reporting/log_service.h"
 #include "services/dialog_service.h"
-#include "storage/data_file.h"
+#include "system/data_file.h"
 
 namespace tarvo {
 namespace {

@@ -8,9 +8,9 @@
 
 #include <QCoroTask>
 
-#include "intake/url_service.h"
 #include "models/remote_source.h"
 #include "platform/auto_launch.h"
+#include "storage/url_service.h"
 
 namespace tarvo {
 

@@ -13,9 +13,9 @@
 #include "models/order_presenter.h"
 #include "models/order_status.h"
 #include "platform/operator_activity.h"
-#include "receipt/date_time.h"
 #include "reporting/log_service.h"
 #include "services/dialog_service.h"
+#include "system/date_time.h"
 
 namespace tarvo {
 namespace {

@@ -4,17 +4,17 @@
 
 #include "controllers/order_controller.h"
 #include "errors.h"
-#include "intake/url_service.h"
 #include "models/decimal_text.h"
+#include "models/printer_device.h"
 #include "painting/receipt_raster.h"
 #include "printing/print_backend_factory.h"
-#include "printing/printer_device.h"
+#include "printing/ticket_printing.h"
 #include "printing/ticket_routing.h"
 #include "receipt/preview_sample.h"
-#include "receipt/ticket_printing.h"
 #include "services/dialog_service.h"
 #include "station.h"
-#include "storage/data_file.h"
+#include "storage/url_service.h"
+#include "system/data_file.h"
 
 namespace tarvo {
 

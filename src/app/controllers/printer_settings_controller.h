@@ -15,9 +15,9 @@
 
 #include "config/station_config.h"
 #include "models/order_model.h"
+#include "models/printer_definition.h"
 #include "models/settings_model.h"
 #include "printing/print_backend.h"
-#include "printing/printer_definition.h"
 #include "storage/settings_service.h"
 
 namespace tarvo {

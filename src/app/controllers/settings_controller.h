@@ -8,10 +8,10 @@
 #include <QCoroTask>
 
 #include "intake/auth_service.h"
-#include "intake/url_service.h"
 #include "models/remote_source.h"
 #include "models/server_entry_view.h"
 #include "printing/print_journal.h"
+#include "storage/url_service.h"
 
 namespace tarvo {
 

@@ -6,7 +6,7 @@
 #include "models/order_presenter.h"
 #include "models/order_status.h"
 #include "models/server_label.h"
-#include "receipt/date_time.h"
+#include "system/date_time.h"
 
 namespace tarvo {
 

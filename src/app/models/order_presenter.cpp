@@ -8,8 +8,8 @@
 #include "models/order_key.h"
 #include "models/server_label.h"
 #include "printing/print_failure.h"
-#include "receipt/date_time.h"
 #include "shop/shop_register.h"
+#include "system/date_time.h"
 
 namespace tarvo {
 namespace {

@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 
 #include "errors.h"
-#include "storage/data_file.h"
+#include "system/data_file.h"
 
 namespace tarvo {
 namespace {

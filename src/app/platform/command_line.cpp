@@ -6,8 +6,8 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include "config/config_check.h"
 #include "models/server_url.h"
+#include "platform/config_check.h"
 
 namespace tarvo {
 namespace {

@@ -6,11 +6,11 @@
 
 #include "config/station_config.h"
 #include "errors.h"
-#include "intake/url_service.h"
 #include "models/server_label.h"
+#include "printing/ticket_printing.h"
 #include "printing/ticket_routing.h"
 #include "receipt/preview_sample.h"
-#include "receipt/ticket_printing.h"
+#include "storage/url_service.h"
 #include "views/preview_paper.h"
 
 namespace tarvo {

@@ -8,10 +8,10 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "models/order_model.h"
+#include "models/printer_definition.h"
 #include "models/printer_setting.h"
 #include "painting/receipt_painter.h"
 #include "painting/receipt_raster.h"
-#include "printing/printer_definition.h"
 #include "receipt/receipt_document.h"
 
 namespace tarvo {

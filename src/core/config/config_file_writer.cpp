@@ -7,7 +7,7 @@
 #include "config/config_file_location.h"
 #include "config/station_config.h"
 #include "errors.h"
-#include "storage/data_file.h"
+#include "system/data_file.h"
 
 namespace tarvo {
 namespace {

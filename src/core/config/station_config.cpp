@@ -12,8 +12,8 @@
 
 #include "config/config_file_location.h"
 #include "errors.h"
+#include "models/printer_device.h"
 #include "models/time_span.h"
-#include "printing/printer_device.h"
 
 namespace tarvo {
 namespace {

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include "printing/printer_definition.h"
+#include "models/printer_definition.h"
 
 namespace tarvo {
 

@@ -5,10 +5,10 @@
 #include <QCoroTask>
 
 #include "data/http_reply.h"
-#include "data/json.h"
 #include "data/network_access.h"
-#include "data/result.h"
 #include "models/remote_source.h"
+#include "models/result.h"
+#include "system/json.h"
 
 namespace tarvo {
 

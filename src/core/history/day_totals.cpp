@@ -4,9 +4,9 @@
 #include <map>
 #include <optional>
 
-#include "history/penny_amount.h"
 #include "models/order_key.h"
 #include "models/order_status.h"
+#include "models/penny_amount.h"
 #include "models/server_label.h"
 
 namespace tarvo {

@@ -7,19 +7,19 @@
 
 #include "config/data_directory.h"
 #include "config/station_config.h"
-#include "data/json.h"
 #include "errors.h"
 #include "history/history_search_text.h"
 #include "history/sqlite_database.h"
 #include "history/sqlite_error.h"
 #include "history/sqlite_statement.h"
+#include "system/json.h"
 
 #include "models/order_key.h"
 #include "models/server_url.h"
-#include "receipt/date_time.h"
 #include "reporting/failure_reporter.h"
 #include "reporting/log_service.h"
-#include "storage/data_file.h"
+#include "system/data_file.h"
+#include "system/date_time.h"
 #include <sqlite3.h>
 
 namespace tarvo {

@@ -7,9 +7,9 @@
 #include <QCoroTask>
 
 #include "data/api_client.h"
-#include "data/result.h"
-#include "intake/url_service.h"
 #include "models/remote_source.h"
+#include "models/result.h"
+#include "storage/url_service.h"
 
 namespace tarvo {
 

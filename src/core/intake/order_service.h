@@ -8,9 +8,9 @@
 #include <QCoroTask>
 
 #include "data/api_client.h"
-#include "data/result.h"
 #include "intake/source_poll.h"
 #include "models/order_model.h"
+#include "models/result.h"
 
 namespace tarvo {
 

@@ -15,8 +15,8 @@
 #include "intake/auth_service.h"
 #include "intake/order_server.h"
 #include "intake/order_service.h"
-#include "intake/url_service.h"
 #include "models/order_model.h"
+#include "storage/url_service.h"
 
 namespace tarvo {
 

@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-#include "history/penny_amount.h"
+#include "models/penny_amount.h"
 
 namespace tarvo {
 namespace {

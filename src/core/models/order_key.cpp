@@ -1,8 +1,8 @@
 #include "models/order_key.h"
 
-#include "data/json.h"
 #include "errors.h"
 #include "models/server_url.h"
+#include "system/json.h"
 
 namespace tarvo {
 

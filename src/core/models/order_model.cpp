@@ -5,7 +5,7 @@
 
 #include "errors.h"
 #include "models/decimal_text.h"
-#include "receipt/date_time.h"
+#include "system/date_time.h"
 
 namespace tarvo {
 

@@ -8,8 +8,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "data/json.h"
 #include "models/order_item.h"
+#include "system/json.h"
 
 namespace tarvo {
 

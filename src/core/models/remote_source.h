@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "data/json.h"
+#include "system/json.h"
 
 namespace tarvo {
 

@@ -4,12 +4,12 @@
 
 #include <QFileInfo>
 
-#include "data/json.h"
 #include "errors.h"
 #include "printing/journal_start.h"
 #include "printing/print_journal.h"
-#include "storage/data_file.h"
 #include "storage/local_data_service.h"
+#include "system/data_file.h"
+#include "system/json.h"
 
 namespace tarvo {
 namespace {

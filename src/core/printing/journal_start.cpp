@@ -6,12 +6,12 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "data/json.h"
 #include "errors.h"
 #include "printing/journal_memory.h"
 #include "reporting/failure_reporter.h"
-#include "storage/data_file.h"
 #include "storage/local_data_service.h"
+#include "system/data_file.h"
+#include "system/json.h"
 
 namespace tarvo {
 namespace {

@@ -8,11 +8,11 @@
 #include <QMap>
 #include <QSet>
 
-#include "data/json.h"
 #include "errors.h"
 #include "models/server_url.h"
 #include "reporting/failure_reporter.h"
-#include "storage/data_file.h"
+#include "system/data_file.h"
+#include "system/json.h"
 
 namespace tarvo {
 namespace {

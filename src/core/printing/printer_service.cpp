@@ -8,19 +8,19 @@
 
 #include "config/station_config.h"
 #include "errors.h"
-#include "intake/url_service.h"
 #include "models/server_label.h"
 #include "models/server_url.h"
 #include "printing/default_printer.h"
 #include "printing/journaling_print_backend.h"
+#include "printing/pdf_generator.h"
 #include "printing/print_backend_factory.h"
 #include "printing/print_failure.h"
 #include "receipt/day_summary_layout.h"
-#include "receipt/pdf_generator.h"
 #include "receipt/receipt_layout.h"
 #include "reporting/failure_reporter.h"
 #include "reporting/log_service.h"
 #include "storage/settings_service.h"
+#include "storage/url_service.h"
 
 namespace tarvo {
 namespace {

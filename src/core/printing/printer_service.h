@@ -14,8 +14,8 @@
 #include "printing/print_backend.h"
 #include "printing/print_ledger.h"
 #include "printing/printer_info.h"
-#include "printing/serial_gate.h"
 #include "shop/shop_register.h"
+#include "system/serial_gate.h"
 
 namespace tarvo {
 

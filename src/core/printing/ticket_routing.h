@@ -6,8 +6,8 @@
 #include <QStringList>
 
 #include "models/order_model.h"
-#include "printing/printer_definition.h"
-#include "printing/printer_ticket.h"
+#include "models/printer_definition.h"
+#include "models/printer_ticket.h"
 
 namespace tarvo {
 

@@ -1,9 +1,9 @@
 #include "receipt/day_summary_layout.h"
 
-#include "history/penny_amount.h"
-#include "receipt/date_time.h"
+#include "models/penny_amount.h"
 #include "receipt/receipt_layout.h"
 #include "receipt/receipt_paginator.h"
+#include "system/date_time.h"
 
 namespace tarvo {
 namespace {

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "models/order_model.h"
-#include "printing/printer_ticket.h"
+#include "models/printer_ticket.h"
 #include "receipt/page_format.h"
 #include "receipt/receipt_block.h"
 #include "receipt/receipt_document.h"

@@ -6,9 +6,9 @@
 
 #include "errors.h"
 #include "models/decimal_text.h"
-#include "receipt/date_time.h"
 #include "receipt/embedded_fonts.h"
 #include "receipt/helvetica_metrics.h"
+#include "system/date_time.h"
 
 namespace tarvo {
 namespace {

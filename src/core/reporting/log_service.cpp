@@ -9,7 +9,7 @@
 #include "config/data_directory.h"
 #include "errors.h"
 #include "models/server_url.h"
-#include "storage/data_file.h"
+#include "system/data_file.h"
 
 namespace tarvo {
 namespace {

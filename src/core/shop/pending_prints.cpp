@@ -1,10 +1,10 @@
 #include "shop/pending_prints.h"
 
 #include "config/data_directory.h"
-#include "data/json.h"
 #include "errors.h"
 #include "reporting/log_service.h"
-#include "storage/data_file.h"
+#include "system/data_file.h"
+#include "system/json.h"
 
 namespace tarvo {
 

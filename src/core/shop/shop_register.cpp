@@ -10,13 +10,13 @@
 
 #include "config/station_config.h"
 #include "errors.h"
-#include "intake/url_service.h"
 #include "models/remote_source.h"
 #include "models/server_url.h"
 #include "reporting/failure_reporter.h"
 #include "reporting/log_service.h"
 #include "shop/shop_schema.h"
 #include "shop/station_identity.h"
+#include "storage/url_service.h"
 
 namespace tarvo {
 namespace {

@@ -16,9 +16,9 @@
 #include <QCoroTask>
 
 #include "models/order_key.h"
-#include "printing/serial_gate.h"
 #include "shop/pending_prints.h"
 #include "shop/pg_connection.h"
+#include "system/serial_gate.h"
 
 namespace tarvo {
 

@@ -5,7 +5,7 @@
 #include "config/data_directory.h"
 #include "errors.h"
 #include "reporting/log_service.h"
-#include "storage/data_file.h"
+#include "system/data_file.h"
 
 namespace tarvo {
 

@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "config/data_directory.h"
-#include "storage/data_file.h"
+#include "system/data_file.h"
 
 namespace tarvo {
 

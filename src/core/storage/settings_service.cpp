@@ -2,7 +2,7 @@
 
 #include "errors.h"
 #include "reporting/failure_reporter.h"
-#include "storage/data_file.h"
+#include "system/data_file.h"
 
 namespace tarvo {
 

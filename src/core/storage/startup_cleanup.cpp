@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "config/data_directory.h"
-#include "storage/data_file.h"
+#include "system/data_file.h"
 
 namespace tarvo {
 namespace {

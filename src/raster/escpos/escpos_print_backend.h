@@ -6,9 +6,9 @@
 
 #include "config/station_config.h"
 #include "escpos/escpos_link.h"
+#include "models/printer_device.h"
 #include "painting/receipt_raster.h"
 #include "printing/print_backend.h"
-#include "printing/printer_device.h"
 
 namespace tarvo {
 

@@ -17,7 +17,7 @@
 #include "controllers/history_controller.h"
 #include "history/day_totals_csv.h"
 #include "history/order_history.h"
-#include "history/penny_amount.h"
+#include "models/penny_amount.h"
 #include "printing/folder_print_backend.h"
 #include "quick_test_setup.h"
 #include "reporting/failure_reporter.h"

@@ -14,7 +14,6 @@
 #include "config/data_directory.h"
 #include "config/station_config.h"
 #include "controllers/history_controller.h"
-#include "data/json.h"
 #include "fake_order_server.h"
 #include "flow/order_flow.h"
 #include "history/order_history.h"
@@ -26,6 +25,7 @@
 #include "run_task.h"
 #include "scratch_data_dir.h"
 #include "services/dialog_service.h"
+#include "system/json.h"
 #include "test_network.h"
 
 using namespace tarvo;

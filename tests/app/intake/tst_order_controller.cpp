@@ -8,7 +8,6 @@
 #include "alert/audio_service.h"
 #include "config/data_directory.h"
 #include "controllers/order_controller.h"
-#include "data/json.h"
 #include "fake_alert_player.h"
 #include "fake_order_server.h"
 #include "flow/order_flow.h"
@@ -16,11 +15,12 @@
 #include "models/order_key.h"
 #include "printing/folder_print_backend.h"
 #include "printing/print_ledger.h"
-#include "receipt/date_time.h"
 #include "reporting/failure_reporter.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
 #include "services/dialog_service.h"
+#include "system/date_time.h"
+#include "system/json.h"
 #include "test_network.h"
 
 using namespace tarvo;

@@ -12,10 +12,8 @@
 #include "config/data_directory.h"
 #include "controllers/order_controller.h"
 #include "data/api_client.h"
-#include "data/json.h"
 #include "fake_order_server.h"
 #include "health_strip_reader.h"
-#include "intake/url_service.h"
 #include "models/health_model.h"
 #include "models/order_key.h"
 #include "models/order_list_model.h"
@@ -24,6 +22,8 @@
 #include "scratch_data_dir.h"
 #include "services/dialog_service.h"
 #include "station.h"
+#include "storage/url_service.h"
+#include "system/json.h"
 #include "test_network.h"
 
 using namespace tarvo;

@@ -5,10 +5,10 @@
 #include "config/station_config.h"
 #include "pdf_raster.h"
 #include "printing/folder_print_backend.h"
-#include "receipt/pdf_generator.h"
+#include "printing/pdf_generator.h"
+#include "printing/ticket_printing.h"
 #include "receipt/preview_sample.h"
 #include "receipt/receipt_layout.h"
-#include "receipt/ticket_printing.h"
 #include "views/receipt_preview.h"
 
 using namespace tarvo;

@@ -15,7 +15,6 @@
 #include "escpos/escpos_commands.h"
 #include "escpos/escpos_print_backend.h"
 #include "fake_escpos_printer.h"
-#include "intake/url_service.h"
 #include "models/order_key.h"
 #include "painting/receipt_painter.h"
 #include "painting/receipt_raster.h"
@@ -26,6 +25,7 @@
 #include "reporting/failure_reporter.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
+#include "storage/url_service.h"
 
 #include "../receipt/sample_order.h"
 

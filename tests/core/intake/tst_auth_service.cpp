@@ -5,9 +5,9 @@
 #include "errors.h"
 #include "fake_order_server.h"
 #include "intake/auth_service.h"
-#include "intake/url_service.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
+#include "storage/url_service.h"
 #include "test_network.h"
 
 using namespace tarvo;

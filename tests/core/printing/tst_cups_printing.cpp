@@ -9,8 +9,8 @@
 #include "config/station_config.h"
 #include "errors.h"
 #include "printing/cups_print_backend.h"
+#include "printing/pdf_generator.h"
 #include "printing/printer_service.h"
-#include "receipt/pdf_generator.h"
 #include "scratch_data_dir.h"
 
 #include "await_task.h"

@@ -6,7 +6,6 @@
 #include <QtTest>
 
 #include "config/data_directory.h"
-#include "data/json.h"
 #include "errors.h"
 #include "printing/folder_print_backend.h"
 #include "printing/print_journal.h"
@@ -14,6 +13,7 @@
 #include "run_task.h"
 #include "scratch_data_dir.h"
 #include "storage/settings_service.h"
+#include "system/json.h"
 
 using namespace tarvo;
 

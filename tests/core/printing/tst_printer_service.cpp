@@ -6,12 +6,12 @@
 
 #include "config/data_directory.h"
 #include "errors.h"
-#include "intake/url_service.h"
 #include "printing/folder_print_backend.h"
 #include "printing/print_journal.h"
 #include "printing/printer_service.h"
 #include "reporting/failure_reporter.h"
 #include "scratch_data_dir.h"
+#include "storage/url_service.h"
 
 #include "await_task.h"
 #include "sample_order.h"

@@ -7,10 +7,10 @@
 #include "config/station_config.h"
 #include "escpos/escpos_print_backend.h"
 #include "fake_escpos_printer.h"
+#include "printing/pdf_generator.h"
 #include "printing/print_backend_factory.h"
+#include "printing/ticket_printing.h"
 #include "printing/ticket_routing.h"
-#include "receipt/pdf_generator.h"
-#include "receipt/ticket_printing.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
 

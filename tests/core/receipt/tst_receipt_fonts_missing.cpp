@@ -8,7 +8,7 @@
 
 #include "config/data_directory.h"
 #include "pdf_raster.h"
-#include "receipt/pdf_generator.h"
+#include "printing/pdf_generator.h"
 #include "receipt/receipt_layout.h"
 #include "sample_order.h"
 

@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "receipt/pdf_generator.h"
+#include "printing/pdf_generator.h"
 #include "receipt/receipt_layout.h"
 #include "sample_order.h"
 

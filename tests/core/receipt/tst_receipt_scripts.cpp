@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "pdf_raster.h"
-#include "receipt/pdf_generator.h"
+#include "printing/pdf_generator.h"
 #include "receipt/receipt_layout.h"
 #include "sample_order.h"
 

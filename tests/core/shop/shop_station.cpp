@@ -18,11 +18,11 @@
 #include "intake/auth_service.h"
 #include "intake/order_service.h"
 #include "intake/server_poller.h"
-#include "intake/url_service.h"
 #include "models/order_status.h"
 #include "printing/folder_print_backend.h"
 #include "printing/printer_service.h"
 #include "reporting/failure_reporter.h"
+#include "storage/url_service.h"
 #include "system/orderly_quit.h"
 
 using namespace tarvo;

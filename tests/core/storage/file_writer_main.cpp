@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "printing/print_journal.h"
-#include "storage/data_file.h"
+#include "system/data_file.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <QtTest>
 
 #include "config/data_directory.h"
-#include "data/json.h"
 #include "printing/print_ledger.h"
 #include "reporting/failure_reporter.h"
 #include "scratch_data_dir.h"
-#include "storage/data_file.h"
+#include "system/data_file.h"
+#include "system/json.h"
 
 using namespace tarvo;
 

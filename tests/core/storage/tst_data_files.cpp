@@ -2,11 +2,11 @@
 #include <QtTest>
 
 #include "config/data_directory.h"
-#include "data/json.h"
 #include "errors.h"
 #include "reporting/log_service.h"
 #include "scratch_data_dir.h"
 #include "storage/local_data_service.h"
+#include "system/json.h"
 
 using namespace tarvo;
 using tarvo::test::readRaw;

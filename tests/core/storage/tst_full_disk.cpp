@@ -3,13 +3,13 @@
 #include <QtTest>
 #include <unistd.h>
 
-#include "data/json.h"
 #include "errors.h"
-#include "intake/url_service.h"
 #include "reporting/log_service.h"
-#include "storage/data_file.h"
 #include "storage/local_data_service.h"
 #include "storage/settings_service.h"
+#include "storage/url_service.h"
+#include "system/data_file.h"
+#include "system/json.h"
 
 using namespace tarvo;
 

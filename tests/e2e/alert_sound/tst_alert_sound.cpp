@@ -9,7 +9,6 @@
 #include "config/data_directory.h"
 #include "controllers/order_controller.h"
 #include "data/api_client.h"
-#include "data/json.h"
 #include "fake_order_server.h"
 #include "health_strip_reader.h"
 #include "models/health_model.h"
@@ -17,6 +16,7 @@
 #include "scratch_data_dir.h"
 #include "station.h"
 #include "station_window.h"
+#include "system/json.h"
 
 using namespace tarvo;
 using namespace tarvo::test;

@@ -3,10 +3,10 @@
 #include "intake/auth_service.h"
 #include "intake/order_service.h"
 #include "intake/server_poller.h"
-#include "intake/url_service.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
 #include "simulator_process.h"
+#include "storage/url_service.h"
 #include "test_network.h"
 
 using namespace tarvo;

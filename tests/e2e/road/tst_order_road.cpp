@@ -22,7 +22,6 @@
 #include "flow/order_flow.h"
 #include "intake/order_service.h"
 #include "intake/server_poller.h"
-#include "intake/url_service.h"
 #include "platform/window_control.h"
 #include "quick_items.h"
 #include "quick_test_setup.h"
@@ -32,6 +31,7 @@
 #include "simulator_process.h"
 #include "station.h"
 #include "station_window.h"
+#include "storage/url_service.h"
 #include "test_network.h"
 
 Q_IMPORT_QML_PLUGIN(TarvoPlugin)

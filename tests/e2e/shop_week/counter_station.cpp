@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "data/json.h"
 #include "event_loop_wait.h"
 #include "models/printer_setting.h"
+#include "system/json.h"
 
 namespace tarvo::week {
 namespace {

@@ -4,9 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "data/json.h"
 #include "fake_order_server.h"
 #include "order_generator.h"
+#include "system/json.h"
 
 namespace tarvo::week {
 

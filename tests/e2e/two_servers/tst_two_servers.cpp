@@ -22,7 +22,6 @@
 #include "fake_order_server.h"
 #include "flow/order_flow.h"
 #include "intake/server_poller.h"
-#include "intake/url_service.h"
 #include "models/order_key.h"
 #include "platform/window_control.h"
 #include "quick_items.h"
@@ -31,6 +30,7 @@
 #include "services/dialog_service.h"
 #include "station.h"
 #include "station_window.h"
+#include "storage/url_service.h"
 #include "test_network.h"
 
 Q_IMPORT_QML_PLUGIN(TarvoPlugin)

@@ -16,13 +16,13 @@
 #include "data/api_client.h"
 #include "data/network_access.h"
 #include "fake_order_server.h"
-#include "intake/url_service.h"
 #include "platform/window_control.h"
 #include "quick_test_setup.h"
 #include "scratch_data_dir.h"
 #include "services/dialog_service.h"
 #include "station.h"
 #include "station_window.h"
+#include "storage/url_service.h"
 #include "test_network.h"
 
 Q_IMPORT_QML_PLUGIN(TarvoPlugin)

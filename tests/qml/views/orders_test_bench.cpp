@@ -4,10 +4,10 @@
 #include <QJSEngine>
 #include <QQmlEngine>
 
-#include "data/json.h"
 #include "models/order_key.h"
 #include "models/order_list_model.h"
 #include "models/order_presenter.h"
+#include "system/json.h"
 
 namespace tarvo::test {
 namespace {

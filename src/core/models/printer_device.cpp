@@ -1,4 +1,4 @@
-#include "printing/printer_device.h"
+#include "models/printer_device.h"
 
 #include <QDir>
 #include <QUrl>

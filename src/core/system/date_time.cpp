@@ -1,4 +1,4 @@
-#include "receipt/date_time.h"
+#include "system/date_time.h"
 
 #include <array>
 

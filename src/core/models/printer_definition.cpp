@@ -1,8 +1,8 @@
-#include "printing/printer_definition.h"
+#include "models/printer_definition.h"
 
 #include <QStringList>
 
-#include "printing/printer_device.h"
+#include "models/printer_device.h"
 
 namespace tarvo {
 

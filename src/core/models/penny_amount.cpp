@@ -1,4 +1,4 @@
-#include "history/penny_amount.h"
+#include "models/penny_amount.h"
 
 #include <array>
 

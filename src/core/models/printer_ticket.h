@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "models/order_item.h"
-#include "printing/printer_definition.h"
+#include "models/printer_definition.h"
 
 namespace tarvo {
 

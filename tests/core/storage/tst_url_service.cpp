@@ -2,9 +2,9 @@
 
 #include "config/data_directory.h"
 #include "errors.h"
-#include "intake/url_service.h"
 #include "printing/print_journal.h"
 #include "scratch_data_dir.h"
+#include "storage/url_service.h"
 
 using namespace tarvo;
 using tarvo::test::readRaw;

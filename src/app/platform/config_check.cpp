@@ -1,4 +1,4 @@
-#include "config/config_check.h"
+#include "platform/config_check.h"
 
 #include <algorithm>
 
@@ -9,19 +9,19 @@
 #include "config/data_directory.h"
 #include "config/install_layout.h"
 #include "errors.h"
-#include "intake/url_service.h"
+#include "models/printer_device.h"
 #include "models/remote_source.h"
 #include "models/server_url.h"
 #include "printing/default_printer.h"
 #include "printing/folder_print_backend.h"
 #include "printing/print_backend_factory.h"
 #include "printing/print_journal.h"
-#include "printing/printer_device.h"
 #include "shop/shop_register.h"
 #include "shop/shop_schema.h"
-#include "storage/data_file.h"
 #include "storage/local_data_service.h"
 #include "storage/settings_service.h"
+#include "storage/url_service.h"
+#include "system/data_file.h"
 
 namespace tarvo {
 

@@ -1,8 +1,8 @@
-#include "receipt/ticket_printing.h"
+#include "printing/ticket_printing.h"
 
+#include "printing/pdf_generator.h"
 #include "receipt/embedded_fonts.h"
 #include "receipt/kitchen_ticket_layout.h"
-#include "receipt/pdf_generator.h"
 #include "receipt/pdf_writer.h"
 #include "receipt/receipt_layout.h"
 

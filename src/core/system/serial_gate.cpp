@@ -1,4 +1,4 @@
-#include "printing/serial_gate.h"
+#include "system/serial_gate.h"
 
 #include <QCoroSignal>
 

@@ -1,4 +1,4 @@
-#include "receipt/pdf_generator.h"
+#include "printing/pdf_generator.h"
 
 #include "printing/default_printer.h"
 #include "receipt/pdf_writer.h"

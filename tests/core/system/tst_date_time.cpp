@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "errors.h"
-#include "receipt/date_time.h"
+#include "system/date_time.h"
 
 using namespace tarvo;
 

@@ -9,8 +9,8 @@
 
 #include "models/order_model.h"
 #include "models/printer_setting.h"
+#include "models/printer_ticket.h"
 #include "printing/print_backend.h"
-#include "printing/printer_ticket.h"
 #include "receipt/receipt_document.h"
 
 namespace tarvo {

@@ -1,4 +1,4 @@
-#include "intake/url_service.h"
+#include "storage/url_service.h"
 
 #include <QSet>
 

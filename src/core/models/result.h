@@ -6,9 +6,9 @@
 #include <QList>
 #include <QString>
 
-#include "data/json.h"
 #include "models/order_model.h"
 #include "models/remote_source.h"
+#include "system/json.h"
 
 namespace tarvo {
 

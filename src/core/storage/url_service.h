@@ -7,8 +7,8 @@
 #include <QString>
 
 #include "config/data_directory.h"
-#include "data/result.h"
 #include "models/remote_source.h"
+#include "models/result.h"
 #include "storage/local_data_service.h"
 
 namespace tarvo {

@@ -1,4 +1,4 @@
-#include "storage/data_file.h"
+#include "system/data_file.h"
 
 #include <QDir>
 #include <QFile>

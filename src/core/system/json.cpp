@@ -1,4 +1,4 @@
-#include "data/json.h"
+#include "system/json.h"
 
 #include <algorithm>
 

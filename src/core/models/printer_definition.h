@@ -4,8 +4,8 @@
 
 #include <QString>
 
+#include "models/item_filter.h"
 #include "models/printer_setting.h"
-#include "printing/item_filter.h"
 
 namespace tarvo {
 

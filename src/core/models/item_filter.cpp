@@ -1,4 +1,4 @@
-#include "printing/item_filter.h"
+#include "models/item_filter.h"
 
 #include <algorithm>
 
