@@ -16,7 +16,7 @@
 #include <QSet>
 
 #include "intake/order_service.h"
-#include "models/order_list_model.h"
+#include "presentation/order_list_model.h"
 #include "system/json.h"
 
 #include "alternated_pair.h"

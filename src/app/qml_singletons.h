@@ -8,7 +8,7 @@
 #include "controllers/layout_controller.h"
 #include "controllers/order_controller.h"
 #include "controllers/settings_controller.h"
-#include "models/health_model.h"
+#include "presentation/health_model.h"
 #include "services/dialog_service.h"
 
 class QQmlEngine;

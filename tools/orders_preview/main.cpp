@@ -13,8 +13,8 @@
 #include <QTimer>
 
 #include "models/order_key.h"
-#include "models/order_list_model.h"
-#include "models/order_presenter.h"
+#include "presentation/order_list_model.h"
+#include "presentation/order_presenter.h"
 #include "station.h"
 #include "system/json.h"
 

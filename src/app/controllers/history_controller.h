@@ -9,9 +9,9 @@
 
 #include "history/day_totals.h"
 #include "history/history_entry.h"
-#include "models/day_totals_view.h"
-#include "models/history_list_model.h"
-#include "models/order_details_view.h"
+#include "presentation/day_totals_view.h"
+#include "presentation/history_list_model.h"
+#include "presentation/order_details_view.h"
 #include "printing/printer_service.h"
 
 namespace tarvo {

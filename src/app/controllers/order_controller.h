@@ -10,10 +10,10 @@
 #include <QCoroTask>
 
 #include "intake/order_service.h"
-#include "models/new_time_effect_view.h"
-#include "models/order_details_view.h"
 #include "models/order_key.h"
-#include "models/order_list_model.h"
+#include "presentation/new_time_effect_view.h"
+#include "presentation/order_details_view.h"
+#include "presentation/order_list_model.h"
 #include "printing/printer_service.h"
 
 namespace tarvo {

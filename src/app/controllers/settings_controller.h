@@ -9,7 +9,7 @@
 
 #include "intake/auth_service.h"
 #include "models/remote_source.h"
-#include "models/server_entry_view.h"
+#include "presentation/server_entry_view.h"
 #include "printing/print_journal.h"
 #include "storage/url_service.h"
 

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QVariantMap>
 
-#include "models/order_presenter.h"
+#include "presentation/order_presenter.h"
 #include "reporting/log_service.h"
 
 namespace tarvo {

@@ -3,8 +3,8 @@
 
 #include <time.h>
 
-#include "models/order_list_model.h"
-#include "models/order_presenter.h"
+#include "presentation/order_list_model.h"
+#include "presentation/order_presenter.h"
 #include "printing/print_failure.h"
 #include "reporting/failure_reporter.h"
 

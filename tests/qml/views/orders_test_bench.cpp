@@ -5,8 +5,8 @@
 #include <QQmlEngine>
 
 #include "models/order_key.h"
-#include "models/order_list_model.h"
-#include "models/order_presenter.h"
+#include "presentation/order_list_model.h"
+#include "presentation/order_presenter.h"
 #include "system/json.h"
 
 namespace tarvo::test {

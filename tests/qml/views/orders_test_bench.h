@@ -5,8 +5,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-#include "models/new_time_effect_view.h"
-#include "models/order_details_view.h"
+#include "presentation/new_time_effect_view.h"
+#include "presentation/order_details_view.h"
 
 namespace tarvo {
 class OrderListModel;

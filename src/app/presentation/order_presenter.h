@@ -3,10 +3,10 @@
 #include <QDateTime>
 #include <QStringList>
 
-#include "models/new_time_effect_view.h"
-#include "models/order_details_view.h"
 #include "models/order_model.h"
 #include "models/order_status.h"
+#include "presentation/new_time_effect_view.h"
+#include "presentation/order_details_view.h"
 
 namespace tarvo {
 

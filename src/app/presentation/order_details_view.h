@@ -7,7 +7,7 @@
 #include <QVariantList>
 #include <QtQmlIntegration>
 
-#include "models/order_item_view.h"
+#include "presentation/order_item_view.h"
 
 namespace tarvo {
 

@@ -1,7 +1,7 @@
-#include "models/order_list_model.h"
+#include "presentation/order_list_model.h"
 
 #include "models/order_key.h"
-#include "models/order_presenter.h"
+#include "presentation/order_presenter.h"
 #include "printing/print_failure.h"
 #include "reporting/failure_reporter.h"
 

@@ -1,4 +1,4 @@
-#include "models/health_model.h"
+#include "presentation/health_model.h"
 
 #include <algorithm>
 

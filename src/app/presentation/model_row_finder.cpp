@@ -1,4 +1,4 @@
-#include "models/model_row_finder.h"
+#include "presentation/model_row_finder.h"
 
 namespace tarvo {
 

@@ -9,7 +9,7 @@
 #include <QStringList>
 
 #include "intake/order_server.h"
-#include "models/health.h"
+#include "presentation/health.h"
 
 namespace tarvo {
 

@@ -1,11 +1,11 @@
-#include "models/history_list_model.h"
+#include "presentation/history_list_model.h"
 
 #include <algorithm>
 
 #include "models/order_key.h"
-#include "models/order_presenter.h"
 #include "models/order_status.h"
 #include "models/server_label.h"
+#include "presentation/order_presenter.h"
 #include "system/date_time.h"
 
 namespace tarvo {

@@ -7,7 +7,7 @@
 #include <QVariantList>
 #include <QtQmlIntegration>
 
-#include "models/totals_group_view.h"
+#include "presentation/totals_group_view.h"
 
 namespace tarvo {
 

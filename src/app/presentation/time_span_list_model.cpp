@@ -1,4 +1,4 @@
-#include "models/time_span_list_model.h"
+#include "presentation/time_span_list_model.h"
 
 #include "models/time_span.h"
 

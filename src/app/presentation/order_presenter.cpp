@@ -1,4 +1,4 @@
-#include "models/order_presenter.h"
+#include "presentation/order_presenter.h"
 
 #include <QRegularExpression>
 
