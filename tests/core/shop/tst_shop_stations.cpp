@@ -336,8 +336,10 @@ private slots:
         const int counterBefore = counter.printedOrders().size();
         // The orders that waited, and new ones after them.
         QTRY_VERIFY_WITH_TIMEOUT(counter.printedOrders().size() >= counterBefore + 6, 20000);
-        QCOMPARE(counter.outputLines("fine printer"), 1);
+        // The station's output is read as it comes, and the receipts that waited go out in a burst.
+        QTRY_COMPARE_WITH_TIMEOUT(counter.outputLines("fine printer"), 1, 5000);
         QTest::qWait(pollMs);
+        QCOMPARE(counter.outputLines("fine printer"), 1);
         counter.stop();
         kitchen.stop();
         const QStringList printed = counter.printedOrders() + kitchen.printedOrders();
