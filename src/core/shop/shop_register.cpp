@@ -34,43 +34,47 @@ QDateTime fromEpochMs(const QString &text) {
 // waits for a concurrent claim of the same order to commit and then judges the row it left, so
 // of two stations asking at once exactly one gets a row back.
 const QByteArray claimStatement =
-    "WITH previous AS (SELECT station FROM tarvo_orders WHERE server = $1 AND order_id = $2) "
-    "INSERT INTO tarvo_orders AS o (server, order_id, station, claimed_at) VALUES ($1, $2, $3, now()) "
-    "ON CONFLICT (server, order_id) DO UPDATE SET station = EXCLUDED.station, claimed_at = now() "
+    "WITH previous AS (SELECT station FROM tarvo_orders WHERE server = $1 AND order_id = $2 AND printer = "
+    "$5) "
+    "INSERT INTO tarvo_orders AS o (server, order_id, printer, station, claimed_at) "
+    "VALUES ($1, $2, $5, $3, now()) "
+    "ON CONFLICT (server, order_id, printer) DO UPDATE SET station = EXCLUDED.station, claimed_at = now() "
     "WHERE o.sent_at IS NULL AND (o.station = EXCLUDED.station "
     "OR o.claimed_at < now() - $4::bigint * interval '1 millisecond') "
     "RETURNING coalesce((SELECT station FROM previous), ''), coalesce(o.copies, 0)";
 
 const QByteArray holderStatement =
     "SELECT station, coalesce((extract(epoch FROM sent_at) * 1000)::bigint, 0) "
-    "FROM tarvo_orders WHERE server = $1 AND order_id = $2";
+    "FROM tarvo_orders WHERE server = $1 AND order_id = $2 AND printer = $3";
 
 const QByteArray sentStatement =
     "UPDATE tarvo_orders SET sent_at = now(), copies = $4::integer "
-    "WHERE server = $1 AND order_id = $2 AND station = $3 AND sent_at IS NULL RETURNING 1";
+    "WHERE server = $1 AND order_id = $2 AND station = $3 AND printer = $5 AND sent_at IS NULL RETURNING 1";
 
 const QByteArray giveBackStatement =
-    "DELETE FROM tarvo_orders WHERE server = $1 AND order_id = $2 AND station = $3 AND sent_at IS NULL";
+    "DELETE FROM tarvo_orders WHERE server = $1 AND order_id = $2 AND station = $3 AND printer = $4 "
+    "AND sent_at IS NULL";
 
 // Given back with some copies out, the claim stays with what went out and may be taken at once:
 // whoever prints the order next prints only the copies still missing. Until it is sent, `copies`
 // counts the copies that went out whole.
 const QByteArray giveBackPartStatement =
     "UPDATE tarvo_orders SET copies = $4::integer, claimed_at = '-infinity' "
-    "WHERE server = $1 AND order_id = $2 AND station = $3 AND sent_at IS NULL";
+    "WHERE server = $1 AND order_id = $2 AND station = $3 AND printer = $5 AND sent_at IS NULL";
 
 // An order printed while the database was away: recorded as sent unless another station's receipt
 // was recorded first.
 const QByteArray printedAloneStatement =
-    "INSERT INTO tarvo_orders AS o (server, order_id, station, claimed_at, sent_at, copies) "
-    "VALUES ($1, $2, $3, now(), now(), $4::integer) "
-    "ON CONFLICT (server, order_id) DO UPDATE SET station = EXCLUDED.station, claimed_at = now(), "
+    "INSERT INTO tarvo_orders AS o (server, order_id, printer, station, claimed_at, sent_at, copies) "
+    "VALUES ($1, $2, $5, $3, now(), now(), $4::integer) "
+    "ON CONFLICT (server, order_id, printer) DO UPDATE SET station = EXCLUDED.station, claimed_at = now(), "
     "sent_at = now(), copies = EXCLUDED.copies WHERE o.sent_at IS NULL";
 
 // A claim renewed before each further copy of its receipt holds for a whole lease from then on, and
 // counts the copies already out, as a partial give-back does.
-const QByteArray renewStatement = "UPDATE tarvo_orders SET claimed_at = now(), copies = $4::integer "
-                                  "WHERE server = $1 AND order_id = $2 AND station = $3 AND sent_at IS NULL";
+const QByteArray renewStatement =
+    "UPDATE tarvo_orders SET claimed_at = now(), copies = $4::integer "
+    "WHERE server = $1 AND order_id = $2 AND station = $3 AND printer = $5 AND sent_at IS NULL";
 
 // A name is this station's when it is free, held by this station before (a restart), or not seen
 // from its holder within the lease.
@@ -254,7 +258,8 @@ QCoro::Task<> ShopRegister::writePending() {
             co_await m_connection.exec(
                 printedAloneStatement,
                 PgConnection::parameters(serverOf(pending.order), pending.order.orderId->toUtf8(),
-                                         m_settings.station.toUtf8(), QByteArray::number(pending.copies)),
+                                         m_settings.station.toUtf8(), QByteArray::number(pending.copies),
+                                         pending.printer.toUtf8()),
                 m_settings.deadline);
             m_pending.removeFirst();
         } catch (const TarvoError &error) {
@@ -263,16 +268,18 @@ QCoro::Task<> ShopRegister::writePending() {
     }
 }
 
-QCoro::Task<ShopRegister::Claim> ShopRegister::claim(OrderKey order) {
+QCoro::Task<ShopRegister::Claim> ShopRegister::claim(OrderKey order, QString printer) {
     co_await m_gate.enter();
     const auto leave = qScopeGuard([this] { m_gate.leave(); });
+    const QString ticket = ticketOf(order, printer);
     if (!co_await connected())
-        co_return unreachableClaim(order);
+        co_return unreachableClaim(ticket);
     const QByteArray server = serverOf(order);
     const QByteArray id = order.orderId.value_or(QString()).toUtf8();
     try {
         const PgConnection::Rows won = co_await m_connection.exec(
-            claimStatement, PgConnection::parameters(server, id, m_settings.station.toUtf8(), leaseMs()),
+            claimStatement,
+            PgConnection::parameters(server, id, m_settings.station.toUtf8(), leaseMs(), printer.toUtf8()),
             m_settings.deadline);
         if (!won.isEmpty()) {
             const QString previous = won.first().value(0);
@@ -280,20 +287,24 @@ QCoro::Task<ShopRegister::Claim> ShopRegister::claim(OrderKey order) {
                             won.first().value(1).toInt()};
         }
         const PgConnection::Rows holder = co_await m_connection.exec(
-            holderStatement, PgConnection::parameters(server, id), m_settings.deadline);
+            holderStatement, PgConnection::parameters(server, id, printer.toUtf8()), m_settings.deadline);
         const QString sentAt = holder.value(0).value(1);
         if (!holder.isEmpty() && sentAt != QLatin1String("0"))
-            m_printedElsewhere.insert(order.text(), {holder.first().value(0), fromEpochMs(sentAt)});
+            m_printedElsewhere.insert(ticket, {holder.first().value(0), fromEpochMs(sentAt)});
         else
-            heldElsewhere(order);
+            heldElsewhere(ticket);
         co_return Claim{Outcome::Lost, {}};
     } catch (const TarvoError &error) {
         wentDown(error.text());
-        co_return unreachableClaim(order);
+        co_return unreachableClaim(ticket);
     }
 }
 
-void ShopRegister::heldElsewhere(const OrderKey &order) {
+QString ShopRegister::ticketOf(const OrderKey &order, const QString &printer) {
+    return printer.isEmpty() ? order.text() : order.text() + QLatin1Char('\n') + printer;
+}
+
+void ShopRegister::heldElsewhere(const QString &ticket) {
     // Orders stay held only for a lease; those of the leases gone by are dropped as new ones come.
     for (auto held = m_heldElsewhere.begin(); held != m_heldElsewhere.end();) {
         if (held->hasExpired(m_settings.lease.count()))
@@ -301,36 +312,37 @@ void ShopRegister::heldElsewhere(const OrderKey &order) {
         else
             ++held;
     }
-    m_heldElsewhere[order.text()].start();
+    m_heldElsewhere[ticket].start();
 }
 
-ShopRegister::Claim ShopRegister::unreachableClaim(const OrderKey &order) const {
+ShopRegister::Claim ShopRegister::unreachableClaim(const QString &ticket) const {
     // Another station was printing it when the database was last heard: it is left to that station
     // for the rest of its lease, and printed here alone only once the lease would have run out.
-    const auto held = m_heldElsewhere.constFind(order.text());
+    const auto held = m_heldElsewhere.constFind(ticket);
     if (held != m_heldElsewhere.cend() && !held->hasExpired(m_settings.lease.count()))
         return Claim{Outcome::Lost, {}};
     return Claim{Outcome::Unreachable, {}};
 }
 
-QCoro::Task<std::optional<QString>> ShopRegister::markSent(OrderKey order, int copies) {
+QCoro::Task<std::optional<QString>> ShopRegister::markSent(OrderKey order, int copies, QString printer) {
     co_await m_gate.enter();
     const auto leave = qScopeGuard([this] { m_gate.leave(); });
     if (!co_await connected()) {
-        printedAlone(order, copies);
+        printedAlone(order, copies, printer);
         co_return std::nullopt;
     }
     const QByteArray server = serverOf(order);
     const QByteArray id = order.orderId.value_or(QString()).toUtf8();
     try {
-        const PgConnection::Rows marked = co_await m_connection.exec(
-            sentStatement,
-            PgConnection::parameters(server, id, m_settings.station.toUtf8(), QByteArray::number(copies)),
-            m_settings.deadline);
+        const PgConnection::Rows marked =
+            co_await m_connection.exec(sentStatement,
+                                       PgConnection::parameters(server, id, m_settings.station.toUtf8(),
+                                                                QByteArray::number(copies), printer.toUtf8()),
+                                       m_settings.deadline);
         if (!marked.isEmpty())
             co_return std::nullopt;
         const PgConnection::Rows holder = co_await m_connection.exec(
-            holderStatement, PgConnection::parameters(server, id), m_settings.deadline);
+            holderStatement, PgConnection::parameters(server, id, printer.toUtf8()), m_settings.deadline);
         const QString held = holder.value(0).value(0);
         const QString taker = held.isEmpty() ? QStringLiteral("another station") : held;
         LogService::save(
@@ -340,12 +352,12 @@ QCoro::Task<std::optional<QString>> ShopRegister::markSent(OrderKey order, int c
         co_return taker;
     } catch (const TarvoError &error) {
         wentDown(error.text());
-        printedAlone(order, copies);
+        printedAlone(order, copies, printer);
     }
     co_return std::nullopt;
 }
 
-QCoro::Task<> ShopRegister::giveBack(OrderKey order, int copiesOut) {
+QCoro::Task<> ShopRegister::giveBack(OrderKey order, int copiesOut, QString printer) {
     co_await m_gate.enter();
     const auto leave = qScopeGuard([this] { m_gate.leave(); });
     if (!co_await connected())
@@ -355,29 +367,32 @@ QCoro::Task<> ShopRegister::giveBack(OrderKey order, int copiesOut) {
         const QByteArray id = order.orderId.value_or(QString()).toUtf8();
         const QByteArray station = m_settings.station.toUtf8();
         if (copiesOut > 0)
-            co_await m_connection.exec(
-                giveBackPartStatement,
-                PgConnection::parameters(server, id, station, QByteArray::number(copiesOut)),
-                m_settings.deadline);
+            co_await m_connection.exec(giveBackPartStatement,
+                                       PgConnection::parameters(server, id, station,
+                                                                QByteArray::number(copiesOut),
+                                                                printer.toUtf8()),
+                                       m_settings.deadline);
         else
-            co_await m_connection.exec(giveBackStatement, PgConnection::parameters(server, id, station),
+            co_await m_connection.exec(giveBackStatement,
+                                       PgConnection::parameters(server, id, station, printer.toUtf8()),
                                        m_settings.deadline);
     } catch (const TarvoError &error) {
         wentDown(error.text());
     }
 }
 
-QCoro::Task<> ShopRegister::renew(OrderKey order, int copiesOut) {
+QCoro::Task<> ShopRegister::renew(OrderKey order, int copiesOut, QString printer) {
     co_await m_gate.enter();
     const auto leave = qScopeGuard([this] { m_gate.leave(); });
     if (!co_await connected())
         co_return; // the station prints alone meanwhile
     try {
-        co_await m_connection.exec(
-            renewStatement,
-            PgConnection::parameters(serverOf(order), order.orderId.value_or(QString()).toUtf8(),
-                                     m_settings.station.toUtf8(), QByteArray::number(copiesOut)),
-            m_settings.deadline);
+        co_await m_connection.exec(renewStatement,
+                                   PgConnection::parameters(serverOf(order),
+                                                            order.orderId.value_or(QString()).toUtf8(),
+                                                            m_settings.station.toUtf8(),
+                                                            QByteArray::number(copiesOut), printer.toUtf8()),
+                                   m_settings.deadline);
     } catch (const TarvoError &error) {
         wentDown(error.text());
     }
@@ -406,13 +421,14 @@ QCoro::Task<> ShopRegister::freeName() {
     }
 }
 
-void ShopRegister::printedAlone(const OrderKey &order, int copies) {
+void ShopRegister::printedAlone(const OrderKey &order, int copies, const QString &printer) {
     // Kept under the shop's name of the server, which holds no password.
-    m_pending.append(OrderKey{QString::fromUtf8(serverOf(order)), order.orderId}, copies);
+    m_pending.append(OrderKey{QString::fromUtf8(serverOf(order)), order.orderId}, copies, printer);
 }
 
-std::optional<ShopRegister::PrintedAt> ShopRegister::printedElsewhere(const OrderKey &order) const {
-    const auto found = m_printedElsewhere.find(order.text());
+std::optional<ShopRegister::PrintedAt> ShopRegister::printedElsewhere(const OrderKey &order,
+                                                                      const QString &printer) const {
+    const auto found = m_printedElsewhere.find(ticketOf(order, printer));
     if (found == m_printedElsewhere.end())
         return std::nullopt;
     return *found;

@@ -17,6 +17,13 @@ const QList<QList<QByteArray>> steps = {
         "claimed_at timestamptz NOT NULL, sent_at timestamptz, copies integer, "
         "PRIMARY KEY (server, order_id))",
     },
+    // Each printer's ticket of an order is claimed on its own; the claims made so far were the
+    // customer receipt's.
+    {
+        "ALTER TABLE tarvo_orders ADD COLUMN printer text NOT NULL DEFAULT ''",
+        "ALTER TABLE tarvo_orders DROP CONSTRAINT tarvo_orders_pkey",
+        "ALTER TABLE tarvo_orders ADD PRIMARY KEY (server, order_id, printer)",
+    },
 };
 
 } // namespace

@@ -12,7 +12,7 @@ namespace tarvo {
 class ShopSchema {
 public:
     /// The version this station reads and writes.
-    static constexpr int latest = 1;
+    static constexpr int latest = 2;
 
     /// Brings the schema to `latest`; the version found before. Throws IoError, also for a register
     /// that a newer station upgraded past `latest`.
