@@ -29,6 +29,13 @@ QDateTime fromEpochMs(const QString &text) {
     return QDateTime::fromMSecsSinceEpoch(text.toLongLong());
 }
 
+// Each statement on an order's ticket in two forms: the register's own, where a ticket is its order
+// and printer, and that of the register before printers had names, which a shop keeps while a
+// station of that version is live (a ticket of a named printer is then written as its order of the
+// server "<server>\n<printer>", which that station never asks for). The register's own form takes
+// the printer as its last parameter.
+enum class Ticket { Claim, Holder, Sent, GiveBack, GiveBackPart, PrintedAlone, Renew };
+
 // The claim wins when no station holds the order, when this station held it (a run that died
 // before marking it), or when the holder's lease ran out; never once it was sent. ON CONFLICT
 // waits for a concurrent claim of the same order to commit and then judges the row it left, so
@@ -42,18 +49,32 @@ const QByteArray claimStatement =
     "WHERE o.sent_at IS NULL AND (o.station = EXCLUDED.station "
     "OR o.claimed_at < now() - $4::bigint * interval '1 millisecond') "
     "RETURNING coalesce((SELECT station FROM previous), ''), coalesce(o.copies, 0)";
+const QByteArray earlierClaimStatement =
+    "WITH previous AS (SELECT station FROM tarvo_orders WHERE server = $1 AND order_id = $2) "
+    "INSERT INTO tarvo_orders AS o (server, order_id, station, claimed_at) VALUES ($1, $2, $3, now()) "
+    "ON CONFLICT (server, order_id) DO UPDATE SET station = EXCLUDED.station, claimed_at = now() "
+    "WHERE o.sent_at IS NULL AND (o.station = EXCLUDED.station "
+    "OR o.claimed_at < now() - $4::bigint * interval '1 millisecond') "
+    "RETURNING coalesce((SELECT station FROM previous), ''), coalesce(o.copies, 0)";
 
 const QByteArray holderStatement =
     "SELECT station, coalesce((extract(epoch FROM sent_at) * 1000)::bigint, 0) "
     "FROM tarvo_orders WHERE server = $1 AND order_id = $2 AND printer = $3";
+const QByteArray earlierHolderStatement =
+    "SELECT station, coalesce((extract(epoch FROM sent_at) * 1000)::bigint, 0) "
+    "FROM tarvo_orders WHERE server = $1 AND order_id = $2";
 
 const QByteArray sentStatement =
     "UPDATE tarvo_orders SET sent_at = now(), copies = $4::integer "
     "WHERE server = $1 AND order_id = $2 AND station = $3 AND printer = $5 AND sent_at IS NULL RETURNING 1";
+const QByteArray earlierSentStatement =
+    "UPDATE tarvo_orders SET sent_at = now(), copies = $4::integer "
+    "WHERE server = $1 AND order_id = $2 AND station = $3 AND sent_at IS NULL RETURNING 1";
 
-const QByteArray giveBackStatement =
-    "DELETE FROM tarvo_orders WHERE server = $1 AND order_id = $2 AND station = $3 AND printer = $4 "
-    "AND sent_at IS NULL";
+const QByteArray giveBackStatement = "DELETE FROM tarvo_orders WHERE server = $1 AND order_id = $2 AND "
+                                     "station = $3 AND printer = $4 AND sent_at IS NULL";
+const QByteArray earlierGiveBackStatement =
+    "DELETE FROM tarvo_orders WHERE server = $1 AND order_id = $2 AND station = $3 AND sent_at IS NULL";
 
 // Given back with some copies out, the claim stays with what went out and may be taken at once:
 // whoever prints the order next prints only the copies still missing. Until it is sent, `copies`
@@ -61,6 +82,9 @@ const QByteArray giveBackStatement =
 const QByteArray giveBackPartStatement =
     "UPDATE tarvo_orders SET copies = $4::integer, claimed_at = '-infinity' "
     "WHERE server = $1 AND order_id = $2 AND station = $3 AND printer = $5 AND sent_at IS NULL";
+const QByteArray earlierGiveBackPartStatement =
+    "UPDATE tarvo_orders SET copies = $4::integer, claimed_at = '-infinity' "
+    "WHERE server = $1 AND order_id = $2 AND station = $3 AND sent_at IS NULL";
 
 // An order printed while the database was away: recorded as sent unless another station's receipt
 // was recorded first.
@@ -69,12 +93,49 @@ const QByteArray printedAloneStatement =
     "VALUES ($1, $2, $5, $3, now(), now(), $4::integer) "
     "ON CONFLICT (server, order_id, printer) DO UPDATE SET station = EXCLUDED.station, claimed_at = now(), "
     "sent_at = now(), copies = EXCLUDED.copies WHERE o.sent_at IS NULL";
+const QByteArray earlierPrintedAloneStatement =
+    "INSERT INTO tarvo_orders AS o (server, order_id, station, claimed_at, sent_at, copies) "
+    "VALUES ($1, $2, $3, now(), now(), $4::integer) "
+    "ON CONFLICT (server, order_id) DO UPDATE SET station = EXCLUDED.station, claimed_at = now(), "
+    "sent_at = now(), copies = EXCLUDED.copies WHERE o.sent_at IS NULL";
 
 // A claim renewed before each further copy of its receipt holds for a whole lease from then on, and
 // counts the copies already out, as a partial give-back does.
 const QByteArray renewStatement =
     "UPDATE tarvo_orders SET claimed_at = now(), copies = $4::integer "
     "WHERE server = $1 AND order_id = $2 AND station = $3 AND printer = $5 AND sent_at IS NULL";
+const QByteArray earlierRenewStatement =
+    "UPDATE tarvo_orders SET claimed_at = now(), copies = $4::integer "
+    "WHERE server = $1 AND order_id = $2 AND station = $3 AND sent_at IS NULL";
+
+const QByteArray &ticketStatement(Ticket ticket, bool earlier) {
+    switch (ticket) {
+    case Ticket::Claim:
+        return earlier ? earlierClaimStatement : claimStatement;
+    case Ticket::Holder:
+        return earlier ? earlierHolderStatement : holderStatement;
+    case Ticket::Sent:
+        return earlier ? earlierSentStatement : sentStatement;
+    case Ticket::GiveBack:
+        return earlier ? earlierGiveBackStatement : giveBackStatement;
+    case Ticket::GiveBackPart:
+        return earlier ? earlierGiveBackPartStatement : giveBackPartStatement;
+    case Ticket::PrintedAlone:
+        return earlier ? earlierPrintedAloneStatement : printedAloneStatement;
+    case Ticket::Renew:
+        break;
+    }
+    return earlier ? earlierRenewStatement : renewStatement;
+}
+
+// What a station of this version writes first in its servers' list: a station whose list does not
+// begin with it is of an earlier version, which knows orders but not printers.
+const QByteArray versionMark = "tarvo-schema 2";
+
+// Another station seen within the lease that is of an earlier version.
+const QByteArray earlierStationStatement =
+    "SELECT 1 FROM tarvo_stations WHERE name <> $1 AND last_seen > now() - $2::bigint * interval "
+    "'1 millisecond' AND servers NOT LIKE 'tarvo-schema %' LIMIT 1";
 
 // A name is this station's when it is free, held by this station before (a restart), or not seen
 // from its holder within the lease.
@@ -187,8 +248,67 @@ QByteArray ShopRegister::leaseMs() const {
 
 QCoro::Task<> ShopRegister::connect() {
     co_await m_connection.open(m_settings.database, m_settings.deadline);
-    co_await ShopSchema::upgrade(m_connection, m_settings.deadline);
+    co_await upgradeUnlessEarlierLive();
     co_await registerStation();
+}
+
+// A station of the version before printers had names refuses the register once it is upgraded, and
+// would print every order on its own: while one is live, the register stays as that station knows it.
+QCoro::Task<> ShopRegister::upgradeUnlessEarlierLive() {
+    const int found = co_await ShopSchema::version(m_connection, m_settings.deadline);
+    if (found == 1) {
+        const PgConnection::Rows earlier = co_await m_connection.exec(
+            earlierStationStatement, PgConnection::parameters(m_settings.station.toUtf8(), leaseMs()),
+            m_settings.deadline);
+        if (!earlier.isEmpty()) {
+            m_schema = 1;
+            co_return;
+        }
+    }
+    if (found != ShopSchema::latest)
+        co_await ShopSchema::upgrade(m_connection, m_settings.deadline);
+    m_schema = ShopSchema::latest;
+}
+
+QCoro::Task<PgConnection::Rows> ShopRegister::execTicketOnce(int ticket, OrderKey order, QString printer,
+                                                             QList<QByteArray> more) {
+    const bool earlier = m_schema < ShopSchema::latest;
+    QByteArray server = serverOf(order);
+    if (earlier && !printer.isEmpty())
+        server += '\n' + printer.toUtf8();
+    QList<QByteArray> parameters{server, order.orderId.value_or(QString()).toUtf8()};
+    parameters += more;
+    if (!earlier)
+        parameters.append(printer.toUtf8());
+    co_return co_await m_connection.exec(ticketStatement(static_cast<Ticket>(ticket), earlier), parameters,
+                                         m_settings.deadline);
+}
+
+QCoro::Task<PgConnection::Rows> ShopRegister::execTicket(int ticket, OrderKey order, QString printer,
+                                                         QList<QByteArray> more) {
+    if (m_schema >= ShopSchema::latest)
+        co_return co_await execTicketOnce(ticket, order, printer, more);
+    std::exception_ptr failed;
+    try {
+        co_return co_await execTicketOnce(ticket, order, printer, more);
+    } catch (const TarvoError &) {
+        failed = std::current_exception();
+    }
+    // Another station may have upgraded the register in between: the failed statement closed the
+    // connection, and is asked again in the register's own form.
+    int found = 0;
+    try {
+        co_await m_connection.open(m_settings.database, m_settings.deadline);
+        found = co_await ShopSchema::version(m_connection, m_settings.deadline);
+    } catch (const TarvoError &) {
+        found = 0;
+    }
+    if (found < ShopSchema::latest) {
+        m_connection.close();
+        std::rethrow_exception(failed);
+    }
+    m_schema = found;
+    co_return co_await execTicketOnce(ticket, order, printer, more);
 }
 
 QCoro::Task<> ShopRegister::registerStation() {
@@ -255,12 +375,9 @@ QCoro::Task<> ShopRegister::writePending() {
     while (!m_pending.isEmpty() && m_connection.isOpen()) {
         const PendingPrints::Print pending = m_pending.first();
         try {
-            co_await m_connection.exec(
-                printedAloneStatement,
-                PgConnection::parameters(serverOf(pending.order), pending.order.orderId->toUtf8(),
-                                         m_settings.station.toUtf8(), QByteArray::number(pending.copies),
-                                         pending.printer.toUtf8()),
-                m_settings.deadline);
+            co_await execTicket(
+                int(Ticket::PrintedAlone), pending.order, pending.printer,
+                PgConnection::parameters(m_settings.station.toUtf8(), QByteArray::number(pending.copies)));
             m_pending.removeFirst();
         } catch (const TarvoError &error) {
             wentDown(error.text());
@@ -274,20 +391,17 @@ QCoro::Task<ShopRegister::Claim> ShopRegister::claim(OrderKey order, QString pri
     const QString ticket = ticketOf(order, printer);
     if (!co_await connected())
         co_return unreachableClaim(ticket);
-    const QByteArray server = serverOf(order);
-    const QByteArray id = order.orderId.value_or(QString()).toUtf8();
     try {
-        const PgConnection::Rows won = co_await m_connection.exec(
-            claimStatement,
-            PgConnection::parameters(server, id, m_settings.station.toUtf8(), leaseMs(), printer.toUtf8()),
-            m_settings.deadline);
+        const PgConnection::Rows won =
+            co_await execTicket(int(Ticket::Claim), order, printer,
+                                PgConnection::parameters(m_settings.station.toUtf8(), leaseMs()));
         if (!won.isEmpty()) {
             const QString previous = won.first().value(0);
             co_return Claim{Outcome::Won, previous == m_settings.station ? QString() : previous,
                             won.first().value(1).toInt()};
         }
-        const PgConnection::Rows holder = co_await m_connection.exec(
-            holderStatement, PgConnection::parameters(server, id, printer.toUtf8()), m_settings.deadline);
+        const PgConnection::Rows holder =
+            co_await execTicket(int(Ticket::Holder), order, printer, PgConnection::parameters());
         const QString sentAt = holder.value(0).value(1);
         if (!holder.isEmpty() && sentAt != QLatin1String("0"))
             m_printedElsewhere.insert(ticket, {holder.first().value(0), fromEpochMs(sentAt)});
@@ -331,18 +445,14 @@ QCoro::Task<std::optional<QString>> ShopRegister::markSent(OrderKey order, int c
         printedAlone(order, copies, printer);
         co_return std::nullopt;
     }
-    const QByteArray server = serverOf(order);
-    const QByteArray id = order.orderId.value_or(QString()).toUtf8();
     try {
-        const PgConnection::Rows marked =
-            co_await m_connection.exec(sentStatement,
-                                       PgConnection::parameters(server, id, m_settings.station.toUtf8(),
-                                                                QByteArray::number(copies), printer.toUtf8()),
-                                       m_settings.deadline);
+        const PgConnection::Rows marked = co_await execTicket(
+            int(Ticket::Sent), order, printer,
+            PgConnection::parameters(m_settings.station.toUtf8(), QByteArray::number(copies)));
         if (!marked.isEmpty())
             co_return std::nullopt;
-        const PgConnection::Rows holder = co_await m_connection.exec(
-            holderStatement, PgConnection::parameters(server, id, printer.toUtf8()), m_settings.deadline);
+        const PgConnection::Rows holder =
+            co_await execTicket(int(Ticket::Holder), order, printer, PgConnection::parameters());
         const QString held = holder.value(0).value(0);
         const QString taker = held.isEmpty() ? QStringLiteral("another station") : held;
         LogService::save(
@@ -363,19 +473,12 @@ QCoro::Task<> ShopRegister::giveBack(OrderKey order, int copiesOut, QString prin
     if (!co_await connected())
         co_return; // the claim runs out by itself
     try {
-        const QByteArray server = serverOf(order);
-        const QByteArray id = order.orderId.value_or(QString()).toUtf8();
         const QByteArray station = m_settings.station.toUtf8();
         if (copiesOut > 0)
-            co_await m_connection.exec(giveBackPartStatement,
-                                       PgConnection::parameters(server, id, station,
-                                                                QByteArray::number(copiesOut),
-                                                                printer.toUtf8()),
-                                       m_settings.deadline);
+            co_await execTicket(int(Ticket::GiveBackPart), order, printer,
+                                PgConnection::parameters(station, QByteArray::number(copiesOut)));
         else
-            co_await m_connection.exec(giveBackStatement,
-                                       PgConnection::parameters(server, id, station, printer.toUtf8()),
-                                       m_settings.deadline);
+            co_await execTicket(int(Ticket::GiveBack), order, printer, PgConnection::parameters(station));
     } catch (const TarvoError &error) {
         wentDown(error.text());
     }
@@ -387,12 +490,9 @@ QCoro::Task<> ShopRegister::renew(OrderKey order, int copiesOut, QString printer
     if (!co_await connected())
         co_return; // the station prints alone meanwhile
     try {
-        co_await m_connection.exec(renewStatement,
-                                   PgConnection::parameters(serverOf(order),
-                                                            order.orderId.value_or(QString()).toUtf8(),
-                                                            m_settings.station.toUtf8(),
-                                                            QByteArray::number(copiesOut), printer.toUtf8()),
-                                   m_settings.deadline);
+        co_await execTicket(
+            int(Ticket::Renew), order, printer,
+            PgConnection::parameters(m_settings.station.toUtf8(), QByteArray::number(copiesOut)));
     } catch (const TarvoError &error) {
         wentDown(error.text());
     }
@@ -505,11 +605,13 @@ QCoro::Task<> ShopRegister::beat() {
             if (wasOpen)
                 co_await registerStation();
             const QStringList servers = ownServers();
-            co_await m_connection.exec(serversStatement,
-                                       PgConnection::parameters(m_settings.station.toUtf8(),
-                                                                instance().toUtf8(),
-                                                                servers.join(QLatin1Char('\n')).toUtf8()),
-                                       m_settings.deadline);
+            const QByteArray listed = versionMark + '\n' + servers.join(QLatin1Char('\n')).toUtf8();
+            co_await m_connection.exec(
+                serversStatement,
+                PgConnection::parameters(m_settings.station.toUtf8(), instance().toUtf8(), listed),
+                m_settings.deadline);
+            if (m_schema < ShopSchema::latest)
+                co_await upgradeUnlessEarlierLive();
             const PgConnection::Rows rows = co_await m_connection.exec(
                 peersStatement, PgConnection::parameters(m_settings.station.toUtf8()), m_settings.deadline);
             if (!*alive)

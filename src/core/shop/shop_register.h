@@ -141,6 +141,14 @@ private:
     /// True when connected (connecting first if the last try is old enough).
     [[nodiscard]] QCoro::Task<bool> connected();
     [[nodiscard]] QCoro::Task<> connect();
+    /// Brings the tables to the latest version unless a station of an earlier version is live.
+    [[nodiscard]] QCoro::Task<> upgradeUnlessEarlierLive();
+    /// Runs the statement `ticket` on `printer`'s ticket of `order` in the form of the register's
+    /// version, with the parameters `more` after the order's.
+    [[nodiscard]] QCoro::Task<PgConnection::Rows> execTicket(int ticket, OrderKey order, QString printer,
+                                                             QList<QByteArray> more);
+    [[nodiscard]] QCoro::Task<PgConnection::Rows> execTicketOnce(int ticket, OrderKey order, QString printer,
+                                                                 QList<QByteArray> more);
     [[nodiscard]] QCoro::Task<> registerStation();
     [[nodiscard]] QCoro::Task<> writePending();
     [[nodiscard]] QCoro::Task<> beat();
@@ -163,6 +171,7 @@ private:
 
     Settings m_settings;
     QString m_instance; ///< the station behind the name, read when first needed
+    int m_schema = 0;   ///< the version of the tables this station writes in, once connected
     PgConnection m_connection;
     SerialGate m_gate;
     QTimer m_heartbeat;

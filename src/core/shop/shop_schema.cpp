@@ -23,6 +23,10 @@ const QList<QList<QByteArray>> steps = {
         "ALTER TABLE tarvo_orders ADD COLUMN printer text NOT NULL DEFAULT ''",
         "ALTER TABLE tarvo_orders DROP CONSTRAINT tarvo_orders_pkey",
         "ALTER TABLE tarvo_orders ADD PRIMARY KEY (server, order_id, printer)",
+        // Tickets of named printers claimed while a station of version 1 was live, written as orders
+        // of the server "<server>\n<printer>" (ShopRegister).
+        "UPDATE tarvo_orders SET server = split_part(server, E'\\n', 1), "
+        "printer = split_part(server, E'\\n', 2) WHERE strpos(server, E'\\n') > 0",
     },
 };
 

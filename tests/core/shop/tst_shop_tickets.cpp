@@ -69,6 +69,11 @@ QList<OrderModel> orders(int count) {
     return list;
 }
 
+int startsOf(const QSignalSpy &spy, const QString &key) {
+    return int(std::count_if(spy.cbegin(), spy.cend(),
+                             [&key](const QList<QVariant> &args) { return args.at(0).toString() == key; }));
+}
+
 PgConnection::Rows query(const QString &database, const QByteArray &statement) {
     PgConnection connection;
     runTask(connection.open(database, 5s));
@@ -91,18 +96,13 @@ private slots:
         resetDataDirectory();
         FailureReporter::instance().forgetAll();
         writeSettings(PrinterSetting{});
-        const QString database = databaseOf(QStringLiteral("tarvo"), QStringLiteral("tarvo"));
-        PgConnection connection;
-        runTask(connection.open(database, 5s));
-        std::ignore = runTask(ShopSchema::upgrade(connection, 5s));
-        std::ignore = runTask(connection.exec("DELETE FROM tarvo_orders", {}, 5s));
-        std::ignore = runTask(connection.exec("DELETE FROM tarvo_stations", {}, 5s));
     }
 
     // The shared kitchen printer is out of paper while both stations poll: each order's customer
     // receipt prints once in the shop, and each kitchen ticket once when the paper is back.
     void sharedKitchenOutOfPaper() {
-        const QString database = databaseOf(QStringLiteral("tarvo"), QStringLiteral("tarvo"));
+        const QString name = QStringLiteral("kitchen_%1").arg(QCoreApplication::applicationPid());
+        const QString database = freshDatabase(name);
         const auto lease = 1500ms;
         FakeEscPosPrinter kitchen;
         kitchen.setStatus(FakeEscPosPrinter::paperOut);
@@ -146,34 +146,16 @@ private slots:
             database,
             "SELECT printer, count(*), count(sent_at) FROM tarvo_orders GROUP BY printer ORDER BY printer");
         QCOMPARE(claims, PgConnection::Rows({{"", "2", "2"}, {"Bar", "2", "2"}, {"Kitchen", "2", "2"}}));
+        dropDatabase(name);
     }
 
     // A shop register of the version before printers had names: its claims are the customer
     // receipts', so an order an earlier station printed prints only its kitchen ticket here.
     void registerOfTheEarlierVersionCarriesOver() {
         const QString name = QStringLiteral("tickets_%1").arg(QCoreApplication::applicationPid());
-        PgConnection admin;
-        runTask(admin.open(databaseOf(QStringLiteral("postgres"), QStringLiteral("postgres")), 5s));
-        std::ignore = runTask(admin.exec("DROP DATABASE IF EXISTS " + name.toUtf8(), {}, 5s));
-        std::ignore = runTask(admin.exec("CREATE DATABASE " + name.toUtf8() + " OWNER tarvo", {}, 5s));
-        const QString database = databaseOf(QStringLiteral("tarvo"), name);
-        {
-            PgConnection earlier;
-            runTask(earlier.open(database, 5s));
-            for (const QByteArray &statement :
-                 {QByteArray("CREATE TABLE tarvo_schema (version integer NOT NULL)"),
-                  QByteArray("INSERT INTO tarvo_schema VALUES (1)"),
-                  QByteArray("CREATE TABLE tarvo_stations (name text PRIMARY KEY, instance text NOT NULL, "
-                             "last_seen timestamptz NOT NULL, servers text NOT NULL DEFAULT '')"),
-                  QByteArray("CREATE TABLE tarvo_orders (server text NOT NULL, order_id text NOT NULL, "
-                             "station text NOT NULL, claimed_at timestamptz NOT NULL, sent_at timestamptz, "
-                             "copies integer, PRIMARY KEY (server, order_id))")})
-                std::ignore = runTask(earlier.exec(statement, {}, 5s));
-            std::ignore = runTask(
-                earlier.exec("INSERT INTO tarvo_orders VALUES ($1, '1001', 'Earlier', now(), now(), 1)",
-                             PgConnection::parameters(ServerUrl::canonical(server).toUtf8()), 5s));
-            earlier.close();
-        }
+        const QString database = earlierRegister(name);
+        runStatement(database, "INSERT INTO tarvo_orders VALUES ($1, '1001', 'Earlier', now(), now(), 1)",
+                     {ServerUrl::canonical(server).toUtf8()});
         {
             TicketStation counter(QStringLiteral("Counter"), database, 1h,
                                   "[printer.Counter]\nkind = receipt\nfolder = {folder}\n"
@@ -190,7 +172,94 @@ private slots:
                                          {"1002", "", "Counter"},
                                          {"1002", "Kitchen", "Counter"}}));
         }
-        std::ignore = runTask(admin.exec("DROP DATABASE " + name.toUtf8() + " WITH (FORCE)", {}, 5s));
+        dropDatabase(name);
+    }
+    // A station of the earlier version is live: the register stays as that station knows it, and
+    // both stations' claims meet there; once it has gone, the next station to connect upgrades the
+    // register, and a station that wrote in the earlier form goes on in the new one without a fault.
+    void earlierStationLiveKeepsTheRegister() {
+        const QString name = QStringLiteral("mixed_%1").arg(QCoreApplication::applicationPid());
+        const QString database = earlierRegister(name);
+        const QByteArray canonical = ServerUrl::canonical(server).toUtf8();
+        runStatement(database, "INSERT INTO tarvo_stations VALUES ('Earlier', 'e', now(), $1)", {canonical});
+        QSignalSpy started(&FailureReporter::instance(), &FailureReporter::failureStarted);
+        const QString printers = QStringLiteral("[printer.Counter]\nkind = receipt\nfolder = {folder}\n"
+                                                "[printer.Kitchen]\nkind = kitchen\nfolder = {folder}\n");
+        TicketStation counter(QStringLiteral("Counter"), database, 1h, printers);
+        counter.shop->start();
+        QTRY_COMPARE(
+            query(database, "SELECT count(*) FROM tarvo_stations WHERE servers LIKE 'tarvo-schema 2%'"),
+            PgConnection::Rows({{"1"}}));
+        counter.poll(orders(1));
+        QCOMPARE(query(database, "SELECT version FROM tarvo_schema"), PgConnection::Rows({{"1"}}));
+        // The earlier station asks for the order's receipt as it always did, and loses it.
+        QCOMPARE(
+            runStatement(database,
+                         "INSERT INTO tarvo_orders AS o (server, order_id, station, claimed_at) "
+                         "VALUES ($1, '1001', 'Earlier', now()) ON CONFLICT (server, order_id) DO UPDATE "
+                         "SET station = EXCLUDED.station WHERE o.sent_at IS NULL RETURNING 1",
+                         {canonical}),
+            PgConnection::Rows());
+
+        // It has gone: the next station to connect upgrades, and the tickets keep their printers.
+        runStatement(database, "DELETE FROM tarvo_stations WHERE name = 'Earlier'", {});
+        TicketStation window(QStringLiteral("Window"), database, 1h,
+                             QString(printers).replace(QStringLiteral("Counter"), QStringLiteral("Window")));
+        window.poll(orders(2));
+        QCOMPARE(query(database, "SELECT version FROM tarvo_schema"),
+                 PgConnection::Rows({{QString::number(ShopSchema::latest)}}));
+        counter.poll(orders(2));
+        QCOMPARE(counter.installation.files("Counter").size() + window.installation.files("Window").size(),
+                 2);
+        QCOMPARE(counter.installation.files("Kitchen").size() + window.installation.files("Kitchen").size(),
+                 2);
+        QCOMPARE(query(database, "SELECT order_id, printer, station FROM tarvo_orders ORDER BY 1, 2"),
+                 PgConnection::Rows({{"1001", "", "Counter"},
+                                     {"1001", "Kitchen", "Counter"},
+                                     {"1002", "", "Window"},
+                                     {"1002", "Kitchen", "Window"}}));
+        QCOMPARE(startsOf(started, ShopRegister::failureKey()), 0);
+        dropDatabase(name);
+    }
+
+private:
+    // An empty database of its own, for the stations of one test.
+    static QString freshDatabase(const QString &name) {
+        dropDatabase(name);
+        PgConnection admin;
+        runTask(admin.open(databaseOf(QStringLiteral("postgres"), QStringLiteral("postgres")), 5s));
+        std::ignore = runTask(admin.exec("CREATE DATABASE " + name.toUtf8() + " OWNER tarvo", {}, 5s));
+        admin.close();
+        return databaseOf(QStringLiteral("tarvo"), name);
+    }
+    // A database holding the register as the version before printers had names made it.
+    static QString earlierRegister(const QString &name) {
+        const QString database = freshDatabase(name);
+        for (const QByteArray &statement :
+             {QByteArray("CREATE TABLE tarvo_schema (version integer NOT NULL)"),
+              QByteArray("INSERT INTO tarvo_schema VALUES (1)"),
+              QByteArray("CREATE TABLE tarvo_stations (name text PRIMARY KEY, instance text NOT NULL, "
+                         "last_seen timestamptz NOT NULL, servers text NOT NULL DEFAULT '')"),
+              QByteArray("CREATE TABLE tarvo_orders (server text NOT NULL, order_id text NOT NULL, "
+                         "station text NOT NULL, claimed_at timestamptz NOT NULL, sent_at timestamptz, "
+                         "copies integer, PRIMARY KEY (server, order_id))")})
+            runStatement(database, statement, {});
+        return database;
+    }
+    static PgConnection::Rows runStatement(const QString &database, const QByteArray &statement,
+                                           const QList<QByteArray> &parameters) {
+        PgConnection connection;
+        runTask(connection.open(database, 5s));
+        const PgConnection::Rows rows = runTask(connection.exec(statement, parameters, 5s));
+        connection.close();
+        return rows;
+    }
+    static void dropDatabase(const QString &name) {
+        PgConnection admin;
+        runTask(admin.open(databaseOf(QStringLiteral("postgres"), QStringLiteral("postgres")), 5s));
+        std::ignore =
+            runTask(admin.exec("DROP DATABASE IF EXISTS " + name.toUtf8() + " WITH (FORCE)", {}, 5s));
+        admin.close();
     }
 };
 
