@@ -148,9 +148,10 @@ private slots:
     // A kitchen printer out of paper beside a working customer printer: the receipt prints once, the
     // kitchen's failure is told once under its own name, and its ticket prints once the paper is back.
     void kitchenOutOfPaperBesideWorkingReceipt() {
-        test::PrinterInstallation installation("[printer.Counter]\nkind = receipt\nfolder = {folder}\n"
-                                               "[printer.Kitchen]\nkind = kitchen\ndevice = {escpos}\n"
-                                               "widthDots = 384\n");
+        // The kitchen comes first: its failure must not keep the receipt from printing.
+        test::PrinterInstallation installation("[printer.Kitchen]\nkind = kitchen\ndevice = {escpos}\n"
+                                               "widthDots = 384\n"
+                                               "[printer.Counter]\nkind = receipt\nfolder = {folder}\n");
         test::FakeEscPosPrinter &kitchen = *installation.escpos("Kitchen");
         kitchen.setStatus(test::FakeEscPosPrinter::paperOut);
         QSignalSpy started(&FailureReporter::instance(), &FailureReporter::failureStarted);
