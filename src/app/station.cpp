@@ -54,17 +54,18 @@ QCoro::Task<void> renewAll(QList<RemoteSource> sources, HomeController::Progress
 
 // Finds the default printer at start, so the health strip names it (or says that none is set)
 // before the first order comes.
-QCoro::Task<void> probePrinter(std::shared_ptr<PrintBackend> backend, QPointer<HealthModel> health) {
+QCoro::Task<void> probePrinter(StationPrinter printer, QPointer<HealthModel> health) {
+    const QString key = PrintFailure::printerKey(printer.definition);
     try {
-        const PrinterInfo printer = co_await DefaultPrinter::of(backend);
+        const PrinterInfo found = co_await DefaultPrinter::of(printer.backend);
         if (health) {
-            health->printerStatusKnown(backend->answersStatus());
-            health->printerReady(printer.displayName);
+            health->printerStatusKnown(key, printer.backend->answersStatus());
+            health->printerReady(key, found.displayName);
         }
     } catch (const std::exception &error) {
         const QString reason = QString::fromUtf8(error.what());
-        const QString message = PrintFailure::printerMessage(reason);
-        FailureReporter::instance().fail({PrintFailure::printerKey(), reason, message, QString()});
+        const QString message = PrintFailure::printerMessage(reason, printer.definition);
+        FailureReporter::instance().fail({key, reason, message, QString()});
     }
 }
 
@@ -117,7 +118,12 @@ OrderFlow *Station::orderFlow() {
         followSettings();
         m_poller->start();
         audio->checkOutput();
-        probePrinter(m_printer, m_health);
+        QList<PrinterDefinition> printers;
+        for (const StationPrinter &printer : printing().printers())
+            printers.append(printer.definition);
+        m_health->setPrinters(printers);
+        for (const StationPrinter &printer : printing().printers())
+            probePrinter(printer, m_health);
     }
     return m_flow;
 }
@@ -141,8 +147,7 @@ QCoro::Task<> Station::finishForQuit() {
 
 PrinterService &Station::printing() {
     if (!m_printing) {
-        m_printer = PrintBackendFactory::create(StationConfig::current());
-        m_printing.emplace(m_printer);
+        m_printing.emplace(PrinterService::printersOf(StationConfig::current()));
         QPointer<Station> self(this);
         m_printing->ledger().addReceiptListener([self](const OrderModel &order, bool automatic) {
             if (self)

@@ -99,7 +99,6 @@ private:
     HistoryController *m_historyController = nullptr;
     DesktopNotifier *m_notifier = nullptr;
     std::optional<PrinterService> m_printing;
-    std::shared_ptr<PrintBackend> m_printer;
 };
 
 } // namespace tarvo

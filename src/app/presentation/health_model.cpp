@@ -14,7 +14,9 @@
 namespace tarvo {
 HealthModel::HealthModel(QObject *parent)
     : QAbstractListModel(parent) {
-    m_entries = {Entry{Health::Kind::Printer}, Entry{Health::Kind::Alert}};
+    PrinterDefinition legacy;
+    legacy.fromPrintingSection = true;
+    m_entries = {printerEntry(legacy), Entry{Health::Kind::Alert}};
     // The printer's failures are told through the reporter, once per run.
     FailureReporter &reporter = FailureReporter::instance();
     connect(&reporter, &FailureReporter::failureStarted, this, &HealthModel::onFailureStarted);
@@ -194,7 +196,7 @@ QString HealthModel::label(const Entry &entry) const {
         return ServerLabel::of(server ? server->shownUrl() : QString(), serverUrls());
     }
     case Health::Kind::Printer:
-        return QStringLiteral("Printer");
+        return entry.printerLabel.isEmpty() ? QStringLiteral("Printer") : entry.printerLabel;
     case Health::Kind::Alert:
         return QStringLiteral("Alert");
     case Health::Kind::Shop:
@@ -347,17 +349,82 @@ void HealthModel::serverChanged(int id) {
     updateAllOk();
 }
 
+HealthModel::Entry HealthModel::printerEntry(const PrinterDefinition &printer) {
+    Entry entry{Health::Kind::Printer};
+    entry.printerKey = PrintFailure::printerKey(printer);
+    if (!printer.fromPrintingSection)
+        entry.printerLabel = printer.name;
+    return entry;
+}
+
+int HealthModel::printerRow(const QString &key) const {
+    for (int row = 0; row < m_entries.size(); ++row) {
+        if (m_entries.at(row).kind == Health::Kind::Printer && m_entries.at(row).printerKey == key)
+            return row;
+    }
+    return -1;
+}
+
+// The printer rows stand where the first one stood, before the alert's.
+void HealthModel::setPrinters(const QList<PrinterDefinition> &printers) {
+    if (printers.isEmpty())
+        return;
+    const int first = kindRow(Health::Kind::Printer);
+    int shown = 0;
+    while (first + shown < m_entries.size() && m_entries.at(first + shown).kind == Health::Kind::Printer)
+        ++shown;
+    QList<Entry> wanted;
+    for (const PrinterDefinition &printer : printers) {
+        Entry entry = printerEntry(printer);
+        // A printer failing now shows so at once.
+        const FailureReporter &reporter = FailureReporter::instance();
+        if (reporter.isFailing(entry.printerKey)) {
+            entry.failing = true;
+            entry.since = m_clock();
+            entry.reason = reporter.reason(entry.printerKey);
+        }
+        wanted.append(entry);
+    }
+    beginRemoveRows({}, first, first + shown - 1);
+    m_entries.remove(first, shown);
+    endRemoveRows();
+    beginInsertRows({}, first, first + static_cast<int>(wanted.size()) - 1);
+    for (qsizetype n = 0; n < wanted.size(); ++n)
+        m_entries.insert(first + n, wanted.at(n));
+    endInsertRows();
+    emit countChanged();
+    updateAllOk();
+}
+
 void HealthModel::printerReady(const QString &name) {
-    change(kindRow(Health::Kind::Printer), [&](Entry &entry) {
+    printerReady(m_entries.at(kindRow(Health::Kind::Printer)).printerKey, name);
+}
+
+void HealthModel::printerFailed(const QString &reason) {
+    printerFailed(m_entries.at(kindRow(Health::Kind::Printer)).printerKey, reason);
+}
+
+void HealthModel::printerStatusKnown(bool known) {
+    printerStatusKnown(m_entries.at(kindRow(Health::Kind::Printer)).printerKey, known);
+}
+
+void HealthModel::printerReady(const QString &key, const QString &name) {
+    const int row = printerRow(key);
+    if (row < 0)
+        return;
+    change(row, [&](Entry &entry) {
         entry.failing = false;
         if (!name.isEmpty())
             entry.name = name;
     });
 }
 
-void HealthModel::printerFailed(const QString &reason) {
+void HealthModel::printerFailed(const QString &key, const QString &reason) {
+    const int row = printerRow(key);
+    if (row < 0)
+        return;
     const QDateTime now = m_clock();
-    change(kindRow(Health::Kind::Printer), [&](Entry &entry) {
+    change(row, [&](Entry &entry) {
         if (!entry.failing)
             entry.since = now;
         entry.failing = true;
@@ -365,8 +432,10 @@ void HealthModel::printerFailed(const QString &reason) {
     });
 }
 
-void HealthModel::printerStatusKnown(bool known) {
-    change(kindRow(Health::Kind::Printer), [&](Entry &entry) { entry.statusKnown = known; });
+void HealthModel::printerStatusKnown(const QString &key, bool known) {
+    const int row = printerRow(key);
+    if (row >= 0)
+        change(row, [&](Entry &entry) { entry.statusKnown = known; });
 }
 
 void HealthModel::followAlert(const OrderFlow *incoming) {
@@ -381,13 +450,13 @@ void HealthModel::followAlert(const OrderFlow *incoming) {
 }
 
 void HealthModel::onFailureStarted(const QString &key, const QString &reason) {
-    if (key == PrintFailure::printerKey())
-        printerFailed(reason);
+    if (PrintFailure::isPrinterKey(key))
+        printerFailed(key, reason);
 }
 
 void HealthModel::onFailureCleared(const QString &key) {
-    if (key == PrintFailure::printerKey())
-        printerReady(QString());
+    if (PrintFailure::isPrinterKey(key))
+        printerReady(key, QString());
 }
 
 } // namespace tarvo

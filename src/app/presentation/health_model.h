@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "intake/order_server.h"
+#include "models/printer_definition.h"
 #include "presentation/health.h"
 
 namespace tarvo {
@@ -18,11 +19,13 @@ class ServerPoller;
 class ShopRegister;
 
 /// What works and what does not, for the health strip: one row per order server the poller
-/// follows, then the printer and the alert, then the shop register and its other stations. Each row
+/// follows, then one per printer and the alert, then the shop register and its other stations. Each row
 /// says its kind and its status (`Health`); the view chooses the words and the colours.
 ///
 /// Server rows read their server's state from the poller, which is its one home, and the alert's
-/// row reads the alert's; the printer's row follows the failure reporter's runs. Rows change in place.
+/// row reads the alert's; each printer's row follows the failure reporter's runs of that printer
+/// (PrintFailure::printerKey). Until setPrinters(), one row stands for the one printer of an
+/// installation that names none. Rows change in place.
 class HealthModel : public QAbstractListModel {
     Q_OBJECT
     /// Nothing is failing; the side bar shows a dot on the orders entry while this is false.
@@ -31,7 +34,8 @@ class HealthModel : public QAbstractListModel {
 
 public:
     enum Role {
-        LabelRole = Qt::UserRole + 1, ///< the name shown: a server's short name, "Printer", a station's
+        /// The name shown: a server's short name, "Printer" (a named printer's own name), a station's
+        LabelRole = Qt::UserRole + 1,
         KindRole,
         StatusRole,
         SinceRole,    ///< when the present failure began
@@ -62,9 +66,17 @@ public:
     /// Shows what the alert does (ringing for how many orders, silent, or muted and why), and
     /// follows it.
     void followAlert(const OrderFlow *incoming);
+    /// One row per printer, in their order, in place of the printer rows shown so far.
+    void setPrinters(const QList<PrinterDefinition> &printers);
+
+    /// The printer whose failure key (PrintFailure::printerKey) is `key` prints, on the system's
+    /// printer `name` (empty when not known yet).
+    void printerReady(const QString &key, const QString &name);
+    void printerFailed(const QString &key, const QString &reason);
+    void printerStatusKnown(const QString &key, bool known);
 
 public slots:
-    /// The default printer, by name (empty when not known yet), prints.
+    /// The default printer, by name (empty when not known yet), prints: the first printer's row.
     void printerReady(const QString &name);
     void printerFailed(const QString &reason);
     /// Whether the printer says when it cannot print; a receipt printer behind a plain device file
@@ -89,6 +101,8 @@ private:
         QDateTime lastSeen;   ///< another station's
         QString name;         ///< the printer's; another station's
         bool statusKnown = true;
+        QString printerKey;   ///< a printer row's failure key
+        QString printerLabel; ///< a named printer's name; empty: "Printer"
     };
 
     [[nodiscard]] Health::Status statusOf(const Entry &entry) const;
@@ -111,6 +125,8 @@ private:
     [[nodiscard]] const OrderServer *serverOf(const Entry &entry) const;
     [[nodiscard]] int serverRow(int id) const;
     [[nodiscard]] int kindRow(Health::Kind kind) const;
+    [[nodiscard]] int printerRow(const QString &key) const;
+    [[nodiscard]] static Entry printerEntry(const PrinterDefinition &printer);
     void change(int row, const std::function<void(Entry &)> &edit);
     void updateAllOk();
     [[nodiscard]] QStringList serverUrls() const;

@@ -144,7 +144,8 @@ void JournalMemory::takeLine(QByteArrayView bytes) {
     if (!id->is_string() || !isText(line, "kind", "auto") || !isText(line, "outcome", "sent"))
         return;
     m_sent[jsonString(*id)].append({PrintJournal::serverName(textMember(line, "server")), m_lines,
-                                    integer(line, "copy"), integer(line, "copies")});
+                                    integer(line, "copy"), integer(line, "copies"),
+                                    textMember(line, "ticket")});
 }
 
 QList<JournalMemory::SentCopy> JournalMemory::sentCopiesOf(const QString &orderId) const {

@@ -29,6 +29,7 @@ public:
         qint64 line = 0; ///< where it stands among the journal's lines
         int copy = 0;
         int copies = 0;
+        QString ticket; ///< PrintedCopy::ticket; empty on a line that names none
     };
     /// One name a server was known by, and the line up to which lines under that name are its own: a
     /// former name counts only for what was printed before the server moved away from it, since

@@ -83,7 +83,8 @@ void JournalingPrintBackend::record(const QString &printerId, std::optional<QStr
                      m_printerNames.value(printerId, printerId),
                      m_automatic,
                      std::move(failure),
-                     m_takenOverFrom};
+                     m_takenOverFrom,
+                     m_ticket};
     FailureReporter &reporter = FailureReporter::instance();
     const QString key = PrintJournal::failureKey(m_journal.path());
     try {

@@ -37,6 +37,8 @@ public:
     [[nodiscard]] const std::optional<QString> &uncertainty() const { return m_uncertainty; }
     /// Names, on every copy's line, the shop station whose stale claim this print took over.
     void setTakenOverFrom(QString station) { m_takenOverFrom = std::move(station); }
+    /// Names, on every copy's line, the installation's printer whose ticket this is (PrintedCopy).
+    void setTicket(QString ticket) { m_ticket = std::move(ticket); }
     /// Awaited before each copy after the first with the copies out whole so far (the shop register
     /// renews its claim there and notes them).
     void setBeforeNextCopy(std::function<QCoro::Task<>(int)> before) { m_beforeNextCopy = std::move(before); }
@@ -57,6 +59,7 @@ private:
     int m_skipped = 0;
     std::optional<QString> m_uncertainty;
     QString m_takenOverFrom;
+    QString m_ticket;
     std::function<QCoro::Task<>(int)> m_beforeNextCopy;
 };
 

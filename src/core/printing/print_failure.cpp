@@ -44,6 +44,44 @@ bool PrintFailure::isOrderFault(const std::exception_ptr &error) {
     }
 }
 
+QString PrintFailure::printerKey(const PrinterDefinition &printer) {
+    return printer.fromPrintingSection ? printerKey() : printerKey() + QLatin1Char(':') + printer.name;
+}
+
+bool PrintFailure::isPrinterKey(const QString &key) {
+    return key == printerKey() || key.startsWith(printerKey() + QLatin1Char(':'));
+}
+
+QString PrintFailure::printerMessage(const QString &reason, const PrinterDefinition &printer) {
+    if (printer.fromPrintingSection)
+        return printerMessage(reason);
+    QString advice;
+    switch (printer.backend) {
+    case PrinterDefinition::Backend::Folder:
+        advice = QStringLiteral("Check that its folder %1 exists, that the station may write in it, and that "
+                                "its disk has room.")
+                     .arg(printer.folder);
+        break;
+    case PrinterDefinition::Backend::EscPos:
+        advice =
+            QStringLiteral("Check that it is switched on and online at %1, its cover is closed and it has "
+                           "paper, and that its cable or network reaches it.")
+                .arg(printer.device);
+        break;
+    case PrinterDefinition::Backend::Cups:
+        advice = printer.queue.isEmpty()
+                     ? QStringLiteral("Check that it is switched on, has paper and is the default printer, "
+                                      "and that the print service (CUPS) runs.")
+                     : QStringLiteral("Check that it is switched on and has paper, that the print service "
+                                      "(CUPS) runs and that its queue %1 takes jobs.")
+                           .arg(printer.queue);
+        break;
+    }
+    return QStringLiteral("The printer %1 cannot print: %2. %3 Its waiting tickets print as soon as it works "
+                          "again, and the other printers go on printing; this notice then closes by itself.")
+        .arg(printer.name, reason, advice);
+}
+
 QString PrintFailure::printerMessage(const QString &reason) {
     return printerMessage(reason, StationConfig::current());
 }
@@ -83,6 +121,14 @@ void PrintFailure::printerWorked() {
     FailureReporter::instance().recover(printerKey(), QStringLiteral("Printing"));
 }
 
+void PrintFailure::printerWorked(const PrinterDefinition &printer) {
+    if (printer.fromPrintingSection)
+        printerWorked();
+    else
+        FailureReporter::instance().recover(printerKey(printer),
+                                            QStringLiteral("The printer ") + printer.name);
+}
+
 void PrintFailure::printedAnyway(const OrderModel &order) {
     FailureReporter::instance().recover(orderKey(order),
                                         QStringLiteral("The receipt of ") + orderName(order));
@@ -119,6 +165,13 @@ bool PrintFailure::isUnconfirmed(const OrderModel &order) {
 }
 
 void PrintFailure::failed(const OrderModel &order, const std::exception_ptr &error) {
+    PrinterDefinition printer;
+    printer.fromPrintingSection = true;
+    failed(order, error, printer);
+}
+
+void PrintFailure::failed(const OrderModel &order, const std::exception_ptr &error,
+                          const PrinterDefinition &printer) {
     const QString reason = reasonOf(error);
     FailureReporter &reporter = FailureReporter::instance();
     if (isOrderFault(error)) {
@@ -127,7 +180,8 @@ void PrintFailure::failed(const OrderModel &order, const std::exception_ptr &err
                        QStringLiteral("This order has formating issue")});
         return;
     }
-    reporter.fail({printerKey(), reason, printerMessage(reason), printerMessage(reason)});
+    const QString message = printerMessage(reason, printer);
+    reporter.fail({printerKey(printer), reason, message, message});
     // The printer's trouble is told and logged once, and the print journal has each refused copy;
     // each order it keeps from printing says so on its card until its receipt prints.
     reporter.fail({orderKey(order), reason, QString(), QString()});

@@ -7,6 +7,7 @@
 
 #include "config/station_config.h"
 #include "models/order_model.h"
+#include "models/printer_definition.h"
 
 namespace tarvo {
 
@@ -17,12 +18,19 @@ class PrintFailure {
 public:
     /// The failure key under which printer trouble is reported (one run however many orders wait).
     [[nodiscard]] static QString printerKey() { return QStringLiteral("printer"); }
+    /// The same for one printer of the installation: printerKey() for the one printer of an
+    /// installation that names none, one key per named printer.
+    [[nodiscard]] static QString printerKey(const PrinterDefinition &printer);
+    /// Whether `key` is the failure key of a printer, and whose.
+    [[nodiscard]] static bool isPrinterKey(const QString &key);
 
     /// The order's receipt was printed: its own failure and the printer's clear. An order skipped
     /// because it was printed before says nothing about the printer.
     static void printed(const OrderModel &order);
     /// A receipt went out (a reprint): the printer's failure clears.
     static void printerWorked();
+    /// A ticket went out on `printer`: its failure clears.
+    static void printerWorked(const PrinterDefinition &printer);
     /// The receipt of `order` is on paper without this station printing it now (printed before,
     /// or by another station of the shop): the order's own failure clears, the printer's stays.
     static void printedAnyway(const OrderModel &order);
@@ -53,6 +61,9 @@ public:
     [[nodiscard]] static QString note(const OrderModel &order);
     /// Printing `order` failed with `error`.
     static void failed(const OrderModel &order, const std::exception_ptr &error);
+    /// Printing `printer`'s ticket of `order` failed with `error`: told once for the printer.
+    static void failed(const OrderModel &order, const std::exception_ptr &error,
+                       const PrinterDefinition &printer);
 
     /// Whether `error` comes from the order's own values rather than from printing.
     [[nodiscard]] static bool isOrderFault(const std::exception_ptr &error);
@@ -60,6 +71,9 @@ public:
     /// installation settings send receipts (a folder, the default printer, an ESC/POS printer).
     [[nodiscard]] static QString printerMessage(const QString &reason);
     [[nodiscard]] static QString printerMessage(const QString &reason, const StationConfig &config);
+    /// The same for one printer of the installation: the one printer of an installation that names
+    /// none is told exactly as printerMessage(reason) tells it.
+    [[nodiscard]] static QString printerMessage(const QString &reason, const PrinterDefinition &printer);
 
 private:
     [[nodiscard]] static QString orderKey(const OrderModel &order);

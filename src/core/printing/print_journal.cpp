@@ -112,6 +112,8 @@ QByteArray PrintJournal::line(const PrintedCopy &copy, const QString &time) {
     line["copy"] = copy.copy;
     line["copies"] = copy.copies;
     line["printer"] = copy.printer.toStdString();
+    if (!copy.ticket.isEmpty())
+        line["ticket"] = copy.ticket.toStdString();
     line["kind"] = copy.automatic ? automaticKind : "reprint";
     line["outcome"] = copy.sent() ? sentOutcome : "failed";
     if (copy.failure)
@@ -164,7 +166,8 @@ JournalStart PrintJournal::start() const {
     return JournalStart::of(m_path, m_printedIdsPath);
 }
 
-PrintJournal::Entry PrintJournal::lookUp(const OrderKey &order) const {
+PrintJournal::Entry PrintJournal::lookUp(const OrderKey &order, const QString &ticket,
+                                         bool withUnnamed) const {
     Entry entry;
     if (!order.orderId || !readable())
         return entry;
@@ -173,7 +176,7 @@ PrintJournal::Entry PrintJournal::lookUp(const OrderKey &order) const {
         const bool itsOwn = std::ranges::any_of(names, [&sent](const JournalMemory::KnownName &known) {
             return known.name == sent.server && sent.line < known.before;
         });
-        if (!itsOwn)
+        if (!itsOwn || (sent.ticket != ticket && !(withUnnamed && sent.ticket.isEmpty())))
             continue;
         // Copies go out in order and a refused one ends the run, which the next one resumes: its
         // last copy sent means all were.

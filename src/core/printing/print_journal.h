@@ -18,7 +18,8 @@ namespace tarvo {
 
 /// The print journal, "print_journal.jsonl": one JSON object a line for every receipt copy sent to a
 /// printer, with its time, server, order id, copy k of n, printer, kind and outcome (and the shop
-/// station whose stale claim it took over); a line for every server reached at a new address; and
+/// station whose stale claim it took over, and the installation's printer whose ticket it is when the
+/// installation names its printers); a line for every server reached at a new address; and
 /// one for every order whose claim another shop station took over while this one printed it.
 ///
 /// The journal is read once, at the first look, and then known in memory (JournalMemory): a look
@@ -61,7 +62,11 @@ public:
     /// From memory; the first look reads the journal, keeping one that cannot be read aside first;
     /// one that cannot even be kept aside knows nothing, and the operator is told once. Throws
     /// nothing for the journal's own state.
-    [[nodiscard]] Entry lookUp(const OrderKey &order) const;
+    /// Only the lines of `ticket` count (PrintedCopy::ticket; empty: the lines that name none), and
+    /// with `withUnnamed` the lines that name none too: those of the installation's one printer
+    /// before it named its printers, which its first customer receipt printer takes over.
+    [[nodiscard]] Entry lookUp(const OrderKey &order, const QString &ticket = {},
+                               bool withUnnamed = false) const;
     /// Whether the printed-order register of a station that kept no journal yet held the order's id
     /// (read once, at the first look): such an order counts as printed for every server.
     [[nodiscard]] bool registeredBeforeJournal(const OrderKey &order) const;

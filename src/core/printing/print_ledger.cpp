@@ -9,10 +9,11 @@ namespace tarvo {
 PrintLedger::PrintLedger(PrintJournal journal)
     : m_journal(std::move(journal)) {}
 
-bool PrintLedger::isPrinted(const OrderKey &order) const {
+bool PrintLedger::isPrinted(const OrderKey &order, const QString &ticket, bool withUnnamed) const {
     if (!order.orderId)
         return false;
-    return m_journal.lookUp(order).allCopiesSent || m_journal.registeredBeforeJournal(order);
+    return m_journal.lookUp(order, ticket, withUnnamed).allCopiesSent ||
+           m_journal.registeredBeforeJournal(order);
 }
 
 void PrintLedger::addReceiptListener(ReceiptListener listener) const {

@@ -28,7 +28,10 @@ public:
     /// From memory: no file is touched once the journal was read. An order without an id is never
     /// printed. A damaged journal or register is kept aside at the first look and the operator told
     /// once; throws IoError only for a register that can neither be read nor kept aside.
-    [[nodiscard]] bool isPrinted(const OrderKey &order) const;
+    /// `ticket` and `withUnnamed` choose the printer whose lines count (PrintJournal::lookUp); the
+    /// register of earlier versions counts for every printer.
+    [[nodiscard]] bool isPrinted(const OrderKey &order, const QString &ticket = {},
+                                 bool withUnnamed = false) const;
 
     /// Told of every receipt that went out (`automatic` false for one the operator asked for), after
     /// its last copy.

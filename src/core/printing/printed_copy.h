@@ -17,6 +17,9 @@ struct PrintedCopy {
     bool automatic = true;          ///< printed because the order was new, not reprinted by the operator
     std::optional<QString> failure; ///< why the printer refused it; nullopt when it was sent
     QString takenOverFrom;          ///< the shop station whose claim on the order ran out unprinted
+    /// The installation's printer whose ticket this is; empty for the one printer of an installation
+    /// that names none, whose lines name no ticket.
+    QString ticket = {};
 
     [[nodiscard]] bool sent() const { return !failure.has_value(); }
 };

@@ -1,5 +1,6 @@
 #include "printing/printer_service.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -15,6 +16,8 @@
 #include "printing/pdf_generator.h"
 #include "printing/print_backend_factory.h"
 #include "printing/print_failure.h"
+#include "printing/ticket_printing.h"
+#include "printing/ticket_routing.h"
 #include "receipt/day_summary_layout.h"
 #include "receipt/receipt_layout.h"
 #include "reporting/failure_reporter.h"
@@ -33,12 +36,57 @@ int copiesOf(const PrinterSetting &setting) {
 } // namespace
 
 PrinterService::PrinterService()
-    : PrinterService(PrintBackendFactory::create(StationConfig::current())) {}
+    : PrinterService(printersOf(StationConfig::current())) {}
 
 PrinterService::PrinterService(std::shared_ptr<PrintBackend> backend, PrintLedger ledger,
                                std::shared_ptr<ShopRegister> shop)
-    : m_shared(std::make_shared<Shared>(std::move(backend), std::move(ledger))) {
+    : PrinterService(QList<StationPrinter>{{StationConfig().printers().constFirst(), std::move(backend)}},
+                     std::move(ledger), std::move(shop)) {}
+
+PrinterService::PrinterService(QList<StationPrinter> printers, PrintLedger ledger,
+                               std::shared_ptr<ShopRegister> shop)
+    : m_shared(std::make_shared<Shared>()) {
+    m_shared->ledger = std::move(ledger);
     m_shared->shop = std::move(shop);
+    // The first customer receipt printer takes over what the one printer of an installation that
+    // named none printed, and is the shop's customer receipt: of the shop's stations one prints
+    // each order's receipt, as before the printers had names.
+    bool receiptTaken = false;
+    for (StationPrinter &printer : printers) {
+        Printer own;
+        const PrinterDefinition &definition = printer.definition;
+        const bool firstReceipt = definition.kind == PrinterDefinition::Kind::Receipt && !receiptTaken;
+        receiptTaken = receiptTaken || firstReceipt;
+        if (!definition.fromPrintingSection) {
+            own.ticket = definition.name;
+            own.withUnnamed = firstReceipt;
+            own.shopName = firstReceipt ? QString() : definition.name;
+        }
+        own.station = std::move(printer);
+        m_shared->printers.append(std::move(own));
+    }
+}
+
+QList<StationPrinter> PrinterService::printersOf(const StationConfig &config) {
+    QList<StationPrinter> printers;
+    for (const PrinterDefinition &definition : config.printers())
+        printers.append({definition, PrintBackendFactory::create(definition, config)});
+    return printers;
+}
+
+QList<StationPrinter> PrinterService::printers() const {
+    QList<StationPrinter> printers;
+    for (const Printer &printer : std::as_const(m_shared->printers))
+        printers.append(printer.station);
+    return printers;
+}
+
+const StationPrinter &PrinterService::receiptPrinter(const Shared &shared) {
+    for (const Printer &printer : shared.printers) {
+        if (printer.station.definition.kind == PrinterDefinition::Kind::Receipt)
+            return printer.station;
+    }
+    return shared.printers.constFirst().station;
 }
 
 QCoro::Task<bool> PrinterService::printOrders(QList<OrderModel> orders) {
@@ -54,10 +102,8 @@ QCoro::Task<bool> PrinterService::printOrders(QList<OrderModel> orders, ListedOr
     std::exception_ptr firstFailure;
     for (const OrderModel &order : orders) {
         try {
-            if (co_await autoPrintIn(shared, order))
-                PrintFailure::printed(order);
+            co_await autoPrintIn(shared, order, true);
         } catch (...) {
-            PrintFailure::failed(order, std::current_exception());
             if (!firstFailure)
                 firstFailure = std::current_exception();
         }
@@ -68,22 +114,31 @@ QCoro::Task<bool> PrinterService::printOrders(QList<OrderModel> orders, ListedOr
 }
 
 QCoro::Task<bool> PrinterService::autoPrint(OrderModel order) {
-    return autoPrintIn(m_shared, std::move(order));
+    return autoPrintIn(m_shared, std::move(order), false);
 }
 
 QCoro::Task<bool> PrinterService::printOrder(OrderModel order) {
     const std::shared_ptr<Shared> shared = m_shared;
-    const PrinterSetting setting = SettingService().getForPrinting().printerSetting;
-    auto journaling = std::make_shared<JournalingPrintBackend>(shared->backend, shared->ledger.journal(),
+    const StationPrinter printer = receiptPrinter(*shared);
+    const PrinterSetting panel = SettingService().getForPrinting().printerSetting;
+    const PrinterSetting setting = printer.definition.settingFrom(panel);
+    std::optional<PrinterTicket> ticket =
+        TicketRouting::ticketFor(order, printer.definition, {printer.definition});
+    if (!ticket)
+        co_return false; // a kitchen printer that takes none of the order's items
+    auto journaling = std::make_shared<JournalingPrintBackend>(printer.backend, shared->ledger.journal(),
                                                                OrderKey::of(order), false, copiesOf(setting));
+    if (!printer.definition.fromPrintingSection)
+        journaling->setTicket(printer.definition.name);
     const QString label = UrlService().serverLabel(order.url.value_or(QString()));
     const QString mark = StationConfig::current().reprintMark
                              ? ReceiptLayout::reprintLine(QDateTime::currentDateTime())
                              : QString();
     const OrderModel printed = order;
-    co_await generatePDF(std::move(order), journaling, setting, label, mark);
+    co_await printTicket(std::move(order), std::move(*ticket), journaling, panel, label, mark);
     if (copiesOf(setting) > 0) {
         PrintFailure::printed(printed);
+        PrintFailure::printerWorked(printer.definition);
         PrintFailure::confirmed(printed, journaling->uncertainty());
         shared->ledger.receiptOut(printed, false);
     }
@@ -92,11 +147,13 @@ QCoro::Task<bool> PrinterService::printOrder(OrderModel order) {
 
 QCoro::Task<bool> PrinterService::printDaySummary(DayTotals totals) {
     const std::shared_ptr<Shared> shared = m_shared;
-    const PrinterSetting setting = SettingService().getForPrinting().printerSetting;
-    const std::optional<PageFormat> painted = shared->backend->paintedPageFormat(setting);
+    const StationPrinter printer = receiptPrinter(*shared);
+    const PrinterSetting setting =
+        printer.definition.settingFrom(SettingService().getForPrinting().printerSetting);
+    const std::optional<PageFormat> painted = printer.backend->paintedPageFormat(setting);
     DaySummaryLayout layout = painted ? DaySummaryLayout(setting, *painted) : DaySummaryLayout(setting);
     ReceiptDocument document = layout.layOut(totals, QDateTime::currentDateTime());
-    co_await printDocument(std::move(document), shared->backend, setting.copies,
+    co_await printDocument(std::move(document), printer.backend, setting.copies,
                            QStringLiteral("Day summary printed to "));
     co_return copiesOf(setting) > 0;
 }
@@ -110,89 +167,158 @@ QCoro::Task<> PrinterService::finishForQuit() {
 }
 
 QCoro::Task<PrinterInfo> PrinterService::defaultPrinter() const {
-    return DefaultPrinter::of(m_shared->backend);
+    return DefaultPrinter::of(receiptPrinter(*m_shared).backend);
 }
 
-QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, OrderModel order) {
+QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, OrderModel order, bool tell) {
     const OrderKey key = OrderKey::of(order);
-    if (!key.orderId)
-        throw TypeError(QStringLiteral("an order from %1 has no order_id").arg(key.baseUrl));
+    if (!key.orderId) {
+        const TypeError noId(QStringLiteral("an order from %1 has no order_id").arg(key.baseUrl));
+        if (tell)
+            PrintFailure::failed(order, std::make_exception_ptr(noId));
+        throw noId;
+    }
     // The ledger is asked only once the earlier automatic prints have finished and recorded their
     // orders: that is what keeps overlapping runs from printing an order twice.
     co_await shared->gate.enter();
     const auto leave = qScopeGuard([&shared] { shared->gate.leave(); });
     if (shared->quitting)
         co_return false;
-    if (shared->ledger.isPrinted(key)) {
-        PrintFailure::printedAnyway(order);
+    const bool allBefore = std::ranges::all_of(shared->printers, [&](const Printer &printer) {
+        return shared->ledger.isPrinted(key, printer.ticket, printer.withUnnamed);
+    });
+    if (allBefore) {
+        if (tell)
+            PrintFailure::printedAnyway(order);
         co_return false;
     }
-    // One reading of the settings lays the receipt out and counts its copies, so a save in between
+    // One reading of the settings lays every ticket out and counts its copies, so a save in between
     // cannot leave the journal expecting a copy that never comes.
-    const PrinterSetting setting = SettingService().getForPrinting().printerSetting;
-    const int copies = copiesOf(setting);
-    if (copies == 0)
-        co_return false; // no receipt is wanted; the order prints once copies are set
-    std::optional<ShopRegister::Outcome> shop;
-    auto journaling = std::make_shared<JournalingPrintBackend>(shared->backend, shared->ledger.journal(), key,
-                                                               true, copies);
-    // A run that failed part way resumes at the first copy that did not go out whole; the last copy
-    // is always sent, so that the journal comes to show the order printed.
-    const int copiesOutHere = shared->ledger.journal().lookUp(key).copiesSent;
-    journaling->skipCopies(std::min(copiesOutHere, copies - 1));
-    if (shared->shop) {
-        const ShopRegister::Claim claim = co_await claimInShop(shared, key);
-        if (claim.outcome == ShopRegister::Outcome::Lost) {
-            if (shared->shop->printedElsewhere(key))
-                PrintFailure::printedAnyway(order);
-            co_return false;
+    const PrinterSetting panel = SettingService().getForPrinting().printerSetting;
+    std::exception_ptr firstFailure;
+    std::optional<QString> uncertainty;
+    bool printedHere = false;
+    bool allDone = true;
+    QList<qsizetype> worked;
+    for (qsizetype printer = 0; printer < shared->printers.size(); ++printer) {
+        TicketOutcome outcome;
+        try {
+            outcome = co_await printTicketOf(shared, printer, order, panel);
+        } catch (...) {
+            // This printer holds its tickets back; the others print theirs.
+            if (tell)
+                PrintFailure::failed(order, std::current_exception(),
+                                     shared->printers.at(printer).station.definition);
+            if (!firstFailure)
+                firstFailure = std::current_exception();
+            allDone = false;
+            continue;
         }
+        if (outcome.state == TicketState::Printed) {
+            printedHere = true;
+            worked.append(printer);
+            if (!uncertainty)
+                uncertainty = outcome.uncertainty;
+        }
+        allDone = allDone && outcome.state != TicketState::Waiting;
+    }
+    const bool printed = printedHere && allDone;
+    if (printed) {
+        PrintFailure::confirmed(order, uncertainty);
+        shared->ledger.receiptOut(order, true);
+    }
+    if (tell) {
+        for (const qsizetype printer : std::as_const(worked))
+            PrintFailure::printerWorked(shared->printers.at(printer).station.definition);
+        if (allDone)
+            PrintFailure::printedAnyway(order);
+    }
+    if (firstFailure)
+        std::rethrow_exception(firstFailure);
+    co_return printed;
+}
+
+QCoro::Task<PrinterService::TicketOutcome> PrinterService::printTicketOf(std::shared_ptr<Shared> shared,
+                                                                         qsizetype index, OrderModel order,
+                                                                         PrinterSetting panel) {
+    const OrderKey key = OrderKey::of(order);
+    Printer &printer = shared->printers[index];
+    const PrinterDefinition definition = printer.station.definition;
+    if (shared->ledger.isPrinted(key, printer.ticket, printer.withUnnamed))
+        co_return TicketOutcome{TicketState::Before, {}};
+    QList<PrinterDefinition> definitions;
+    for (const Printer &each : std::as_const(shared->printers))
+        definitions.append(each.station.definition);
+    const int copies = copiesOf(definition.settingFrom(panel));
+    if (copies == 0)
+        co_return TicketOutcome{}; // no ticket is wanted; the order prints once copies are set
+    std::optional<PrinterTicket> ticket = TicketRouting::ticketFor(order, definition, definitions);
+    if (!ticket)
+        co_return TicketOutcome{TicketState::NoTicket, {}};
+    std::optional<ShopRegister::Outcome> shop;
+    auto journaling = std::make_shared<JournalingPrintBackend>(printer.station.backend,
+                                                               shared->ledger.journal(), key, true, copies);
+    journaling->setTicket(printer.ticket);
+    // A run that failed part way resumes at the first copy that did not go out whole; the last copy
+    // is always sent, so that the journal comes to show the ticket printed.
+    const int copiesOutHere =
+        shared->ledger.journal().lookUp(key, printer.ticket, printer.withUnnamed).copiesSent;
+    journaling->skipCopies(std::min(copiesOutHere, copies - 1));
+    const QString shopName = printer.shopName;
+    if (shared->shop) {
+        const ShopRegister::Claim claim = co_await claimInShop(shared, index, key);
+        if (claim.outcome == ShopRegister::Outcome::Lost)
+            co_return TicketOutcome{shared->shop->printedElsewhere(key, shopName) ? TicketState::Elsewhere
+                                                                                  : TicketState::Waiting,
+                                    {}};
         shop = claim.outcome;
         journaling->setTakenOverFrom(claim.takenFrom);
         // Copies that went out at a station whose printer failed after them are not printed again.
         journaling->skipCopies(std::min(std::max(copiesOutHere, claim.copiesOut), copies - 1));
         if (shop == ShopRegister::Outcome::Won)
-            journaling->setBeforeNextCopy(
-                [register_ = shared->shop, key](int copiesOut) { return register_->renew(key, copiesOut); });
+            journaling->setBeforeNextCopy([register_ = shared->shop, key, shopName](int copiesOut) {
+                return register_->renew(key, copiesOut, shopName);
+            });
     }
     const QString label = UrlService().serverLabel(order.url.value_or(QString()));
-    const OrderModel printed = order;
     std::exception_ptr failure;
     try {
-        co_await generatePDF(std::move(order), journaling, setting, label);
+        co_await printTicket(std::move(order), std::move(*ticket), journaling, panel, label);
     } catch (...) {
         failure = std::current_exception();
         if (!PrintFailure::isOrderFault(failure))
-            shared->sincePrinterFailed.start();
+            shared->printers[index].sinceFailed.start();
     }
     if (shop == ShopRegister::Outcome::Won) {
         if (failure)
-            co_await shared->shop->giveBack(key, shared->ledger.journal().lookUp(key).copiesSent);
-        else if (const std::optional<QString> taker = co_await shared->shop->markSent(key, copies))
+            co_await shared->shop->giveBack(
+                key, shared->ledger.journal().lookUp(key, printer.ticket, printer.withUnnamed).copiesSent,
+                shopName);
+        else if (const std::optional<QString> taker = co_await shared->shop->markSent(key, copies, shopName))
             recordTakenOver(*shared, key, *taker);
     } else if (shop == ShopRegister::Outcome::Unreachable && !failure) {
-        shared->shop->printedAlone(key, copies);
+        shared->shop->printedAlone(key, copies, shopName);
     }
     if (failure)
         std::rethrow_exception(failure);
-    PrintFailure::confirmed(printed, journaling->uncertainty());
-    shared->ledger.receiptOut(printed, true);
-    co_return true;
+    co_return TicketOutcome{TicketState::Printed, journaling->uncertainty()};
 }
 
-QCoro::Task<ShopRegister::Claim> PrinterService::claimInShop(std::shared_ptr<Shared> shared, OrderKey key) {
+QCoro::Task<ShopRegister::Claim> PrinterService::claimInShop(std::shared_ptr<Shared> shared, qsizetype index,
+                                                             OrderKey key) {
     ShopRegister &shop = *shared->shop;
-    if (shop.printedElsewhere(key))
+    const Printer &printer = shared->printers.at(index);
+    if (shop.printedElsewhere(key, printer.shopName))
         co_return ShopRegister::Claim{ShopRegister::Outcome::Lost, {}};
-    // A station whose printer failed leaves the orders to the others while any is live, for a lease;
-    // then it tries the next one again, so that a printer that came back prints even when every
-    // station's printer had failed. A printer still broken gives that order back at once. Alone, the
-    // station keeps trying, since its own receipt is the only one the order can get.
-    const QElapsedTimer &sinceFailed = shared->sincePrinterFailed;
-    if (FailureReporter::instance().isFailing(PrintFailure::printerKey()) && sinceFailed.isValid() &&
-        sinceFailed.elapsed() < shop.lease().count() && shop.hasLivePeer())
+    // A station whose printer failed leaves that printer's tickets to the others while any is live,
+    // for a lease; then it tries the next one again, so that a printer that came back prints even
+    // when every station's printer had failed. A printer still broken gives that ticket back at
+    // once. Alone, the station keeps trying, since its own ticket is the only one the order can get.
+    const QElapsedTimer &sinceFailed = printer.sinceFailed;
+    if (FailureReporter::instance().isFailing(PrintFailure::printerKey(printer.station.definition)) &&
+        sinceFailed.isValid() && sinceFailed.elapsed() < shop.lease().count() && shop.hasLivePeer())
         co_return ShopRegister::Claim{ShopRegister::Outcome::Lost, {}};
-    const ShopRegister::Claim claim = co_await shop.claim(key);
+    const ShopRegister::Claim claim = co_await shop.claim(key, printer.shopName);
     if (!claim.takenFrom.isEmpty())
         LogService::save(
             QStringLiteral("Order %1 from %2: %3 claimed it and did not print it within the lease; "

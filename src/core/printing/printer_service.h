@@ -14,6 +14,7 @@
 #include "printing/print_backend.h"
 #include "printing/print_ledger.h"
 #include "printing/printer_info.h"
+#include "printing/station_printer.h"
 #include "shop/shop_register.h"
 #include "system/serial_gate.h"
 
@@ -21,22 +22,35 @@ namespace tarvo {
 
 /// The one entry point for printing receipts: new orders once each, any order again on request.
 ///
-/// Every copy sent is recorded in the print ledger under its server and order id; an order counts as
-/// printed there once every copy of its receipt was accepted by the printer. A reprint is recorded
-/// as one and never makes an order printed. The print settings are read once a receipt.
+/// Each new order is shared out among the installation's printers (TicketRouting), and each printer
+/// prints its ticket of it once: every copy sent is recorded in the print ledger under its server,
+/// order id and printer. A printer that fails holds its own tickets back until it works again; the
+/// others go on, and print nothing again. An order counts as printed once every printer with a
+/// ticket for it printed it. A reprint is recorded as one and never makes an order printed. The
+/// print settings are read once an order.
 /// Automatic prints run one order at a time, also across overlapping `printOrders` runs, so a poll
 /// that arrives while earlier receipts are still printing cannot print an order twice.
 ///
-/// With a shop register, an automatic print is claimed there first, so that of the shop's stations
-/// only one prints each order; without one nothing else changes.
+/// With a shop register, each printer's ticket is claimed there first, so that of the shop's
+/// stations only one prints each order's customer receipt, and each order's ticket of a printer
+/// several stations name alike; without one nothing else changes.
 ///
 /// The service may be destroyed while its tasks are suspended: they keep what they use alive.
 class PrinterService {
 public:
-    /// Prints on the backend the installation settings choose.
+    /// Prints on the printers the installation settings name.
     PrinterService();
+    /// Prints on `backend` alone, as the one printer of an installation that names none.
     explicit PrinterService(std::shared_ptr<PrintBackend> backend, PrintLedger ledger = PrintLedger(),
                             std::shared_ptr<ShopRegister> shop = ShopRegister::shared());
+    /// Prints on `printers` (never empty), in their order.
+    explicit PrinterService(QList<StationPrinter> printers, PrintLedger ledger = PrintLedger(),
+                            std::shared_ptr<ShopRegister> shop = ShopRegister::shared());
+
+    /// The printers of `config`, each with its backend made once (PrintBackendFactory).
+    [[nodiscard]] static QList<StationPrinter> printersOf(const StationConfig &config);
+    /// The printers this service prints on.
+    [[nodiscard]] QList<StationPrinter> printers() const;
 
     /// Runs `autoPrint` for each order of a poll in turn. An order that fails does not keep the later
     /// ones from printing; once all were tried the first failure is rethrown. True otherwise. Each
@@ -47,12 +61,14 @@ public:
     [[nodiscard]] QCoro::Task<bool> printOrders(QList<OrderModel> orders, ListedOrders listed);
     /// The same where `orders` are all that the servers list.
     [[nodiscard]] QCoro::Task<bool> printOrders(QList<OrderModel> orders);
-    /// Prints the order unless it was printed, then registers it. False when it was printed already.
-    /// Throws TypeError for an order without `order_id` (an empty one counts as none), and whatever
-    /// printing throws.
+    /// Prints each printer's ticket of the order unless that printer printed it, then registers it.
+    /// False when nothing was printed now, or the order still waits for a printer. Throws TypeError
+    /// for an order without `order_id` (an empty one counts as none), and the first failure of a
+    /// printer, once every printer was tried.
     [[nodiscard]] QCoro::Task<bool> autoPrint(OrderModel order);
-    /// Prints the order whatever the register says, and leaves the register alone. The receipt
-    /// opens with a "REPRINT" line and the time unless the installation settings turn it off.
+    /// Prints the order whatever the register says, and leaves the register alone, on the first
+    /// customer receipt printer (the first printer when none prints receipts). The receipt opens with
+    /// a "REPRINT" line and the time unless the installation settings turn it off.
     [[nodiscard]] QCoro::Task<bool> printOrder(OrderModel order);
     /// Prints a day's totals as a receipt with the print settings, once per copy.
     [[nodiscard]] QCoro::Task<bool> printDaySummary(DayTotals totals);
@@ -63,26 +79,51 @@ public:
     /// and was recorded: a station that quits mid-receipt would print that order again at its next
     /// start. An order not started yet prints at that start.
     [[nodiscard]] QCoro::Task<> finishForQuit();
-    /// The printer that receipts go to now, looked up as each receipt looks it up. Throws IoError.
+    /// The printer that receipts go to now, looked up as each receipt looks it up (that of the
+    /// printer printOrder prints on). Throws IoError.
     [[nodiscard]] QCoro::Task<PrinterInfo> defaultPrinter() const;
 
 private:
+    /// One printer as automatic printing knows it.
+    struct Printer {
+        StationPrinter station;
+        QString ticket;            ///< its name on its journal lines (PrintedCopy::ticket)
+        bool withUnnamed = false;  ///< the journal's lines that name no printer are its own
+        QString shopName;          ///< what it claims under in the shop (ShopRegister::claim)
+        QElapsedTimer sinceFailed; ///< since an automatic print last failed at this printer
+    };
     struct Shared {
-        std::shared_ptr<PrintBackend> backend;
+        QList<Printer> printers;
         PrintLedger ledger;
         SerialGate gate;
         std::shared_ptr<ShopRegister> shop; ///< null without a shop database
         QElapsedTimer sinceArchived;        ///< steady, so a clock set back does not stop the passes
-        QElapsedTimer sincePrinterFailed;   ///< since an automatic print last failed at the printer
         bool quitting = false;
     };
+    /// How one printer's ticket of an order stands after an automatic print.
+    enum class TicketState {
+        NoTicket,  ///< it takes no item of the order
+        Before,    ///< it printed it before
+        Printed,   ///< it printed it now
+        Elsewhere, ///< another station of the shop printed it
+        Waiting,   ///< not printed yet: no copies are wanted, or another station is printing it
+    };
+    struct TicketOutcome {
+        TicketState state = TicketState::Waiting;
+        std::optional<QString> uncertainty; ///< why a ticket printed now is not confirmed
+    };
 
-    [[nodiscard]] static QCoro::Task<bool> autoPrintIn(std::shared_ptr<Shared> shared, OrderModel order);
+    [[nodiscard]] static QCoro::Task<bool> autoPrintIn(std::shared_ptr<Shared> shared, OrderModel order,
+                                                       bool tell);
+    [[nodiscard]] static QCoro::Task<TicketOutcome>
+    printTicketOf(std::shared_ptr<Shared> shared, qsizetype printer, OrderModel order, PrinterSetting panel);
+    /// The printer that reprints and day summaries go to.
+    [[nodiscard]] static const StationPrinter &receiptPrinter(const Shared &shared);
     static void archiveOldLines(Shared &shared, const ListedOrders &listed);
-    /// Whether this station prints the order now, asking the shop register.
     static void recordTakenOver(const Shared &shared, const OrderKey &order, const QString &station);
+    /// Whether this station prints `printer`'s ticket of the order now, asking the shop register.
     [[nodiscard]] static QCoro::Task<ShopRegister::Claim> claimInShop(std::shared_ptr<Shared> shared,
-                                                                      OrderKey key);
+                                                                      qsizetype printer, OrderKey key);
 
     std::shared_ptr<Shared> m_shared;
 };

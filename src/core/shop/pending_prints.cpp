@@ -17,8 +17,8 @@ QString PendingPrints::defaultPath() {
     return DataDirectory::filePath(QStringLiteral("shop_pending.json"));
 }
 
-void PendingPrints::append(const OrderKey &order, int copies) {
-    m_prints.append({order, copies});
+void PendingPrints::append(const OrderKey &order, int copies, const QString &printer) {
+    m_prints.append({order, copies, printer});
     save();
 }
 
@@ -40,10 +40,11 @@ void PendingPrints::load() {
         for (const Json &print : prints) {
             if (!print.is_object() || !print.value("server", Json()).is_string() ||
                 !print.value("orderId", Json()).is_string() ||
-                !print.value("copies", Json()).is_number_integer())
+                !print.value("copies", Json()).is_number_integer() ||
+                !print.value("printer", Json("")).is_string())
                 throw FormatError(QStringLiteral("an entry without server, order id and copies"));
             m_prints.append({OrderKey{jsonString(print["server"]), jsonString(print["orderId"])},
-                             print["copies"].get<int>()});
+                             print["copies"].get<int>(), jsonString(print.value("printer", Json("")))});
         }
     } catch (const TarvoError &error) {
         m_prints.clear();
@@ -64,9 +65,12 @@ void PendingPrints::save() {
         return;
     Json prints = Json::array();
     for (const Print &print : std::as_const(m_prints)) {
-        prints.push_back({{"server", print.order.baseUrl.toStdString()},
-                          {"orderId", print.order.orderId.value_or(QString()).toStdString()},
-                          {"copies", print.copies}});
+        Json entry = {{"server", print.order.baseUrl.toStdString()},
+                      {"orderId", print.order.orderId.value_or(QString()).toStdString()},
+                      {"copies", print.copies}};
+        if (!print.printer.isEmpty())
+            entry["printer"] = print.printer.toStdString();
+        prints.push_back(std::move(entry));
     }
     try {
         DataFile::replace(m_path, QByteArray::fromStdString(prints.dump()));

@@ -18,12 +18,13 @@ public:
     struct Print {
         OrderKey order;
         int copies = 1;
+        QString printer; ///< the printer's shop name (ShopRegister::claim); empty: the customer receipt
     };
 
     /// The list kept at `path`; an empty path keeps it in memory only.
     explicit PendingPrints(QString path);
 
-    void append(const OrderKey &order, int copies);
+    void append(const OrderKey &order, int copies, const QString &printer = {});
     [[nodiscard]] bool isEmpty() const { return m_prints.isEmpty(); }
     [[nodiscard]] const Print &first() const { return m_prints.first(); }
     void removeFirst();

@@ -29,11 +29,27 @@ QDateTime fromEpochMs(const QString &text) {
     return QDateTime::fromMSecsSinceEpoch(text.toLongLong());
 }
 
+// Each statement on an order's ticket in two forms: the register's own, where a ticket is its order
+// and printer, and that of the register before printers had names, which a shop keeps while a
+// station of that version is live (a ticket of a named printer is then written as its order of the
+// server "<server>\n<printer>", which that station never asks for). The register's own form takes
+// the printer as its last parameter.
+enum class Ticket { Claim, Holder, Sent, GiveBack, GiveBackPart, PrintedAlone, Renew };
+
 // The claim wins when no station holds the order, when this station held it (a run that died
 // before marking it), or when the holder's lease ran out; never once it was sent. ON CONFLICT
 // waits for a concurrent claim of the same order to commit and then judges the row it left, so
 // of two stations asking at once exactly one gets a row back.
 const QByteArray claimStatement =
+    "WITH previous AS (SELECT station FROM tarvo_orders WHERE server = $1 AND order_id = $2 AND printer = "
+    "$5) "
+    "INSERT INTO tarvo_orders AS o (server, order_id, printer, station, claimed_at) "
+    "VALUES ($1, $2, $5, $3, now()) "
+    "ON CONFLICT (server, order_id, printer) DO UPDATE SET station = EXCLUDED.station, claimed_at = now() "
+    "WHERE o.sent_at IS NULL AND (o.station = EXCLUDED.station "
+    "OR o.claimed_at < now() - $4::bigint * interval '1 millisecond') "
+    "RETURNING coalesce((SELECT station FROM previous), ''), coalesce(o.copies, 0)";
+const QByteArray earlierClaimStatement =
     "WITH previous AS (SELECT station FROM tarvo_orders WHERE server = $1 AND order_id = $2) "
     "INSERT INTO tarvo_orders AS o (server, order_id, station, claimed_at) VALUES ($1, $2, $3, now()) "
     "ON CONFLICT (server, order_id) DO UPDATE SET station = EXCLUDED.station, claimed_at = now() "
@@ -43,13 +59,21 @@ const QByteArray claimStatement =
 
 const QByteArray holderStatement =
     "SELECT station, coalesce((extract(epoch FROM sent_at) * 1000)::bigint, 0) "
+    "FROM tarvo_orders WHERE server = $1 AND order_id = $2 AND printer = $3";
+const QByteArray earlierHolderStatement =
+    "SELECT station, coalesce((extract(epoch FROM sent_at) * 1000)::bigint, 0) "
     "FROM tarvo_orders WHERE server = $1 AND order_id = $2";
 
 const QByteArray sentStatement =
     "UPDATE tarvo_orders SET sent_at = now(), copies = $4::integer "
+    "WHERE server = $1 AND order_id = $2 AND station = $3 AND printer = $5 AND sent_at IS NULL RETURNING 1";
+const QByteArray earlierSentStatement =
+    "UPDATE tarvo_orders SET sent_at = now(), copies = $4::integer "
     "WHERE server = $1 AND order_id = $2 AND station = $3 AND sent_at IS NULL RETURNING 1";
 
-const QByteArray giveBackStatement =
+const QByteArray giveBackStatement = "DELETE FROM tarvo_orders WHERE server = $1 AND order_id = $2 AND "
+                                     "station = $3 AND printer = $4 AND sent_at IS NULL";
+const QByteArray earlierGiveBackStatement =
     "DELETE FROM tarvo_orders WHERE server = $1 AND order_id = $2 AND station = $3 AND sent_at IS NULL";
 
 // Given back with some copies out, the claim stays with what went out and may be taken at once:
@@ -57,11 +81,19 @@ const QByteArray giveBackStatement =
 // counts the copies that went out whole.
 const QByteArray giveBackPartStatement =
     "UPDATE tarvo_orders SET copies = $4::integer, claimed_at = '-infinity' "
+    "WHERE server = $1 AND order_id = $2 AND station = $3 AND printer = $5 AND sent_at IS NULL";
+const QByteArray earlierGiveBackPartStatement =
+    "UPDATE tarvo_orders SET copies = $4::integer, claimed_at = '-infinity' "
     "WHERE server = $1 AND order_id = $2 AND station = $3 AND sent_at IS NULL";
 
 // An order printed while the database was away: recorded as sent unless another station's receipt
 // was recorded first.
 const QByteArray printedAloneStatement =
+    "INSERT INTO tarvo_orders AS o (server, order_id, printer, station, claimed_at, sent_at, copies) "
+    "VALUES ($1, $2, $5, $3, now(), now(), $4::integer) "
+    "ON CONFLICT (server, order_id, printer) DO UPDATE SET station = EXCLUDED.station, claimed_at = now(), "
+    "sent_at = now(), copies = EXCLUDED.copies WHERE o.sent_at IS NULL";
+const QByteArray earlierPrintedAloneStatement =
     "INSERT INTO tarvo_orders AS o (server, order_id, station, claimed_at, sent_at, copies) "
     "VALUES ($1, $2, $3, now(), now(), $4::integer) "
     "ON CONFLICT (server, order_id) DO UPDATE SET station = EXCLUDED.station, claimed_at = now(), "
@@ -69,8 +101,41 @@ const QByteArray printedAloneStatement =
 
 // A claim renewed before each further copy of its receipt holds for a whole lease from then on, and
 // counts the copies already out, as a partial give-back does.
-const QByteArray renewStatement = "UPDATE tarvo_orders SET claimed_at = now(), copies = $4::integer "
-                                  "WHERE server = $1 AND order_id = $2 AND station = $3 AND sent_at IS NULL";
+const QByteArray renewStatement =
+    "UPDATE tarvo_orders SET claimed_at = now(), copies = $4::integer "
+    "WHERE server = $1 AND order_id = $2 AND station = $3 AND printer = $5 AND sent_at IS NULL";
+const QByteArray earlierRenewStatement =
+    "UPDATE tarvo_orders SET claimed_at = now(), copies = $4::integer "
+    "WHERE server = $1 AND order_id = $2 AND station = $3 AND sent_at IS NULL";
+
+const QByteArray &ticketStatement(Ticket ticket, bool earlier) {
+    switch (ticket) {
+    case Ticket::Claim:
+        return earlier ? earlierClaimStatement : claimStatement;
+    case Ticket::Holder:
+        return earlier ? earlierHolderStatement : holderStatement;
+    case Ticket::Sent:
+        return earlier ? earlierSentStatement : sentStatement;
+    case Ticket::GiveBack:
+        return earlier ? earlierGiveBackStatement : giveBackStatement;
+    case Ticket::GiveBackPart:
+        return earlier ? earlierGiveBackPartStatement : giveBackPartStatement;
+    case Ticket::PrintedAlone:
+        return earlier ? earlierPrintedAloneStatement : printedAloneStatement;
+    case Ticket::Renew:
+        break;
+    }
+    return earlier ? earlierRenewStatement : renewStatement;
+}
+
+// What a station of this version writes first in its servers' list: a station whose list does not
+// begin with it is of an earlier version, which knows orders but not printers.
+const QByteArray versionMark = "tarvo-schema 2";
+
+// Another station seen within the lease that is of an earlier version.
+const QByteArray earlierStationStatement =
+    "SELECT 1 FROM tarvo_stations WHERE name <> $1 AND last_seen > now() - $2::bigint * interval "
+    "'1 millisecond' AND servers NOT LIKE 'tarvo-schema %' LIMIT 1";
 
 // A name is this station's when it is free, held by this station before (a restart), or not seen
 // from its holder within the lease.
@@ -183,8 +248,67 @@ QByteArray ShopRegister::leaseMs() const {
 
 QCoro::Task<> ShopRegister::connect() {
     co_await m_connection.open(m_settings.database, m_settings.deadline);
-    co_await ShopSchema::upgrade(m_connection, m_settings.deadline);
+    co_await upgradeUnlessEarlierLive();
     co_await registerStation();
+}
+
+// A station of the version before printers had names refuses the register once it is upgraded, and
+// would print every order on its own: while one is live, the register stays as that station knows it.
+QCoro::Task<> ShopRegister::upgradeUnlessEarlierLive() {
+    const int found = co_await ShopSchema::version(m_connection, m_settings.deadline);
+    if (found == 1) {
+        const PgConnection::Rows earlier = co_await m_connection.exec(
+            earlierStationStatement, PgConnection::parameters(m_settings.station.toUtf8(), leaseMs()),
+            m_settings.deadline);
+        if (!earlier.isEmpty()) {
+            m_schema = 1;
+            co_return;
+        }
+    }
+    if (found != ShopSchema::latest)
+        co_await ShopSchema::upgrade(m_connection, m_settings.deadline);
+    m_schema = ShopSchema::latest;
+}
+
+QCoro::Task<PgConnection::Rows> ShopRegister::execTicketOnce(int ticket, OrderKey order, QString printer,
+                                                             QList<QByteArray> more) {
+    const bool earlier = m_schema < ShopSchema::latest;
+    QByteArray server = serverOf(order);
+    if (earlier && !printer.isEmpty())
+        server += '\n' + printer.toUtf8();
+    QList<QByteArray> parameters{server, order.orderId.value_or(QString()).toUtf8()};
+    parameters += more;
+    if (!earlier)
+        parameters.append(printer.toUtf8());
+    co_return co_await m_connection.exec(ticketStatement(static_cast<Ticket>(ticket), earlier), parameters,
+                                         m_settings.deadline);
+}
+
+QCoro::Task<PgConnection::Rows> ShopRegister::execTicket(int ticket, OrderKey order, QString printer,
+                                                         QList<QByteArray> more) {
+    if (m_schema >= ShopSchema::latest)
+        co_return co_await execTicketOnce(ticket, order, printer, more);
+    std::exception_ptr failed;
+    try {
+        co_return co_await execTicketOnce(ticket, order, printer, more);
+    } catch (const TarvoError &) {
+        failed = std::current_exception();
+    }
+    // Another station may have upgraded the register in between: the failed statement closed the
+    // connection, and is asked again in the register's own form.
+    int found = 0;
+    try {
+        co_await m_connection.open(m_settings.database, m_settings.deadline);
+        found = co_await ShopSchema::version(m_connection, m_settings.deadline);
+    } catch (const TarvoError &) {
+        found = 0;
+    }
+    if (found < ShopSchema::latest) {
+        m_connection.close();
+        std::rethrow_exception(failed);
+    }
+    m_schema = found;
+    co_return co_await execTicketOnce(ticket, order, printer, more);
 }
 
 QCoro::Task<> ShopRegister::registerStation() {
@@ -251,11 +375,9 @@ QCoro::Task<> ShopRegister::writePending() {
     while (!m_pending.isEmpty() && m_connection.isOpen()) {
         const PendingPrints::Print pending = m_pending.first();
         try {
-            co_await m_connection.exec(
-                printedAloneStatement,
-                PgConnection::parameters(serverOf(pending.order), pending.order.orderId->toUtf8(),
-                                         m_settings.station.toUtf8(), QByteArray::number(pending.copies)),
-                m_settings.deadline);
+            co_await execTicket(
+                int(Ticket::PrintedAlone), pending.order, pending.printer,
+                PgConnection::parameters(m_settings.station.toUtf8(), QByteArray::number(pending.copies)));
             m_pending.removeFirst();
         } catch (const TarvoError &error) {
             wentDown(error.text());
@@ -263,37 +385,40 @@ QCoro::Task<> ShopRegister::writePending() {
     }
 }
 
-QCoro::Task<ShopRegister::Claim> ShopRegister::claim(OrderKey order) {
+QCoro::Task<ShopRegister::Claim> ShopRegister::claim(OrderKey order, QString printer) {
     co_await m_gate.enter();
     const auto leave = qScopeGuard([this] { m_gate.leave(); });
+    const QString ticket = ticketOf(order, printer);
     if (!co_await connected())
-        co_return unreachableClaim(order);
-    const QByteArray server = serverOf(order);
-    const QByteArray id = order.orderId.value_or(QString()).toUtf8();
+        co_return unreachableClaim(ticket);
     try {
-        const PgConnection::Rows won = co_await m_connection.exec(
-            claimStatement, PgConnection::parameters(server, id, m_settings.station.toUtf8(), leaseMs()),
-            m_settings.deadline);
+        const PgConnection::Rows won =
+            co_await execTicket(int(Ticket::Claim), order, printer,
+                                PgConnection::parameters(m_settings.station.toUtf8(), leaseMs()));
         if (!won.isEmpty()) {
             const QString previous = won.first().value(0);
             co_return Claim{Outcome::Won, previous == m_settings.station ? QString() : previous,
                             won.first().value(1).toInt()};
         }
-        const PgConnection::Rows holder = co_await m_connection.exec(
-            holderStatement, PgConnection::parameters(server, id), m_settings.deadline);
+        const PgConnection::Rows holder =
+            co_await execTicket(int(Ticket::Holder), order, printer, PgConnection::parameters());
         const QString sentAt = holder.value(0).value(1);
         if (!holder.isEmpty() && sentAt != QLatin1String("0"))
-            m_printedElsewhere.insert(order.text(), {holder.first().value(0), fromEpochMs(sentAt)});
+            m_printedElsewhere.insert(ticket, {holder.first().value(0), fromEpochMs(sentAt)});
         else
-            heldElsewhere(order);
+            heldElsewhere(ticket);
         co_return Claim{Outcome::Lost, {}};
     } catch (const TarvoError &error) {
         wentDown(error.text());
-        co_return unreachableClaim(order);
+        co_return unreachableClaim(ticket);
     }
 }
 
-void ShopRegister::heldElsewhere(const OrderKey &order) {
+QString ShopRegister::ticketOf(const OrderKey &order, const QString &printer) {
+    return printer.isEmpty() ? order.text() : order.text() + QLatin1Char('\n') + printer;
+}
+
+void ShopRegister::heldElsewhere(const QString &ticket) {
     // Orders stay held only for a lease; those of the leases gone by are dropped as new ones come.
     for (auto held = m_heldElsewhere.begin(); held != m_heldElsewhere.end();) {
         if (held->hasExpired(m_settings.lease.count()))
@@ -301,36 +426,33 @@ void ShopRegister::heldElsewhere(const OrderKey &order) {
         else
             ++held;
     }
-    m_heldElsewhere[order.text()].start();
+    m_heldElsewhere[ticket].start();
 }
 
-ShopRegister::Claim ShopRegister::unreachableClaim(const OrderKey &order) const {
+ShopRegister::Claim ShopRegister::unreachableClaim(const QString &ticket) const {
     // Another station was printing it when the database was last heard: it is left to that station
     // for the rest of its lease, and printed here alone only once the lease would have run out.
-    const auto held = m_heldElsewhere.constFind(order.text());
+    const auto held = m_heldElsewhere.constFind(ticket);
     if (held != m_heldElsewhere.cend() && !held->hasExpired(m_settings.lease.count()))
         return Claim{Outcome::Lost, {}};
     return Claim{Outcome::Unreachable, {}};
 }
 
-QCoro::Task<std::optional<QString>> ShopRegister::markSent(OrderKey order, int copies) {
+QCoro::Task<std::optional<QString>> ShopRegister::markSent(OrderKey order, int copies, QString printer) {
     co_await m_gate.enter();
     const auto leave = qScopeGuard([this] { m_gate.leave(); });
     if (!co_await connected()) {
-        printedAlone(order, copies);
+        printedAlone(order, copies, printer);
         co_return std::nullopt;
     }
-    const QByteArray server = serverOf(order);
-    const QByteArray id = order.orderId.value_or(QString()).toUtf8();
     try {
-        const PgConnection::Rows marked = co_await m_connection.exec(
-            sentStatement,
-            PgConnection::parameters(server, id, m_settings.station.toUtf8(), QByteArray::number(copies)),
-            m_settings.deadline);
+        const PgConnection::Rows marked = co_await execTicket(
+            int(Ticket::Sent), order, printer,
+            PgConnection::parameters(m_settings.station.toUtf8(), QByteArray::number(copies)));
         if (!marked.isEmpty())
             co_return std::nullopt;
-        const PgConnection::Rows holder = co_await m_connection.exec(
-            holderStatement, PgConnection::parameters(server, id), m_settings.deadline);
+        const PgConnection::Rows holder =
+            co_await execTicket(int(Ticket::Holder), order, printer, PgConnection::parameters());
         const QString held = holder.value(0).value(0);
         const QString taker = held.isEmpty() ? QStringLiteral("another station") : held;
         LogService::save(
@@ -340,44 +462,37 @@ QCoro::Task<std::optional<QString>> ShopRegister::markSent(OrderKey order, int c
         co_return taker;
     } catch (const TarvoError &error) {
         wentDown(error.text());
-        printedAlone(order, copies);
+        printedAlone(order, copies, printer);
     }
     co_return std::nullopt;
 }
 
-QCoro::Task<> ShopRegister::giveBack(OrderKey order, int copiesOut) {
+QCoro::Task<> ShopRegister::giveBack(OrderKey order, int copiesOut, QString printer) {
     co_await m_gate.enter();
     const auto leave = qScopeGuard([this] { m_gate.leave(); });
     if (!co_await connected())
         co_return; // the claim runs out by itself
     try {
-        const QByteArray server = serverOf(order);
-        const QByteArray id = order.orderId.value_or(QString()).toUtf8();
         const QByteArray station = m_settings.station.toUtf8();
         if (copiesOut > 0)
-            co_await m_connection.exec(
-                giveBackPartStatement,
-                PgConnection::parameters(server, id, station, QByteArray::number(copiesOut)),
-                m_settings.deadline);
+            co_await execTicket(int(Ticket::GiveBackPart), order, printer,
+                                PgConnection::parameters(station, QByteArray::number(copiesOut)));
         else
-            co_await m_connection.exec(giveBackStatement, PgConnection::parameters(server, id, station),
-                                       m_settings.deadline);
+            co_await execTicket(int(Ticket::GiveBack), order, printer, PgConnection::parameters(station));
     } catch (const TarvoError &error) {
         wentDown(error.text());
     }
 }
 
-QCoro::Task<> ShopRegister::renew(OrderKey order, int copiesOut) {
+QCoro::Task<> ShopRegister::renew(OrderKey order, int copiesOut, QString printer) {
     co_await m_gate.enter();
     const auto leave = qScopeGuard([this] { m_gate.leave(); });
     if (!co_await connected())
         co_return; // the station prints alone meanwhile
     try {
-        co_await m_connection.exec(
-            renewStatement,
-            PgConnection::parameters(serverOf(order), order.orderId.value_or(QString()).toUtf8(),
-                                     m_settings.station.toUtf8(), QByteArray::number(copiesOut)),
-            m_settings.deadline);
+        co_await execTicket(
+            int(Ticket::Renew), order, printer,
+            PgConnection::parameters(m_settings.station.toUtf8(), QByteArray::number(copiesOut)));
     } catch (const TarvoError &error) {
         wentDown(error.text());
     }
@@ -406,13 +521,14 @@ QCoro::Task<> ShopRegister::freeName() {
     }
 }
 
-void ShopRegister::printedAlone(const OrderKey &order, int copies) {
+void ShopRegister::printedAlone(const OrderKey &order, int copies, const QString &printer) {
     // Kept under the shop's name of the server, which holds no password.
-    m_pending.append(OrderKey{QString::fromUtf8(serverOf(order)), order.orderId}, copies);
+    m_pending.append(OrderKey{QString::fromUtf8(serverOf(order)), order.orderId}, copies, printer);
 }
 
-std::optional<ShopRegister::PrintedAt> ShopRegister::printedElsewhere(const OrderKey &order) const {
-    const auto found = m_printedElsewhere.find(order.text());
+std::optional<ShopRegister::PrintedAt> ShopRegister::printedElsewhere(const OrderKey &order,
+                                                                      const QString &printer) const {
+    const auto found = m_printedElsewhere.find(ticketOf(order, printer));
     if (found == m_printedElsewhere.end())
         return std::nullopt;
     return *found;
@@ -489,11 +605,13 @@ QCoro::Task<> ShopRegister::beat() {
             if (wasOpen)
                 co_await registerStation();
             const QStringList servers = ownServers();
-            co_await m_connection.exec(serversStatement,
-                                       PgConnection::parameters(m_settings.station.toUtf8(),
-                                                                instance().toUtf8(),
-                                                                servers.join(QLatin1Char('\n')).toUtf8()),
-                                       m_settings.deadline);
+            const QByteArray listed = versionMark + '\n' + servers.join(QLatin1Char('\n')).toUtf8();
+            co_await m_connection.exec(
+                serversStatement,
+                PgConnection::parameters(m_settings.station.toUtf8(), instance().toUtf8(), listed),
+                m_settings.deadline);
+            if (m_schema < ShopSchema::latest)
+                co_await upgradeUnlessEarlierLive();
             const PgConnection::Rows rows = co_await m_connection.exec(
                 peersStatement, PgConnection::parameters(m_settings.station.toUtf8()), m_settings.deadline);
             if (!*alive)

@@ -33,7 +33,10 @@ class StationConfig;
 /// to the next station that asks. While the database does not answer, a station prints on its own
 /// and writes what it printed once the database is back; the trouble is told once.
 ///
-/// Orders are named by their server's canonical URL and their id. All times are the database's.
+/// Orders are named by their server's canonical URL and their id, and each printer's ticket of an
+/// order is claimed on its own under the printer's shop name: the customer receipt of the shop under
+/// none (""), every other printer under its name, so that a printer of one name at several stations
+/// prints each order once. All times are the database's.
 class ShopRegister : public QObject {
     Q_OBJECT
 
@@ -84,27 +87,31 @@ public:
     /// quits, the station frees its name in the shop.
     void start();
 
-    [[nodiscard]] QCoro::Task<Claim> claim(OrderKey order);
+    /// Claims `printer`'s ticket of `order` (printer "": the shop's customer receipt); the calls
+    /// below take the same printer.
+    [[nodiscard]] QCoro::Task<Claim> claim(OrderKey order, QString printer = {});
     /// The receipt of a won claim went out in `copies` copies. Returns the station that took the
     /// claim over when this one's ran out before the mark (the receipt may then print twice).
-    [[nodiscard]] QCoro::Task<std::optional<QString>> markSent(OrderKey order, int copies);
+    [[nodiscard]] QCoro::Task<std::optional<QString>> markSent(OrderKey order, int copies,
+                                                               QString printer = {});
     /// The receipt of a won claim could not be printed, or only its first `copiesOut` copies:
     /// another station may print it, and then prints only the copies still missing.
-    [[nodiscard]] QCoro::Task<> giveBack(OrderKey order, int copiesOut = 0);
+    [[nodiscard]] QCoro::Task<> giveBack(OrderKey order, int copiesOut = 0, QString printer = {});
     /// The claim holds for a whole lease again from now, and its first `copiesOut` copies went out
     /// whole: asked before each further copy of a receipt, so that a long job is not taken over while
     /// it prints, and a station that takes over a claim left behind (its station died, or could not
     /// give it back) prints only the copies still missing. A claim that cannot be renewed is left as
     /// it is.
-    [[nodiscard]] QCoro::Task<> renew(OrderKey order, int copiesOut);
+    [[nodiscard]] QCoro::Task<> renew(OrderKey order, int copiesOut, QString printer = {});
     /// Frees the station's name in the shop, so that it is not held for a lease by a station that
     /// closed. Gives up after the deadline.
     [[nodiscard]] QCoro::Task<> freeName();
     /// Printed while the database did not answer; written once it answers again.
-    void printedAlone(const OrderKey &order, int copies);
+    void printedAlone(const OrderKey &order, int copies, const QString &printer = {});
 
     /// The station and time of an order another station printed, as far as this station has seen.
-    [[nodiscard]] std::optional<PrintedAt> printedElsewhere(const OrderKey &order) const;
+    [[nodiscard]] std::optional<PrintedAt> printedElsewhere(const OrderKey &order,
+                                                            const QString &printer = {}) const;
 
     /// Connects and reads the version of the tables (0: none yet), changing nothing: what
     /// --check-config reports. Throws IoError.
@@ -134,14 +141,24 @@ private:
     /// True when connected (connecting first if the last try is old enough).
     [[nodiscard]] QCoro::Task<bool> connected();
     [[nodiscard]] QCoro::Task<> connect();
+    /// Brings the tables to the latest version unless a station of an earlier version is live.
+    [[nodiscard]] QCoro::Task<> upgradeUnlessEarlierLive();
+    /// Runs the statement `ticket` on `printer`'s ticket of `order` in the form of the register's
+    /// version, with the parameters `more` after the order's.
+    [[nodiscard]] QCoro::Task<PgConnection::Rows> execTicket(int ticket, OrderKey order, QString printer,
+                                                             QList<QByteArray> more);
+    [[nodiscard]] QCoro::Task<PgConnection::Rows> execTicketOnce(int ticket, OrderKey order, QString printer,
+                                                                 QList<QByteArray> more);
     [[nodiscard]] QCoro::Task<> registerStation();
     [[nodiscard]] QCoro::Task<> writePending();
     [[nodiscard]] QCoro::Task<> beat();
     void wentDown(const QString &reason);
     /// Another station holds the order's claim and has not marked it sent.
-    void heldElsewhere(const OrderKey &order);
-    /// What a claim comes to while the database does not answer.
-    [[nodiscard]] Claim unreachableClaim(const OrderKey &order) const;
+    void heldElsewhere(const QString &ticket);
+    /// What a claim of `ticket` (ticketOf) comes to while the database does not answer.
+    [[nodiscard]] Claim unreachableClaim(const QString &ticket) const;
+    /// One printer's ticket of an order as one text: the order's key for the customer receipt.
+    [[nodiscard]] static QString ticketOf(const OrderKey &order, const QString &printer);
     void cameBack();
     [[nodiscard]] static QByteArray serverOf(const OrderKey &order);
     [[nodiscard]] QByteArray leaseMs() const;
@@ -154,6 +171,7 @@ private:
 
     Settings m_settings;
     QString m_instance; ///< the station behind the name, read when first needed
+    int m_schema = 0;   ///< the version of the tables this station writes in, once connected
     PgConnection m_connection;
     SerialGate m_gate;
     QTimer m_heartbeat;
@@ -163,8 +181,8 @@ private:
     PendingPrints m_pending;
     QList<Peer> m_peers;
     QElapsedTimer m_peersAsked;                   ///< steady: peers age on it between heartbeats
-    QHash<QString, PrintedAt> m_printedElsewhere; ///< by OrderKey::text()
-    /// Orders whose claim another station held when last asked, since then, by OrderKey::text().
+    QHash<QString, PrintedAt> m_printedElsewhere; ///< by ticketOf()
+    /// Tickets whose claim another station held when last asked, since then, by ticketOf().
     QHash<QString, QElapsedTimer> m_heldElsewhere;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -17,6 +17,17 @@ const QList<QList<QByteArray>> steps = {
         "claimed_at timestamptz NOT NULL, sent_at timestamptz, copies integer, "
         "PRIMARY KEY (server, order_id))",
     },
+    // Each printer's ticket of an order is claimed on its own; the claims made so far were the
+    // customer receipt's.
+    {
+        "ALTER TABLE tarvo_orders ADD COLUMN printer text NOT NULL DEFAULT ''",
+        "ALTER TABLE tarvo_orders DROP CONSTRAINT tarvo_orders_pkey",
+        "ALTER TABLE tarvo_orders ADD PRIMARY KEY (server, order_id, printer)",
+        // Tickets of named printers claimed while a station of version 1 was live, written as orders
+        // of the server "<server>\n<printer>" (ShopRegister).
+        "UPDATE tarvo_orders SET server = split_part(server, E'\\n', 1), "
+        "printer = split_part(server, E'\\n', 2) WHERE strpos(server, E'\\n') > 0",
+    },
 };
 
 } // namespace

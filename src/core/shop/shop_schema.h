@@ -12,13 +12,13 @@ namespace tarvo {
 class ShopSchema {
 public:
     /// The version this station reads and writes.
-    static constexpr int latest = 1;
+    static constexpr int latest = 2;
 
-    /// Brings the schema to `latest`; the version found before. Throws IoError, also for a register
-    /// that a newer station upgraded past `latest`.
     /// The version of the tables, changing nothing; 0 when there are none yet. Throws IoError.
     [[nodiscard]] static QCoro::Task<int> version(PgConnection connection,
                                                   std::chrono::milliseconds deadline);
+    /// Brings the schema to `latest`; the version found before. Throws IoError, also for a register
+    /// that a newer station upgraded past `latest`.
     [[nodiscard]] static QCoro::Task<int> upgrade(PgConnection connection,
                                                   std::chrono::milliseconds deadline);
 };

@@ -13,11 +13,15 @@
 #include <QTimer>
 
 #include "counter_station.h"
+#include "escpos/escpos_print_backend.h"
 #include "fake_escpos_printer.h"
 #include "models/order_model.h"
+#include "models/printer_device.h"
 #include "models/printer_setting.h"
 #include "models/server_label.h"
 #include "painting/receipt_raster.h"
+#include "printing/ticket_printing.h"
+#include "printing/ticket_routing.h"
 #include "shop_database.h"
 #include "shop_order_server.h"
 #include "test_certificates.h"
@@ -92,14 +96,19 @@ QStringList ShopWeek::urls(bool respelled) const {
     return all;
 }
 
+// The folder station keeps the one printer of its [printing] settings; every other station names its
+// own receipt printer and the shop's one kitchen printer, which each of them reaches.
 QString ShopWeek::settingsOf(int station, const QString &database) const {
     const QString printing =
         station == m_options.folderStation()
-            ? QStringLiteral("backend=folder\nfolder=%1").arg(receiptFolder())
-            : QStringLiteral("backend=escpos\ndevice=%1").arg(m_printers.at(size_t(station))->device());
+            ? QStringLiteral("[printing]\nbackend=folder\nfolder=%1").arg(receiptFolder())
+            : QStringLiteral("[printer.Receipt]\nkind=receipt\ndevice=%1\n"
+                             "[printer.Kitchen]\nkind=kitchen\ndevice=%2\nwidthDots=%3")
+                  .arg(m_printers.at(size_t(station))->device(), m_printers.at(size_t(kitchen()))->device())
+                  .arg(wideDots);
     return QStringLiteral(
                "[login]\nname=week\nsecret=%1\n[server]\ncaFile=%2\n[network]\ntransferTimeoutMs=%3\n"
-               "deadlineMs=%4\n[orders]\npollIntervalMs=%5\n[printing]\n%6\n"
+               "deadlineMs=%4\n[orders]\npollIntervalMs=%5\n%6\n"
                "[shop]\ndatabase=\"%7\"\nstation=S%8\n")
         .arg(m_loginSecret, test::TestCertificates::shared().caFile())
         .arg(deadlineMs - 1000)
@@ -123,7 +132,8 @@ void ShopWeek::setUp() {
         m_servers.back()->addOrder();
         m_servers.back()->addOrder();
     }
-    for (int i = 0; i < m_options.stations; ++i) {
+    // One receipt printer a station, then the shop's kitchen printer.
+    for (int i = 0; i <= m_options.stations; ++i) {
         auto printer = std::make_unique<test::FakeEscPosPrinter>();
         printer->setPace(m_options.paceMmPerSecond);
         QObject::connect(printer.get(), &test::FakeEscPosPrinter::cutReceived,
@@ -182,6 +192,11 @@ void ShopWeek::plan() {
 }
 
 bool ShopWeek::printerWorks(int printer) const {
+    if (printer == kitchen()) {
+        const bool reached =
+            std::ranges::any_of(m_stations, [](const auto &station) { return station->running(); });
+        return reached && m_printerOn.at(size_t(printer)) && !m_printers.at(size_t(printer))->condition();
+    }
     if (!m_stations.at(size_t(printer))->running())
         return false;
     if (printer == m_options.folderStation())
@@ -392,14 +407,20 @@ void ShopWeek::playOddDatabasePasswords(int station) {
 
 void ShopWeek::sample(qint64 step) {
     bool shopPrints = false;
-    for (size_t i = 0; i < m_printers.size(); ++i)
-        shopPrints = shopPrints || printerWorks(int(i));
+    for (int i = 0; i < m_options.stations; ++i)
+        shopPrints = shopPrints || printerWorks(i);
+    const bool kitchenPrints = printerWorks(kitchen());
     for (const auto &server : m_servers) {
         const ShopOrderServer::Fault fault = server->fault();
-        if (!shopPrints || (fault != ShopOrderServer::Fault::None && fault != ShopOrderServer::Fault::Slow))
+        if (fault != ShopOrderServer::Fault::None && fault != ShopOrderServer::Fault::Slow)
             continue;
-        for (const QString &id : server->processingIds())
-            m_printableMs[server->name() + QLatin1Char('/') + id] += step;
+        for (const QString &id : server->processingIds()) {
+            const QString key = server->name() + QLatin1Char('/') + id;
+            if (shopPrints)
+                m_printableMs[key] += step;
+            if (kitchenPrints)
+                m_printableMs[key + kitchenSuffix()] += step;
+        }
     }
     for (const auto &station : m_stations)
         m_record.maxResidentKb = std::max(m_record.maxResidentKb, station->residentKb());
@@ -412,6 +433,13 @@ QHash<QByteArray, QString> ShopWeek::pictureOwners() const {
     ReceiptRaster raster;
     PrinterSetting setting;
     setting.copies = 2.0;
+    PrinterDefinition kitchenPrinter;
+    kitchenPrinter.name = QStringLiteral("Kitchen");
+    kitchenPrinter.kind = PrinterDefinition::Kind::Kitchen;
+    kitchenPrinter.backend = PrinterDefinition::Backend::EscPos;
+    kitchenPrinter.widthDots = wideDots;
+    EscPosPrintBackend kitchenPainter(PrinterDevice::parse(m_printers.at(size_t(kitchen()))->device()),
+                                      wideDots, EscPosPrintBackend::Timing{});
     QHash<QByteArray, QString> owners;
     for (const bool respelled : {false, true}) {
         const QStringList registered = urls(respelled);
@@ -424,6 +452,12 @@ QHash<QByteArray, QString> ShopWeek::pictureOwners() const {
                 for (const int dots : {wideDots, narrowDots})
                     owners.insert(digestOf(raster.paint(order, setting, label, dots)), key);
                 owners.insert(QByteArray("folder:") + key.toUtf8(), key);
+                const std::optional<PrinterTicket> ticket =
+                    TicketRouting::ticketFor(order, kitchenPrinter, {kitchenPrinter});
+                owners.insert(
+                    digestOf(kitchenPainter.picture(ticketDocument(
+                        order, *ticket, kitchenPrinter.settingFrom(setting), kitchenPainter, label))),
+                    key + kitchenSuffix());
             }
         }
     }
@@ -481,6 +515,11 @@ WeekRecord ShopWeek::play() {
             order.id = id;
             order.key = server->name() + QLatin1Char('/') + id;
             order.printableMs = m_printableMs.value(order.key);
+            m_record.orders.append(order);
+            // Its kitchen ticket: one copy, at the kitchen printer.
+            order.key += kitchenSuffix();
+            order.printableMs = m_printableMs.value(order.key);
+            order.copies = 1;
             m_record.orders.append(order);
         }
     }

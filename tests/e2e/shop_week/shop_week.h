@@ -77,6 +77,10 @@ private:
     void setFolderGone(bool gone);
     void collectFolderReceipts();
     [[nodiscard]] qint64 now() const { return m_clock.elapsed(); }
+    /// The shop's kitchen printer among m_printers, after the stations' receipt printers.
+    [[nodiscard]] int kitchen() const { return m_options.stations; }
+    /// What an order's key is followed by for its kitchen ticket.
+    [[nodiscard]] static QString kitchenSuffix() { return QStringLiteral(" kitchen"); }
 
     WeekOptions m_options;
     QTemporaryDir m_folder;

@@ -20,13 +20,15 @@ struct PaperCut {
     bool cameOut = true;
 };
 
-/// An order as its server had it, and how long it stayed "processing" while the shop could print it.
+/// An order as its server had it, or its kitchen ticket, and how long it stayed "processing" while
+/// the shop could print it.
 struct WeekOrder {
     QString key; ///< "<server>/<id>"
     QString server;
     QString id;
     qint64 printableMs = 0;
     QString lastStatus;
+    int copies = 0; ///< how many copies it is to have; 0: WeekRecord::copiesEach
 };
 
 /// What a run saw, for the verdict: the printers' own record, the orders, the station folders.

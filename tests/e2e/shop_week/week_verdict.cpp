@@ -97,37 +97,40 @@ void WeekVerdict::judgeCopies(const WeekRecord &record) {
     for (const WeekOrder &order : record.orders) {
         const QList<const PaperCut *> cuts = byOrder.value(order.key);
         const bool isDue = order.printableMs >= record.dueAfterMs;
+        const int copies = order.copies > 0 ? order.copies : record.copiesEach;
         due += isDue ? 1 : 0;
-        if (cuts.size() > record.copiesEach) {
+        if (cuts.size() > copies) {
             const QString line = QStringLiteral("%1: %2 copies cut, %3 expected: %4")
                                      .arg(order.key)
                                      .arg(cuts.size())
-                                     .arg(record.copiesEach)
+                                     .arg(copies)
                                      .arg(cutsOf(cuts));
             (duringOutage(record, cuts) ? outage : twice).append(line);
-        } else if (isDue && cuts.size() < record.copiesEach) {
+        } else if (isDue && cuts.size() < copies) {
             lost.append(QStringLiteral(
                             "%1: %2 of %3 copies cut, \"processing\" for %4 s while the shop could print%5")
                             .arg(order.key)
                             .arg(cuts.size())
-                            .arg(record.copiesEach)
+                            .arg(copies)
                             .arg(order.printableMs / 1000)
                             .arg(cuts.isEmpty() ? QString() : QStringLiteral(": ") + cutsOf(cuts)));
         }
     }
-    say(QStringLiteral("each order printed once across the shop (one set of %1 copies)")
+    say(QStringLiteral("each order printed once across the shop (one set of %1 copies, one kitchen ticket)")
             .arg(record.copiesEach),
         twice);
     say(QStringLiteral("no order lost (each order \"processing\" past a lease and a poll has its copies)"),
         lost);
     say(QStringLiteral("every receipt cut whole, on the head"), broken);
-    m_lines.append(QStringLiteral("  figures: %1 orders (%2 due), %3 receipts cut, %4 events; orders printed "
-                                  "again while the database was away: %5")
-                       .arg(record.orders.size())
-                       .arg(due)
-                       .arg(cameOut)
-                       .arg(record.eventsPlayed)
-                       .arg(outage.size()));
+    m_lines.append(
+        QStringLiteral(
+            "  figures: %1 orders and kitchen tickets (%2 due), %3 receipts cut, %4 events; orders printed "
+            "again while the database was away: %5")
+            .arg(record.orders.size())
+            .arg(due)
+            .arg(cameOut)
+            .arg(record.eventsPlayed)
+            .arg(outage.size()));
     for (qsizetype i = 0; i < outage.size() && i < evidenceShown; ++i)
         m_lines.append(QStringLiteral("          %1").arg(outage.at(i)));
 }
@@ -161,7 +164,8 @@ void WeekVerdict::judgeLogs(const WeekRecord &record) {
         QHash<QString, int> told;
         for (const QByteArray &line : readAll(home + QStringLiteral("/data/logs.txt")).split('\n')) {
             // A line a receipt is the record of a print, not a failure.
-            if (!line.trimmed().isEmpty() && !line.startsWith("Order printed to"))
+            if (!line.trimmed().isEmpty() && !line.startsWith("Order printed to") &&
+                !line.startsWith("Kitchen ticket printed to"))
                 ++told[QString::fromUtf8(line).replace(digits, QStringLiteral("#"))];
         }
         for (auto it = told.cbegin(); it != told.cend(); ++it) {
