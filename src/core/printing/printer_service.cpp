@@ -184,9 +184,9 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
     const auto leave = qScopeGuard([&shared] { shared->gate.leave(); });
     if (shared->quitting)
         co_return false;
-    const bool allBefore = std::ranges::all_of(shared->printers, [&](const Printer &printer) {
-        return shared->ledger.isPrinted(key, printer.ticket, printer.withUnnamed);
-    });
+    bool allBefore = true;
+    for (qsizetype printer = 0; printer < shared->printers.size() && allBefore; ++printer)
+        allBefore = !wantsTicket(*shared, printer, order);
     if (allBefore) {
         if (tell)
             PrintFailure::printedAnyway(order);
@@ -236,6 +236,20 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
     if (firstFailure)
         std::rethrow_exception(firstFailure);
     co_return printed;
+}
+
+// From memory and the order alone: a poll of orders printed before reads no file.
+bool PrinterService::wantsTicket(const Shared &shared, qsizetype index, const OrderModel &order) {
+    const Printer &printer = shared.printers.at(index);
+    if (shared.ledger.isPrinted(OrderKey::of(order), printer.ticket, printer.withUnnamed))
+        return false;
+    if (printer.station.definition.kind != PrinterDefinition::Kind::Kitchen)
+        return true;
+    try {
+        return !TicketRouting::itemsFor(order, printer.station.definition).isEmpty();
+    } catch (const std::exception &) {
+        return true; // told when its ticket is made
+    }
 }
 
 QCoro::Task<PrinterService::TicketOutcome> PrinterService::printTicketOf(std::shared_ptr<Shared> shared,

@@ -117,6 +117,8 @@ private:
                                                        bool tell);
     [[nodiscard]] static QCoro::Task<TicketOutcome>
     printTicketOf(std::shared_ptr<Shared> shared, qsizetype printer, OrderModel order, PrinterSetting panel);
+    /// Whether `printer` has yet to print a ticket of `order`.
+    [[nodiscard]] static bool wantsTicket(const Shared &shared, qsizetype printer, const OrderModel &order);
     /// The printer that reprints and day summaries go to.
     [[nodiscard]] static const StationPrinter &receiptPrinter(const Shared &shared);
     static void archiveOldLines(Shared &shared, const ListedOrders &listed);

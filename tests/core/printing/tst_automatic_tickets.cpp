@@ -118,7 +118,10 @@ private slots:
                                    nullptr);
             service.ledger().addReceiptListener([&receiptsOut](const OrderModel &, bool) { ++receiptsOut; });
             QVERIFY(test::awaitTask(service.printOrders({order})));
+            // The next polls read no file: print settings that cannot be read stay where they are.
+            test::writeRaw(DataDirectory::settingsFile(), "{");
             QVERIFY(test::awaitTask(service.printOrders({order, order})));
+            QCOMPARE(test::readRaw(DataDirectory::settingsFile()), QByteArray("{"));
         }
         // A restart reads the journal from disk.
         PrinterService again(PrinterService::printersOf(installation.config), ledgerInDataFolder(), nullptr);
