@@ -7,6 +7,7 @@
 #include "config/station_config.h"
 #include "escpos/escpos_print_backend.h"
 #include "fake_escpos_printer.h"
+#include "printer_installation.h"
 #include "printing/pdf_generator.h"
 #include "printing/print_backend_factory.h"
 #include "printing/ticket_printing.h"
@@ -147,30 +148,8 @@ private slots:
         QFETCH(QString, printers);
         QFETCH(QString, items);
         QFETCH(QStringList, expected);
-        QTemporaryDir dir;
-        std::vector<std::unique_ptr<test::FakeEscPosPrinter>> fakes;
-        QHash<QString, test::FakeEscPosPrinter *> fakeOf;
-        QHash<QString, QString> folderOf;
-        QString ini = QStringLiteral("[login]\nname = n\nsecret = s\n");
-        static const QRegularExpression group(QStringLiteral("^\\[printer\\.(.*)\\]$"));
-        QString current;
-        for (const QString &line : printers.split(QLatin1Char('\n'))) {
-            if (const auto m = group.match(line); m.hasMatch())
-                current = m.captured(1);
-            QString resolved = line;
-            if (line.contains(QLatin1String("{folder}"))) {
-                folderOf.insert(current, dir.filePath(current));
-                resolved.replace(QLatin1String("{folder}"), dir.filePath(current));
-            } else if (line.contains(QLatin1String("{escpos}"))) {
-                fakes.push_back(std::make_unique<test::FakeEscPosPrinter>());
-                fakeOf.insert(current, fakes.back().get());
-                resolved.replace(QLatin1String("{escpos}"), fakes.back()->device());
-            }
-            ini += resolved + QLatin1Char('\n');
-        }
-        const QString path = dir.filePath(QStringLiteral("tarvo.ini"));
-        test::writeRaw(path, ini.toUtf8());
-        const StationConfig config = StationConfig::fromFile(path);
+        const test::PrinterInstallation installation(printers);
+        const StationConfig &config = installation.config;
         OrderModel order = mixedOrder();
         if (!items.isEmpty())
             order.items = items;
@@ -192,8 +171,8 @@ private slots:
                                               [&want](const auto &p) { return p.name == want.printer; });
             QVERIFY2(printer != config.namedPrinters.cend(), qPrintable(want.printer));
             const int copies = want.nothing ? 0 : printer->copies.value_or(1);
-            if (folderOf.contains(want.printer)) {
-                const QList<QByteArray> files = filesIn(folderOf.value(want.printer));
+            if (!installation.escpos(want.printer)) {
+                const QList<QByteArray> files = installation.files(want.printer);
                 QCOMPARE(files.size(), copies);
                 for (const QByteArray &pdf : files) {
                     const QString text = pdfText(pdf).simplified();
@@ -224,7 +203,7 @@ private slots:
                     backend->picture(ticketDocument(order, PrinterTicket{*printer, wanted, want.alsoAt},
                                                     printer->settingFrom(panel), *backend, serverLabel)));
                 QCOMPARE(picture.rowBytes * 8, printer->widthDots);
-                const QList<test::PrintedCut> cuts = fakeOf.value(want.printer)->cuts();
+                const QList<test::PrintedCut> cuts = installation.escpos(want.printer)->cuts();
                 QCOMPARE(cuts.size(), copies);
                 for (const test::PrintedCut &cut : cuts)
                     QVERIFY2(cut.picture == picture, qPrintable(want.printer));
