@@ -28,7 +28,7 @@ DaySummaryLayout::DaySummaryLayout(const PrinterSetting &setting, const PageForm
 
 ReceiptDocument DaySummaryLayout::layOut(const DayTotals &totals, const QDateTime &printedAt) {
     using Piece = ReceiptPaginator::Piece;
-    const Piece gap{space(ReceiptLayout::gap)};
+    const Piece gap{ReceiptBlock::gap(ReceiptLayout::gap)};
     const Piece ruled{rule()};
     const QString dayText = totals.day.toString(Qt::ISODate);
     const QString printedText = printedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -72,7 +72,7 @@ ReceiptDocument DaySummaryLayout::layOut(const DayTotals &totals, const QDateTim
 
     ReceiptBlock continuation =
         text(QStringLiteral("Day summary ") + dayText + QStringLiteral(", continued"));
-    continuation.stack(space(ReceiptLayout::gap));
+    continuation.stack(ReceiptBlock::gap(ReceiptLayout::gap));
     ReceiptPaginator paginator(m_format, m_setting.fitPageToReceipt, ReceiptLayout::cornerRadius,
                                continuation);
     return paginator.paginate(pieces);
@@ -89,17 +89,7 @@ ReceiptBlock DaySummaryLayout::row(const QString &label, const QString &amount) 
 }
 
 ReceiptBlock DaySummaryLayout::rule() const {
-    ReceiptBlock block;
-    block.rules.append({0, 0, m_format.contentWidth(), ReceiptLayout::ruleHeight});
-    block.width = m_format.contentWidth();
-    block.height = ReceiptLayout::ruleHeight;
-    return block;
-}
-
-ReceiptBlock DaySummaryLayout::space(double height) {
-    ReceiptBlock block;
-    block.height = height;
-    return block;
+    return ReceiptBlock::ruleAcross(m_format.contentWidth(), ReceiptLayout::ruleHeight);
 }
 
 } // namespace tarvo

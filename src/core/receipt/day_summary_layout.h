@@ -32,7 +32,6 @@ private:
     /// not fit side by side.
     [[nodiscard]] ReceiptBlock row(const QString &label, const QString &amount);
     [[nodiscard]] ReceiptBlock rule() const;
-    [[nodiscard]] static ReceiptBlock space(double height);
 
     PrinterSetting m_setting;
     PageFormat m_format;

@@ -26,28 +26,28 @@ ReceiptDocument KitchenTicketLayout::layOut(const OrderModel &order, const Print
     using Piece = ReceiptPaginator::Piece;
     QList<Piece> pieces;
     if (!m_reprintMark.isEmpty())
-        pieces << Piece{text(m_reprintMark, m_itemBold), true} << Piece{space(gap)};
+        pieces << Piece{text(m_reprintMark, m_itemBold), true} << Piece{ReceiptBlock::gap(gap)};
     pieces << Piece{heading(order, serverLabel), true};
     if (!ticket.alsoAt.isEmpty())
-        pieces << Piece{space(gap)}
+        pieces << Piece{ReceiptBlock::gap(gap)}
                << Piece{text(QStringLiteral("also at: ") + ticket.alsoAt.join(QStringLiteral(", ")),
                              m_itemBold),
                         true};
-    pieces << Piece{space(gap)} << Piece{rule()} << Piece{space(gap)};
+    pieces << Piece{ReceiptBlock::gap(gap)} << Piece{rule()} << Piece{ReceiptBlock::gap(gap)};
     for (qsizetype i = 0; i < ticket.items.size(); ++i) {
         if (i > 0)
-            pieces << Piece{space(itemGap)};
+            pieces << Piece{ReceiptBlock::gap(itemGap)};
         pieces << Piece{itemLine(ticket.items.at(i)), true};
     }
     if (ReceiptBlock noted = note(order); noted.height > 0)
         pieces << Piece{noted};
     if (const QString name = order.customer_name.value_or(QString()).trimmed(); !name.isEmpty())
-        pieces << Piece{space(gap)} << Piece{text(name, m_itemRegular)};
+        pieces << Piece{ReceiptBlock::gap(gap)} << Piece{text(name, m_itemRegular)};
 
     const QString line = ReceiptLayout::orderLine(order, serverLabel);
     ReceiptBlock continuation =
         text(line.isEmpty() ? QStringLiteral("Continued") : line + QStringLiteral(", continued"), m_itemBold);
-    continuation.stack(space(gap));
+    continuation.stack(ReceiptBlock::gap(gap));
     ReceiptPaginator paginator(m_format, true, ReceiptLayout::cornerRadius, continuation);
     return paginator.paginate(pieces);
 }
@@ -86,12 +86,12 @@ ReceiptBlock KitchenTicketLayout::note(const OrderModel &order) {
     if (!order.order_note || order.order_note->trimmed().isEmpty())
         return block;
     // All of it: an allergy on the last line must reach the cook.
-    block.stack(space(gap));
+    block.stack(ReceiptBlock::gap(gap));
     block.stack(rule());
-    block.stack(space(gap));
+    block.stack(ReceiptBlock::gap(gap));
     block.stack(text(QStringLiteral("Note:"), m_itemBold));
     block.stack(text(*order.order_note, m_itemRegular));
-    block.stack(space(gap));
+    block.stack(ReceiptBlock::gap(gap));
     block.stack(rule());
     return block;
 }
@@ -110,17 +110,7 @@ ReceiptBlock KitchenTicketLayout::text(const QString &text, const TextStyle &sty
 }
 
 ReceiptBlock KitchenTicketLayout::rule() const {
-    ReceiptBlock block;
-    block.rules.append({0, 0, m_format.contentWidth(), ruleHeight});
-    block.width = m_format.contentWidth();
-    block.height = ruleHeight;
-    return block;
-}
-
-ReceiptBlock KitchenTicketLayout::space(double height) {
-    ReceiptBlock block;
-    block.height = height;
-    return block;
+    return ReceiptBlock::ruleAcross(m_format.contentWidth(), ruleHeight);
 }
 
 } // namespace tarvo

@@ -59,7 +59,6 @@ private:
     [[nodiscard]] ReceiptBlock indented(const QString &text, const TextStyle &style, double indent);
     [[nodiscard]] ReceiptBlock text(const QString &text, const TextStyle &style);
     [[nodiscard]] ReceiptBlock rule() const;
-    [[nodiscard]] static ReceiptBlock space(double height);
 
     PageFormat m_format;
     Sizes m_sizes;

@@ -66,4 +66,18 @@ void ReceiptBlock::stack(ReceiptBlock &&child) {
     width = std::max(width, childWidth);
 }
 
+ReceiptBlock ReceiptBlock::ruleAcross(double width, double thickness) {
+    ReceiptBlock block;
+    block.rules.append({0, 0, width, thickness});
+    block.width = width;
+    block.height = thickness;
+    return block;
+}
+
+ReceiptBlock ReceiptBlock::gap(double height) {
+    ReceiptBlock block;
+    block.height = height;
+    return block;
+}
+
 } // namespace tarvo

@@ -22,6 +22,11 @@ struct ReceiptBlock {
     /// Places `child` below everything so far, at the left edge, and grows to hold it.
     void stack(const ReceiptBlock &child);
     void stack(ReceiptBlock &&child);
+
+    /// A rule `thickness` high across `width`, as a block of its own.
+    [[nodiscard]] static ReceiptBlock ruleAcross(double width, double thickness);
+    /// Empty room `height` high.
+    [[nodiscard]] static ReceiptBlock gap(double height);
 };
 
 } // namespace tarvo

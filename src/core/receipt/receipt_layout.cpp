@@ -49,13 +49,13 @@ ReceiptDocument ReceiptLayout::layOut(const OrderModel &order, const QString &se
     const QString line = orderLine(order, serverLabel);
     ReceiptBlock continuation =
         text(line.isEmpty() ? QStringLiteral("Continued") : line + QStringLiteral(", continued"), m_style);
-    continuation.stack(space(gap));
+    continuation.stack(ReceiptBlock::gap(gap));
     ReceiptPaginator paginator(m_format, m_setting.fitPageToReceipt, cornerRadius, continuation);
     return paginator.paginate(all);
 }
 
 QList<ReceiptLayout::Piece> ReceiptLayout::pieces(const OrderModel &order, const QString &serverLabel) {
-    const Piece gapPiece{space(gap)};
+    const Piece gapPiece{ReceiptBlock::gap(gap)};
     const Piece rulePiece{rule()};
     QList<Piece> result;
     if (!m_reprintMark.isEmpty()) {
@@ -123,7 +123,7 @@ ReceiptBlock ReceiptLayout::orderNote(const OrderModel &order, const TextStyle &
     // All of it: an allergy written on the last line must reach the kitchen.
     const double width = std::min(rowWidth, m_format.contentWidth());
     block.stack(m_shaper.shape(*order.order_note, style, width));
-    block.stack(space(gap));
+    block.stack(ReceiptBlock::gap(gap));
     return block;
 }
 
@@ -175,9 +175,9 @@ ReceiptBlock ReceiptLayout::itemLine(const OrderItem &item, const QString &price
     block.width = width;
 
     if (m_setting.showUnderLine && item.price > 0) {
-        block.stack(space(underlineSpace));
+        block.stack(ReceiptBlock::gap(underlineSpace));
         block.stack(rule());
-        block.stack(space(underlineSpace));
+        block.stack(ReceiptBlock::gap(underlineSpace));
     }
     return block;
 }
@@ -276,17 +276,7 @@ QString ReceiptLayout::amountText(double amount) {
 }
 
 ReceiptBlock ReceiptLayout::rule() const {
-    ReceiptBlock block;
-    block.rules.append({0, 0, m_format.contentWidth(), ruleHeight});
-    block.width = m_format.contentWidth();
-    block.height = ruleHeight;
-    return block;
-}
-
-ReceiptBlock ReceiptLayout::space(double height) {
-    ReceiptBlock block;
-    block.height = height;
-    return block;
+    return ReceiptBlock::ruleAcross(m_format.contentWidth(), ruleHeight);
 }
 
 ReceiptBlock ReceiptLayout::row(const ReceiptBlock &left, const ReceiptBlock &right, double width) {

@@ -86,7 +86,6 @@ private:
     [[nodiscard]] ReceiptBlock summaryRow(const QString &label, const QString &amount,
                                           const TextStyle &style);
     [[nodiscard]] ReceiptBlock rule() const;
-    [[nodiscard]] static ReceiptBlock space(double height);
     [[nodiscard]] static ReceiptBlock row(const ReceiptBlock &left, const ReceiptBlock &right, double width);
     [[nodiscard]] ReceiptBlock text(const QString &text, const TextStyle &style);
     [[nodiscard]] QList<Piece> pieces(const OrderModel &order, const QString &serverLabel);
