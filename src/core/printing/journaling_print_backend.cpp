@@ -29,6 +29,7 @@ QCoro::Task<> JournalingPrintBackend::printPdf(QString printerId, QByteArray pdf
     const std::shared_ptr<PrintBackend> printer = m_printer;
     if (!co_await nextCopy())
         co_return;
+    const CopyRenewal renewal(m_renew, m_copy - 1, m_renewEvery, printer->longestCopy(nullptr));
     co_await recorded(printerId, printer->printPdf(printerId, std::move(pdf), std::move(jobName), pageSize));
 }
 
@@ -40,12 +41,17 @@ std::shared_ptr<FallbackGlyphs> JournalingPrintBackend::fallbackGlyphs() const {
     return m_printer->fallbackGlyphs();
 }
 
+std::chrono::milliseconds JournalingPrintBackend::longestCopy(const ReceiptDocument *painted) const {
+    return m_printer->longestCopy(painted);
+}
+
 QCoro::Task<> JournalingPrintBackend::printLayout(QString printerId,
                                                   std::shared_ptr<const ReceiptDocument> receipt,
                                                   QString jobName) {
     const std::shared_ptr<PrintBackend> printer = m_printer;
     if (!co_await nextCopy())
         co_return;
+    const CopyRenewal renewal(m_renew, m_copy - 1, m_renewEvery, printer->longestCopy(receipt.get()));
     co_await recorded(printerId, printer->printLayout(printerId, std::move(receipt), std::move(jobName)));
 }
 
@@ -54,8 +60,8 @@ QCoro::Task<bool> JournalingPrintBackend::nextCopy() {
     ++m_copy;
     if (m_copy <= m_skipped)
         co_return false;
-    if (m_copy > m_skipped + 1 && m_beforeNextCopy)
-        co_await m_beforeNextCopy(m_copy - 1); // the copies before this one all went out whole
+    if (m_copy > m_skipped + 1 && m_renew)
+        co_await m_renew(m_copy - 1); // the copies before this one all went out whole
     co_return true;
 }
 

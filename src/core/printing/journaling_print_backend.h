@@ -1,11 +1,12 @@
 #pragma once
 
-#include <functional>
+#include <chrono>
 #include <memory>
 
 #include <QHash>
 
 #include "models/order_key.h"
+#include "printing/copy_renewal.h"
 #include "printing/print_backend.h"
 #include "printing/print_journal.h"
 
@@ -28,6 +29,7 @@ public:
                                          QSizeF pageSize) override;
     [[nodiscard]] std::optional<PageFormat> paintedPageFormat(const PrinterSetting &setting) const override;
     [[nodiscard]] std::shared_ptr<FallbackGlyphs> fallbackGlyphs() const override;
+    [[nodiscard]] std::chrono::milliseconds longestCopy(const ReceiptDocument *painted) const override;
     [[nodiscard]] QCoro::Task<> printLayout(QString printerId, std::shared_ptr<const ReceiptDocument> receipt,
                                             QString jobName) override;
 
@@ -39,9 +41,13 @@ public:
     void setTakenOverFrom(QString station) { m_takenOverFrom = std::move(station); }
     /// Names, on every copy's line, the installation's printer whose ticket this is (PrintedCopy).
     void setTicket(QString ticket) { m_ticket = std::move(ticket); }
-    /// Awaited before each copy after the first with the copies out whole so far (the shop register
-    /// renews its claim there and notes them).
-    void setBeforeNextCopy(std::function<QCoro::Task<>(int)> before) { m_beforeNextCopy = std::move(before); }
+    /// Awaited before each copy after the first with the copies out whole so far, and called every
+    /// `every` while a copy prints, for as long as the printer may take over it (CopyRenewal): the
+    /// shop register renews its claim there and notes the copies out.
+    void setRenewal(CopyRenewal::Renew renew, std::chrono::milliseconds every) {
+        m_renew = std::move(renew);
+        m_renewEvery = every;
+    }
 
 private:
     /// Awaits one copy's `printing` and records how it went; a failure goes on to the caller.
@@ -60,7 +66,8 @@ private:
     std::optional<QString> m_uncertainty;
     QString m_takenOverFrom;
     QString m_ticket;
-    std::function<QCoro::Task<>(int)> m_beforeNextCopy;
+    CopyRenewal::Renew m_renew;
+    std::chrono::milliseconds m_renewEvery{0};
 };
 
 } // namespace tarvo

@@ -37,6 +37,10 @@ std::shared_ptr<FallbackGlyphs> NamedQueueBackend::fallbackGlyphs() const {
     return m_printer->fallbackGlyphs();
 }
 
+std::chrono::milliseconds NamedQueueBackend::longestCopy(const ReceiptDocument *painted) const {
+    return m_printer->longestCopy(painted);
+}
+
 QCoro::Task<> NamedQueueBackend::printLayout(QString printerId,
                                              std::shared_ptr<const ReceiptDocument> receipt,
                                              QString jobName) {

@@ -20,6 +20,7 @@ public:
     [[nodiscard]] std::optional<PageFormat> paintedPageFormat(const PrinterSetting &setting) const override;
     [[nodiscard]] bool answersStatus() const override;
     [[nodiscard]] std::shared_ptr<FallbackGlyphs> fallbackGlyphs() const override;
+    [[nodiscard]] std::chrono::milliseconds longestCopy(const ReceiptDocument *painted) const override;
     [[nodiscard]] QCoro::Task<> printLayout(QString printerId, std::shared_ptr<const ReceiptDocument> receipt,
                                             QString jobName) override;
 

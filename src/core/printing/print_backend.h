@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -46,6 +47,13 @@ public:
     /// Whether the printer says when it cannot print (no paper, cover open). False for a receipt
     /// printer behind a plain device file: printed to all the same, its state is not known.
     [[nodiscard]] virtual bool answersStatus() const { return true; }
+    /// The longest one copy of `painted` (a PDF document when null) may take before the backend
+    /// gives it up by itself, from the first byte to the printer's last answer; zero (the default)
+    /// when the backend sets no such bound. Whoever guards the job for others holds it that long.
+    [[nodiscard]] virtual std::chrono::milliseconds longestCopy(const ReceiptDocument *painted) const {
+        Q_UNUSED(painted)
+        return {};
+    }
     /// The fonts this backend paints what the PDF fonts lack with, for laying its receipts out;
     /// none (the default) where everything unencodable is a box.
     [[nodiscard]] virtual std::shared_ptr<FallbackGlyphs> fallbackGlyphs() const { return nullptr; }

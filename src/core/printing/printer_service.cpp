@@ -290,9 +290,11 @@ QCoro::Task<PrinterService::TicketOutcome> PrinterService::printTicketOf(std::sh
         // Copies that went out at a station whose printer failed after them are not printed again.
         journaling->skipCopies(std::min(std::max(copiesOutHere, claim.copiesOut), copies - 1));
         if (shop == ShopRegister::Outcome::Won)
-            journaling->setBeforeNextCopy([register_ = shared->shop, key, shopName](int copiesOut) {
-                return register_->renew(key, copiesOut, shopName);
-            });
+            journaling->setRenewal(
+                [register_ = shared->shop, key, shopName](int copiesOut) {
+                    return renewClaim(register_, key, copiesOut, shopName);
+                },
+                shared->shop->lease() / 2);
     }
     const QString label = UrlService().serverLabel(order.url.value_or(QString()));
     std::exception_ptr failure;
@@ -316,6 +318,12 @@ QCoro::Task<PrinterService::TicketOutcome> PrinterService::printTicketOf(std::sh
     if (failure)
         std::rethrow_exception(failure);
     co_return TicketOutcome{TicketState::Printed, journaling->uncertainty()};
+}
+
+// Holds the register for as long as the renewal runs: one made while a copy prints runs on its own.
+QCoro::Task<> PrinterService::renewClaim(std::shared_ptr<ShopRegister> shop, OrderKey key, int copiesOut,
+                                         QString printer) {
+    co_await shop->renew(std::move(key), copiesOut, std::move(printer));
 }
 
 QCoro::Task<ShopRegister::Claim> PrinterService::claimInShop(std::shared_ptr<Shared> shared, qsizetype index,

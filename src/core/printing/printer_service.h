@@ -126,6 +126,8 @@ private:
     /// Whether this station prints `printer`'s ticket of the order now, asking the shop register.
     [[nodiscard]] static QCoro::Task<ShopRegister::Claim> claimInShop(std::shared_ptr<Shared> shared,
                                                                       qsizetype printer, OrderKey key);
+    [[nodiscard]] static QCoro::Task<> renewClaim(std::shared_ptr<ShopRegister> shop, OrderKey key,
+                                                  int copiesOut, QString printer);
 
     std::shared_ptr<Shared> m_shared;
 };

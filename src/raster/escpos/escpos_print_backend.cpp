@@ -97,6 +97,12 @@ std::chrono::milliseconds EscPosPrintBackend::jobTime(int rows) const {
     return m_timing.deadline + printing;
 }
 
+std::chrono::milliseconds EscPosPrintBackend::longestCopy(const ReceiptDocument *painted) const {
+    if (!painted)
+        return {};
+    return jobTime(ReceiptRaster::heightOf(*painted)) + statusTime;
+}
+
 QCoro::Task<> EscPosPrintBackend::printLayout(QString, std::shared_ptr<const ReceiptDocument> receipt,
                                               QString) {
     const QByteArray job = receiptBytes(*receipt);

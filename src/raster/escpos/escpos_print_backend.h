@@ -49,6 +49,8 @@ public:
                                          QSizeF pageSize) override;
     [[nodiscard]] std::optional<PageFormat> paintedPageFormat(const PrinterSetting &setting) const override;
     [[nodiscard]] std::shared_ptr<FallbackGlyphs> fallbackGlyphs() const override;
+    /// The job's own deadline and the wait for the status after it: a PDF is refused at once.
+    [[nodiscard]] std::chrono::milliseconds longestCopy(const ReceiptDocument *painted) const override;
     /// Only a printer on the network answers: a device file carries no answers back.
     [[nodiscard]] bool answersStatus() const override { return m_device.isNetwork(); }
     [[nodiscard]] QCoro::Task<> printLayout(QString printerId, std::shared_ptr<const ReceiptDocument> receipt,

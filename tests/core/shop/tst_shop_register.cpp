@@ -99,13 +99,14 @@ private:
 };
 
 // Holds every job until release(), or fails it, and takes `perJob` for each: a printer the test
-// controls.
+// controls. It says a copy may take `longest` at most, though it keeps a held job for ever.
 class HeldPrintBackend : public PrintBackend {
 public:
     explicit HeldPrintBackend(QString folder)
         : m_inner(std::move(folder)) {}
 
     QCoro::Task<QList<PrinterInfo>> listPrinters() override { return m_inner.listPrinters(); }
+    std::chrono::milliseconds longestCopy(const ReceiptDocument *) const override { return longest; }
     QCoro::Task<> printPdf(QString printerId, QByteArray pdf, QString jobName, QSizeF pageSize) override {
         const int job = ++started;
         co_await QCoro::sleepFor(perJob);
@@ -122,6 +123,7 @@ public:
     int started = 0;
     int passing = 0; ///< the first jobs, printed without waiting for release()
     std::chrono::milliseconds perJob{0};
+    std::chrono::milliseconds longest{0};
     bool released = false;
     bool failing = false;
 
@@ -256,20 +258,25 @@ private slots:
 
     // A claim given back (the print failed) goes to the next station at once; a claim never marked
     // sent goes to the next station only once its lease ran out.
+    // A printer that hangs past the longest its copy may take is taken over as late as that.
     void unprintedClaimsGoToTheOtherStation_data() {
         QTest::addColumn<bool>("printFails");
-        QTest::newRow("print fails") << true;
-        QTest::newRow("print hangs") << false;
+        QTest::addColumn<int>("longestMs");
+        QTest::newRow("print fails") << true << 0;
+        QTest::newRow("print hangs") << false << 0;
+        QTest::newRow("print hangs past its longest") << false << 2000;
     }
 
     void unprintedClaimsGoToTheOtherStation() {
         QFETCH(bool, printFails);
+        QFETCH(int, longestMs);
         const auto lease = 1500ms;
         TestStation counter(QStringLiteral("Counter"), fixtureDatabase(), lease);
         TestStation kitchen(QStringLiteral("Kitchen"), fixtureDatabase(), lease);
         const QList<OrderModel> orders = ordersOf(QStringLiteral("https://orders.example"), 1);
         counter.backend->released = false;
         counter.backend->failing = printFails;
+        counter.backend->longest = std::chrono::milliseconds(longestMs);
         QCoro::Task<bool> counterRun = counter.printer->printOrders(orders);
         QTRY_COMPARE(counter.backend->started, 1);
         if (printFails) {
@@ -281,7 +288,7 @@ private slots:
         // Within the lease the claim holds; after it the other station prints.
         std::ignore = runTask(kitchen.printer->printOrders(orders));
         QCOMPARE(kitchen.receipts(), 0);
-        QTest::qWait(int(lease.count()) + 200);
+        QTest::qWait(longestMs + int(lease.count()) + 200);
         std::ignore = runTask(kitchen.printer->printOrders(orders));
         QCOMPARE(kitchen.receipts(), 1);
         // The late station's receipt still goes out; the register keeps the one that took over, and
@@ -294,29 +301,41 @@ private slots:
         QVERIFY(counter.journalText().contains("\"kind\":\"taken over\",\"by\":\"Kitchen\""));
     }
 
-    // A receipt whose copies take longer together than the lease stays with the station printing
-    // it: another station polling meanwhile prints nothing.
-    void multiCopyJobOutlastingTheLeaseIsNotTakenOver() {
+    // A receipt whose copies, or whose one copy at a slow printer, take longer than the lease stays
+    // with the station printing it: another station polling meanwhile prints nothing.
+    void jobOutlastingTheLeaseIsNotTakenOver_data() {
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<int>("perCopyMs");
+        QTest::addColumn<int>("longestMs");
+        QTest::newRow("3 copies of 1.2 s") << 3 << 1200 << 0;
+        QTest::newRow("1 copy of 3.5 s") << 1 << 3500 << 6000;
+    }
+
+    void jobOutlastingTheLeaseIsNotTakenOver() {
+        QFETCH(int, copies);
+        QFETCH(int, perCopyMs);
+        QFETCH(int, longestMs);
         PrinterSetting setting;
-        setting.copies = 3;
+        setting.copies = copies;
         writeSettings(setting);
         const auto lease = 2000ms;
         TestStation counter(QStringLiteral("Counter"), fixtureDatabase(), lease);
         TestStation kitchen(QStringLiteral("Kitchen"), fixtureDatabase(), lease);
-        counter.backend->perJob = 1200ms;
+        counter.backend->perJob = std::chrono::milliseconds(perCopyMs);
+        counter.backend->longest = std::chrono::milliseconds(longestMs);
         const QList<OrderModel> orders = ordersOf(QStringLiteral("https://orders.example"), 1);
         QCoro::Task<bool> counterRun = counter.printer->printOrders(orders);
         QTRY_COMPARE(counter.backend->started, 1);
         QElapsedTimer printing;
         printing.start();
-        while (counter.receipts() < 3 && printing.elapsed() < 20000) {
+        while (counter.receipts() < copies && printing.elapsed() < 20000) {
             std::ignore = runTask(kitchen.printer->printOrders(orders));
             QTest::qWait(200);
         }
         QVERIFY(runTask(std::move(counterRun)));
         std::ignore = runTask(kitchen.printer->printOrders(orders));
         QCOMPARE(kitchen.receipts(), 0);
-        QCOMPARE(counter.receipts(), 3);
+        QCOMPARE(counter.receipts(), copies);
     }
 
     // A station that stopped after copy 1 of 2 (its printer hung, or the station froze): the station
