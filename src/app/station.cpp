@@ -147,7 +147,8 @@ QCoro::Task<> Station::finishForQuit() {
 
 PrinterService &Station::printing() {
     if (!m_printing) {
-        m_printing.emplace(PrinterService::printersOf(StationConfig::current()));
+        m_printing.emplace(PrinterService::printersOf(StationConfig::current()), PrintLedger(),
+                           PrinterService::Context::of(StationConfig::current()));
         QPointer<Station> self(this);
         m_printing->ledger().addReceiptListener([self](const OrderModel &order, bool automatic) {
             if (self)

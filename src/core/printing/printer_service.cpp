@@ -35,19 +35,24 @@ int copiesOf(const PrinterSetting &setting) {
 
 } // namespace
 
-PrinterService::PrinterService()
-    : PrinterService(printersOf(StationConfig::current())) {}
+PrinterService::Context PrinterService::Context::of(const StationConfig &config) {
+    return Context{ShopRegister::shared(), SettingService(), UrlService(), config.reprintMark};
+}
 
-PrinterService::PrinterService(std::shared_ptr<PrintBackend> backend, PrintLedger ledger,
-                               std::shared_ptr<ShopRegister> shop)
+PrinterService::PrinterService(std::shared_ptr<PrintBackend> backend, PrintLedger ledger)
+    : PrinterService(std::move(backend), std::move(ledger), Context{}) {}
+
+PrinterService::PrinterService(std::shared_ptr<PrintBackend> backend, PrintLedger ledger, Context context)
     : PrinterService(QList<StationPrinter>{{StationConfig().printers().constFirst(), std::move(backend)}},
-                     std::move(ledger), std::move(shop)) {}
+                     std::move(ledger), std::move(context)) {}
 
-PrinterService::PrinterService(QList<StationPrinter> printers, PrintLedger ledger,
-                               std::shared_ptr<ShopRegister> shop)
+PrinterService::PrinterService(QList<StationPrinter> printers, PrintLedger ledger, Context context)
     : m_shared(std::make_shared<Shared>()) {
     m_shared->ledger = std::move(ledger);
-    m_shared->shop = std::move(shop);
+    m_shared->shop = std::move(context.shop);
+    m_shared->settings = std::move(context.settings);
+    m_shared->urls = std::move(context.urls);
+    m_shared->reprintMark = context.reprintMark;
     // The first customer receipt printer takes over what the one printer of an installation that
     // named none printed, and is the shop's customer receipt: of the shop's stations one prints
     // each order's receipt, as before the printers had names.
@@ -120,7 +125,7 @@ QCoro::Task<bool> PrinterService::autoPrint(OrderModel order) {
 QCoro::Task<bool> PrinterService::printOrder(OrderModel order) {
     const std::shared_ptr<Shared> shared = m_shared;
     const StationPrinter printer = receiptPrinter(*shared);
-    const PrinterSetting panel = SettingService().getForPrinting().printerSetting;
+    const PrinterSetting panel = shared->settings.getForPrinting().printerSetting;
     const PrinterSetting setting = printer.definition.settingFrom(panel);
     std::optional<PrinterTicket> ticket =
         TicketRouting::ticketFor(order, printer.definition, {printer.definition});
@@ -130,10 +135,9 @@ QCoro::Task<bool> PrinterService::printOrder(OrderModel order) {
                                                                OrderKey::of(order), false, copiesOf(setting));
     if (!printer.definition.fromPrintingSection)
         journaling->setTicket(printer.definition.name);
-    const QString label = UrlService().serverLabel(order.url.value_or(QString()));
-    const QString mark = StationConfig::current().reprintMark
-                             ? ReceiptLayout::reprintLine(QDateTime::currentDateTime())
-                             : QString();
+    const QString label = shared->urls.serverLabel(order.url.value_or(QString()));
+    const QString mark =
+        shared->reprintMark ? ReceiptLayout::reprintLine(QDateTime::currentDateTime()) : QString();
     const OrderModel printed = order;
     co_await printTicket(std::move(order), std::move(*ticket), journaling, panel, label, mark);
     if (copiesOf(setting) > 0) {
@@ -149,7 +153,7 @@ QCoro::Task<bool> PrinterService::printDaySummary(DayTotals totals) {
     const std::shared_ptr<Shared> shared = m_shared;
     const StationPrinter printer = receiptPrinter(*shared);
     const PrinterSetting setting =
-        printer.definition.settingFrom(SettingService().getForPrinting().printerSetting);
+        printer.definition.settingFrom(shared->settings.getForPrinting().printerSetting);
     const std::optional<PageFormat> painted = printer.backend->paintedPageFormat(setting);
     DaySummaryLayout layout = painted ? DaySummaryLayout(setting, *painted) : DaySummaryLayout(setting);
     ReceiptDocument document = layout.layOut(totals, QDateTime::currentDateTime());
@@ -194,7 +198,7 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
     }
     // One reading of the settings lays every ticket out and counts its copies, so a save in between
     // cannot leave the journal expecting a copy that never comes.
-    const PrinterSetting panel = SettingService().getForPrinting().printerSetting;
+    const PrinterSetting panel = shared->settings.getForPrinting().printerSetting;
     std::exception_ptr firstFailure;
     std::optional<QString> uncertainty;
     bool printedHere = false;
@@ -296,7 +300,7 @@ QCoro::Task<PrinterService::TicketOutcome> PrinterService::printTicketOf(std::sh
                 },
                 shared->shop->lease() / 2);
     }
-    const QString label = UrlService().serverLabel(order.url.value_or(QString()));
+    const QString label = shared->urls.serverLabel(order.url.value_or(QString()));
     std::exception_ptr failure;
     try {
         co_await printTicket(std::move(order), std::move(*ticket), journaling, panel, label);

@@ -16,6 +16,8 @@
 #include "printing/printer_info.h"
 #include "printing/station_printer.h"
 #include "shop/shop_register.h"
+#include "storage/settings_service.h"
+#include "storage/url_service.h"
 #include "system/serial_gate.h"
 
 namespace tarvo {
@@ -38,14 +40,23 @@ namespace tarvo {
 /// The service may be destroyed while its tasks are suspended: they keep what they use alive.
 class PrinterService {
 public:
-    /// Prints on the printers the installation settings name.
-    PrinterService();
-    /// Prints on `backend` alone, as the one printer of an installation that names none.
-    explicit PrinterService(std::shared_ptr<PrintBackend> backend, PrintLedger ledger = PrintLedger(),
-                            std::shared_ptr<ShopRegister> shop = ShopRegister::shared());
+    /// What printing reads besides its printers and its ledger.
+    struct Context {
+        std::shared_ptr<ShopRegister> shop;         ///< null without a shop database
+        SettingService settings = SettingService(); ///< the print panel's settings, read once an order
+        UrlService urls = UrlService();             ///< the servers' labels that tickets print
+        bool reprintMark = true;                    ///< reprints open with "REPRINT" and the time
+
+        /// As the installation `config` says, with this process's shop register and data folder.
+        [[nodiscard]] static Context of(const StationConfig &config);
+    };
+
     /// Prints on `printers` (never empty), in their order.
-    explicit PrinterService(QList<StationPrinter> printers, PrintLedger ledger = PrintLedger(),
-                            std::shared_ptr<ShopRegister> shop = ShopRegister::shared());
+    PrinterService(QList<StationPrinter> printers, PrintLedger ledger, Context context);
+    /// Prints on `backend` alone, as the one printer of an installation that names none, with the
+    /// data folder's files and no shop.
+    explicit PrinterService(std::shared_ptr<PrintBackend> backend, PrintLedger ledger = PrintLedger());
+    PrinterService(std::shared_ptr<PrintBackend> backend, PrintLedger ledger, Context context);
 
     /// The printers of `config`, each with its backend made once (PrintBackendFactory).
     [[nodiscard]] static QList<StationPrinter> printersOf(const StationConfig &config);
@@ -97,7 +108,10 @@ private:
         PrintLedger ledger;
         SerialGate gate;
         std::shared_ptr<ShopRegister> shop; ///< null without a shop database
-        QElapsedTimer sinceArchived;        ///< steady, so a clock set back does not stop the passes
+        SettingService settings;
+        UrlService urls;
+        bool reprintMark = true;
+        QElapsedTimer sinceArchived; ///< steady, so a clock set back does not stop the passes
         bool quitting = false;
     };
     /// How one printer's ticket of an order stands after an automatic print.

@@ -534,10 +534,10 @@ std::optional<ShopRegister::PrintedAt> ShopRegister::printedElsewhere(const Orde
     return *found;
 }
 
-QStringList ShopRegister::ownServers() {
+QStringList ShopRegister::ownServers() const {
     QStringList servers;
     try {
-        for (const RemoteSource &source : UrlService().sources()) {
+        for (const RemoteSource &source : UrlService(m_settings.serversFile).sources()) {
             const QString server = source.server();
             if (!server.isEmpty() && !servers.contains(server))
                 servers.append(server);

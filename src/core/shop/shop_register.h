@@ -15,6 +15,7 @@
 
 #include <QCoroTask>
 
+#include "config/data_directory.h"
 #include "models/order_key.h"
 #include "shop/pending_prints.h"
 #include "shop/pg_connection.h"
@@ -51,6 +52,8 @@ public:
         QString pendingFile;
         /// Where the station keeps the id of its runs; empty: a fresh id for each register.
         QString identityFile;
+        /// The station's server register: the shop is told which servers the station polls.
+        QString serversFile = DataDirectory::urlsFile();
     };
     enum class Outcome {
         Won,         ///< print it, then markSent()
@@ -166,7 +169,7 @@ private:
     [[nodiscard]] const QString &instance();
     void leaveOnQuit();
     /// The canonical URLs of the registered order servers.
-    [[nodiscard]] static QStringList ownServers();
+    [[nodiscard]] QStringList ownServers() const;
     void tellUnknownServers(const QStringList &servers, const QHash<QString, QStringList> &ofPeers);
 
     Settings m_settings;

@@ -38,7 +38,8 @@ private slots:
         HealthModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         test::HealthStripReader strip(&model);
-        PrinterService printer(PrinterService::printersOf(installation.config));
+        PrinterService printer(PrinterService::printersOf(installation.config), PrintLedger(),
+                               PrinterService::Context{});
         QList<PrinterDefinition> printers;
         for (const StationPrinter &each : printer.printers())
             printers.append(each.definition);

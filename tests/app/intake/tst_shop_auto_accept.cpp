@@ -63,7 +63,7 @@ struct ShopStation {
         const PrinterService printer(std::make_shared<FolderPrintBackend>(receipts),
                                      PrintLedger(PrintJournal(home + QStringLiteral("/print_journal.jsonl"),
                                                               home + QStringLiteral("/printed_ids.json"))),
-                                     shop);
+                                     PrinterService::Context{shop});
         poller = std::make_unique<ServerPoller>(UrlService(), OrderService(), AuthService(), 1h);
         OrderFlow::Options options;
         options.autoAccept = true;

@@ -115,7 +115,7 @@ private slots:
         int receiptsOut = 0;
         {
             PrinterService service(PrinterService::printersOf(installation.config), ledgerInDataFolder(),
-                                   nullptr);
+                                   PrinterService::Context{});
             service.ledger().addReceiptListener([&receiptsOut](const OrderModel &, bool) { ++receiptsOut; });
             QVERIFY(test::awaitTask(service.printOrders({order})));
             // The next polls read no file: print settings that cannot be read stay where they are.
@@ -124,7 +124,8 @@ private slots:
             QCOMPARE(test::readRaw(DataDirectory::settingsFile()), QByteArray("{"));
         }
         // A restart reads the journal from disk.
-        PrinterService again(PrinterService::printersOf(installation.config), ledgerInDataFolder(), nullptr);
+        PrinterService again(PrinterService::printersOf(installation.config), ledgerInDataFolder(),
+                             PrinterService::Context{});
         QVERIFY(test::awaitTask(again.printOrders({order})));
         QCOMPARE(receiptsOut, 1);
 
@@ -163,7 +164,7 @@ private slots:
         const OrderModel later = mixedOrder("1011");
         int receiptsOut = 0;
         auto service = std::make_unique<PrinterService>(PrinterService::printersOf(installation.config),
-                                                        ledgerInDataFolder(), nullptr);
+                                                        ledgerInDataFolder(), PrinterService::Context{});
         service->ledger().addReceiptListener([&receiptsOut](const OrderModel &, bool) { ++receiptsOut; });
         for (int poll = 0; poll < 2; ++poll)
             QVERIFY_THROWS_EXCEPTION(IoError, test::awaitTask(service->printOrders({order, later})));
@@ -179,7 +180,7 @@ private slots:
         // The paper is back after a restart: only the kitchen's tickets print.
         kitchen.setStatus(test::FakeEscPosPrinter::ready);
         service = std::make_unique<PrinterService>(PrinterService::printersOf(installation.config),
-                                                   ledgerInDataFolder(), nullptr);
+                                                   ledgerInDataFolder(), PrinterService::Context{});
         service->ledger().addReceiptListener([&receiptsOut](const OrderModel &, bool) { ++receiptsOut; });
         for (int poll = 0; poll < 2; ++poll)
             QVERIFY(test::awaitTask(service->printOrders({order, later})));
@@ -201,7 +202,7 @@ private slots:
         const OrderModel order = mixedOrder();
         {
             PrinterService legacy(std::make_shared<FolderPrintBackend>(legacyFolder), ledgerInDataFolder(),
-                                  nullptr);
+                                  PrinterService::Context{});
             QVERIFY(test::awaitTask(legacy.printOrders({order})));
         }
         const QList<QJsonObject> lines = test::journalLines(PrintJournal::defaultPath());
@@ -212,7 +213,8 @@ private slots:
         test::PrinterInstallation installation("[printer.Kitchen]\nkind = kitchen\nfolder = {folder}\n"
                                                "[printer.Counter]\nkind = receipt\nfolder = {folder}\n"
                                                "[printer.Window]\nkind = receipt\nfolder = {folder}\n");
-        PrinterService named(PrinterService::printersOf(installation.config), ledgerInDataFolder(), nullptr);
+        PrinterService named(PrinterService::printersOf(installation.config), ledgerInDataFolder(),
+                             PrinterService::Context{});
         QVERIFY(test::awaitTask(named.printOrders({order})));
         QCOMPARE(installation.files("Kitchen").size(), 1);
         QCOMPARE(installation.files("Counter").size(), 0);

@@ -157,12 +157,10 @@ private slots:
         test::writeSettings(setting);
         const qsizetype before = jobsOf(receiptsQueue).size();
         // Without the reprint mark, so the fitted page has the sample receipt's own length.
-        const StationConfig previous = StationConfig::current();
-        const auto restore = qScopeGuard([previous] { StationConfig::setCurrent(previous); });
-        StationConfig unmarked = previous;
+        StationConfig unmarked = StationConfig::current();
         unmarked.reprintMark = false;
-        StationConfig::setCurrent(unmarked);
-        PrinterService service(std::make_shared<CupsPrintBackend>());
+        PrinterService service(std::make_shared<CupsPrintBackend>(), PrintLedger(),
+                               PrinterService::Context::of(unmarked));
         QVERIFY(test::awaitTask(service.printOrder(test::sampleOrder("35"))));
         const QList<Job> jobs = finishedJobsAfter(receiptsQueue, before);
         QCOMPARE(jobs.size(), 1);

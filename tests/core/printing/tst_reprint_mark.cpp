@@ -66,8 +66,8 @@ private slots:
         QFETCH(bool, marked);
         StationConfig config;
         config.reprintMark = markSetting;
-        StationConfig::setCurrent(config);
-        PrinterService service(std::make_shared<FolderPrintBackend>(m_folder));
+        PrinterService service(std::make_shared<FolderPrintBackend>(m_folder), PrintLedger(),
+                               PrinterService::Context::of(config));
         const OrderModel order = test::sampleOrder("31");
         const QDateTime before = QDateTime::currentDateTime();
         QVERIFY(test::awaitTask(automatic ? service.autoPrint(order) : service.printOrder(order)));

@@ -85,7 +85,7 @@ int main(int argc, char *argv[]) {
     std::shared_ptr<PrintBackend> backend = std::make_shared<FolderPrintBackend>(QString::fromUtf8(argv[2]));
     if (const QString gate = qEnvironmentVariable("TARVO_PRINT_GATE"); !gate.isEmpty())
         backend = std::make_shared<GatedPrintBackend>(backend, gate);
-    PrinterService printer(backend);
+    PrinterService printer(backend, PrintLedger(), PrinterService::Context::of(config));
 
     QObject::connect(&FailureReporter::instance(), &FailureReporter::failureStarted,
                      [](const QString &key, const QString &) {

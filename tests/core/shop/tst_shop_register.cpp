@@ -154,7 +154,8 @@ struct TestStation {
         backend->released = true;
         printer = std::make_unique<PrinterService>(
             printerBackend ? printerBackend : backend,
-            PrintLedger(PrintJournal(journal, home + QStringLiteral("/printed_ids.json"))), shop);
+            PrintLedger(PrintJournal(journal, home + QStringLiteral("/printed_ids.json"))),
+            PrinterService::Context{shop});
     }
     [[nodiscard]] int receipts() const { return int(QDir(folder).entryList(QDir::Files).size()); }
     [[nodiscard]] QByteArray journalText() const {

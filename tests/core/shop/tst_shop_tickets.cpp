@@ -42,7 +42,8 @@ struct TicketStation {
                                    home + QStringLiteral("/shop_station_id")});
         printer = std::make_unique<PrinterService>(
             PrinterService::printersOf(installation.config),
-            PrintLedger(PrintJournal(journal, home + QStringLiteral("/printed_ids.json"))), shop);
+            PrintLedger(PrintJournal(journal, home + QStringLiteral("/printed_ids.json"))),
+            PrinterService::Context{shop});
     }
     void poll(const QList<OrderModel> &orders) const {
         try {
