@@ -22,7 +22,7 @@ class SqliteError;
 
 /// The shift's record: every order the station lists, kept in an SQLite file in the data folder by
 /// its server's canonical URL and its id, with its fields as last sent, when it was first and last
-/// seen, and its receipts.
+/// seen, its receipts (one per print, as the day counts them) and what each printer printed of it.
 ///
 /// Losing the history never stops listing or printing: every failure is caught here and told once.
 /// A damaged file is kept aside (numbered, as the other data files are) and a new one started; a

@@ -148,8 +148,12 @@ QCoro::Task<bool> PrinterService::printOrder(OrderModel order) {
     const std::shared_ptr<Shared> shared = m_shared;
     const PrinterSetting panel = SettingService().getForPrinting().printerSetting;
     const OrderModel printed = order;
-    const std::optional<int> copies = co_await reprintOn(
-        shared, receiptPrinterIndex(*shared), std::move(order), panel, reprintMarkNow(), nextReprintBatch());
+    // Named first: GCC 12 destroys a temporary of a co_await call's arguments twice.
+    const qsizetype printer = receiptPrinterIndex(*shared);
+    QString mark = reprintMarkNow();
+    const qint64 batch = nextReprintBatch();
+    const std::optional<int> copies =
+        co_await reprintOn(shared, printer, std::move(order), panel, std::move(mark), batch);
     if (!copies)
         co_return false; // a kitchen printer that takes none of the order's items
     if (*copies > 0)
