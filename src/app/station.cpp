@@ -154,6 +154,11 @@ PrinterService &Station::printing() {
             if (self)
                 self->history()->recordReceipt(order, automatic);
         });
+        m_printing->ledger().addTicketListener([self](const OrderModel &order, const PrintedTicket &ticket) {
+            if (self)
+                self->history()->recordTicket(order, ticket.printer, ticket.copies, ticket.automatic,
+                                              ticket.batch);
+        });
     }
     return *m_printing;
 }

@@ -1,11 +1,12 @@
 // Writes the README's receipt pictures' sources:
-//   tarvo-receipt-pictures <folder>
+//   tarvo-receipt-pictures <folder> [printer]
 // <folder>/printer-settings.png   the printer settings panel with its preview of the sample order
 // <folder>/alert-settings.png     the settings page on its alert panel, as the installation settings
 //                                 (TARVO_CONFIG) choose
 // <folder>/receipt-80mm.pdf, receipt-52mm.pdf   the sample order's receipt as printed
 // <folder>/receipt-scripts.pdf   the sample order for a customer who writes Greek, Chinese and Arabic
-// The panel shows the print settings of the data folder (TARVO_DATA_DIR).
+// The panel shows the print settings of the data folder (TARVO_DATA_DIR), and the preview of
+// `printer` where the installation names several.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include "controllers/printer_settings_controller.h"
 #include "models/server_label.h"
 #include "printing/pdf_generator.h"
 #include "receipt/preview_sample.h"
@@ -51,8 +53,8 @@ tarvo::OrderModel scriptsOrder() {
 
 int main(int argc, char *argv[]) {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        qCritical("usage: tarvo-receipt-pictures <folder>");
+    if (argc != 2 && argc != 3) {
+        qCritical("usage: tarvo-receipt-pictures <folder> [printer]");
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
@@ -77,6 +79,13 @@ int main(int argc, char *argv[]) {
     auto *alertWindow = qobject_cast<QQuickWindow *>(engine.rootObjects().at(1));
     if (!printerWindow || !alertWindow)
         return 1;
+    const QString shownPrinter = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
+    // Once the panel has read its settings, as an operator's choice of the printer would.
+    QTimer::singleShot(700, &app, [printerWindow, shownPrinter] {
+        auto *panel = printerWindow->findChild<tarvo::PrinterSettingsController *>();
+        if (panel && !shownPrinter.isEmpty())
+            panel->setPrinterIndex(static_cast<int>(panel->printerNames().indexOf(shownPrinter)));
+    });
     QTimer::singleShot(1500, &app, [printerWindow, alertWindow, folder] {
         const QImage printer = printerWindow->grabWindow();
         const QImage alert = alertWindow->grabWindow();

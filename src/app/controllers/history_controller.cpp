@@ -10,6 +10,7 @@
 #include "models/order_key.h"
 #include "models/penny_amount.h"
 #include "presentation/order_presenter.h"
+#include "presentation/printed_tickets_lines.h"
 #include "reporting/log_service.h"
 #include "services/dialog_service.h"
 #include "system/data_file.h"
@@ -35,6 +36,7 @@ void logError(const QString &what, const std::exception &error) {
 HistoryController::HistoryController(Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
+    , m_reprinter(m_services.printer, m_services.dialogs)
     , m_orders(new HistoryListModel(this)) {
     connect(m_services.history, &OrderHistory::recorded, this, &HistoryController::refresh);
     connect(m_services.history, &OrderHistory::availabilityChanged, this, [this] {
@@ -79,17 +81,7 @@ OrderDetailsView HistoryController::selectedOrderView() const {
 }
 
 QStringList HistoryController::selectedReceipts() const {
-    QStringList lines;
-    if (!m_selected)
-        return lines;
-    for (const HistoryReceipt &receipt : m_selected->receipts) {
-        lines.append(QStringLiteral("%1 %2, %3")
-                         .arg(receipt.automatic ? QStringLiteral("Printed") : QStringLiteral("Reprinted"),
-                              HistoryListModel::dayLabel(receipt.printedAt.date()) + QLatin1Char(' ') +
-                                  receipt.printedAt.toString(QStringLiteral("h:mm AP")),
-                              receipt.station));
-    }
-    return lines;
+    return m_selected ? PrintedTicketsLines::of(m_selected->tickets) : QStringList();
 }
 
 QString HistoryController::dayLabel() const {
@@ -113,22 +105,18 @@ void HistoryController::selectOrder(const QString &orderKey) {
 }
 
 void HistoryController::printOrder(const QString &orderKey) {
-    if (const std::optional<HistoryEntry> entry = entryOf(orderKey))
-        reprint(entry->order);
+    const std::optional<HistoryEntry> entry = entryOf(orderKey);
+    if (!entry)
+        return;
+    if (const std::optional<ReprintChoiceView> question = m_reprinter.question(entry->order))
+        emit reprintAsked(*question);
+    else
+        m_reprinter.printChecked(entry->order);
 }
 
-QCoro::Task<> HistoryController::reprint(OrderModel order) {
-    QPointer<HistoryController> self(this);
-    PrinterService printer = m_services.printer;
-    DialogService *dialogs = m_services.dialogs;
-    try {
-        co_await printer.printOrder(std::move(order));
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("Printing a kept order again failed: "), error);
-        if (self && dialogs)
-            dialogs->showErrorDialog(QStringLiteral("The receipt could not be printed: ") +
-                                     QString::fromUtf8(error.what()));
-    }
+void HistoryController::printOrderOn(const QString &orderKey, const QStringList &printers) {
+    if (const std::optional<HistoryEntry> entry = entryOf(orderKey))
+        m_reprinter.printOn(entry->order, printers);
 }
 
 void HistoryController::showDay(const QString &isoDay) {

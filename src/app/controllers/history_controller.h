@@ -7,11 +7,13 @@
 
 #include <QCoroTask>
 
+#include "controllers/reprinter.h"
 #include "history/day_totals.h"
 #include "history/history_entry.h"
 #include "presentation/day_totals_view.h"
 #include "presentation/history_list_model.h"
 #include "presentation/order_details_view.h"
+#include "presentation/reprint_choice_view.h"
 #include "printing/printer_service.h"
 
 namespace tarvo {
@@ -33,7 +35,8 @@ class HistoryController : public QObject {
     Q_PROPERTY(bool hasSelectedOrder READ hasSelectedOrder NOTIFY selectedOrderChanged)
     /// The selected order as the details panel shows it (OrderPresenter::details, with its key).
     Q_PROPERTY(tarvo::OrderDetailsView selectedOrder READ selectedOrderView NOTIFY selectedOrderChanged)
-    /// The receipts of the selected order, one line each: "Printed Fri 1st Mar 6:05 PM, till-1".
+    /// The prints of the selected order, one line each (PrintedTicketsLines): "Printed Fri 1st Mar
+    /// on till-1: Counter 2 copies 6:05 PM, Kitchen 6:05 PM".
     Q_PROPERTY(QStringList selectedReceipts READ selectedReceipts NOTIFY selectedOrderChanged)
     /// The day whose totals show, "YYYY-MM-DD", and as the page heads it.
     Q_PROPERTY(QString day READ dayText NOTIFY dayChanged)
@@ -68,8 +71,11 @@ public:
     [[nodiscard]] const QString &dayTotalsProblem() const { return m_totalsProblem; }
 
     Q_INVOKABLE void selectOrder(const QString &orderKey);
-    /// Prints the kept order again, marked as a reprint.
+    /// Prints the kept order again, marked as a reprint: at once where one printer can print it,
+    /// otherwise after asking which printers (reprintAsked).
     Q_INVOKABLE void printOrder(const QString &orderKey);
+    /// The reprint dialog's answer: prints the kept order again on each of `printers`.
+    Q_INVOKABLE void printOrderOn(const QString &orderKey, const QStringList &printers);
     /// Shows the totals of the day "YYYY-MM-DD"; another text changes nothing.
     Q_INVOKABLE void showDay(const QString &isoDay);
     Q_INVOKABLE void previousDay() { showDate(m_day.addDays(-1)); }
@@ -82,7 +88,6 @@ public:
 
     /// Reads the list and the day's totals again.
     void refresh();
-    QCoro::Task<> reprint(OrderModel order);
     QCoro::Task<> printSummary(DayTotals totals);
 
 signals:
@@ -91,6 +96,8 @@ signals:
     void selectedOrderChanged();
     void dayChanged();
     void dayTotalsChanged();
+    /// A reprint waits for the operator to choose its printers.
+    void reprintAsked(const tarvo::ReprintChoiceView &choice);
 
 private:
     void showDate(QDate day);
@@ -101,6 +108,7 @@ private:
     [[nodiscard]] std::optional<HistoryEntry> entryOf(const QString &orderKey) const;
 
     Services m_services;
+    Reprinter m_reprinter;
     HistoryListModel *m_orders;
     QString m_query;
     std::optional<HistoryEntry> m_selected;

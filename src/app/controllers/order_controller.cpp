@@ -74,6 +74,7 @@ QCoro::Task<> nothingToDo() {
 OrderController::OrderController(Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
+    , m_reprinter(m_services.printer, m_services.dialogs)
     , m_orders(new OrderListModel(this))
     , m_activity(new OperatorActivity(this)) {
     ServerPoller *poller = m_services.poller;
@@ -418,21 +419,18 @@ QCoro::Task<> OrderController::acceptAutomatically(OrderModel order) {
 }
 
 void OrderController::printOrder(const QString &orderKey) {
-    if (const std::optional<OrderModel> order = listed(orderKey))
-        reprint(*order);
+    const std::optional<OrderModel> order = listed(orderKey);
+    if (!order)
+        return;
+    if (const std::optional<ReprintChoiceView> question = m_reprinter.question(*order))
+        emit reprintAsked(*question);
+    else
+        m_reprinter.printChecked(*order);
 }
 
-QCoro::Task<> OrderController::reprint(OrderModel order) {
-    QPointer<OrderController> self(this);
-    PrinterService printer = m_services.printer;
-    try {
-        co_await printer.printOrder(std::move(order));
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("Printing an order again failed: "), error);
-        if (self)
-            m_services.dialogs->showErrorDialog(QStringLiteral("The receipt could not be printed: ") +
-                                                QString::fromUtf8(error.what()));
-    }
+void OrderController::printOrderOn(const QString &orderKey, const QStringList &printers) {
+    if (const std::optional<OrderModel> order = listed(orderKey))
+        m_reprinter.printOn(*order, printers);
 }
 
 void OrderController::refreshToken() {

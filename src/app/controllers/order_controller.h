@@ -9,11 +9,13 @@
 #include <QCoroQmlTask>
 #include <QCoroTask>
 
+#include "controllers/reprinter.h"
 #include "intake/order_service.h"
 #include "models/order_key.h"
 #include "presentation/new_time_effect_view.h"
 #include "presentation/order_details_view.h"
 #include "presentation/order_list_model.h"
+#include "presentation/reprint_choice_view.h"
 #include "printing/printer_service.h"
 
 namespace tarvo {
@@ -119,8 +121,11 @@ public:
     /// What postponeOrder with these `seconds` would set, as the time dialog tells it before the
     /// operator chooses (see OrderPresenter::newTimeEffect); empty for an order not listed.
     Q_INVOKABLE tarvo::NewTimeEffectView newTimeEffect(const QString &orderKey, int seconds) const;
-    /// Prints the order again, whether or not it was printed before.
+    /// Prints the order again, whether or not it was printed before: at once where one printer can
+    /// print it, otherwise after asking which printers (reprintAsked).
     Q_INVOKABLE void printOrder(const QString &orderKey);
+    /// The reprint dialog's answer: prints the order again on each of `printers`.
+    Q_INVOKABLE void printOrderOn(const QString &orderKey, const QStringList &printers);
     /// The re-login dialog's action: logs the servers that refused their login in again.
     Q_INVOKABLE void refreshToken();
 
@@ -135,6 +140,8 @@ signals:
     void alertChanged();
     /// The station took the operator to this order: the list scrolls its card into view.
     void orderBroughtIntoView(const QString &orderKey);
+    /// A reprint waits for the operator to choose its printers.
+    void reprintAsked(const tarvo::ReprintChoiceView &choice);
 
 private:
     void takeAnswer(const QList<OrderModel> &answer);
@@ -146,11 +153,11 @@ private:
     void askForLogin();
     void setSelected(const std::optional<OrderKey> &key);
     [[nodiscard]] std::optional<OrderModel> listed(const QString &orderKey) const;
-    QCoro::Task<> reprint(OrderModel order);
     void markWaits();
     QCoro::Task<> acceptAutomatically(OrderModel order);
 
     Services m_services;
+    Reprinter m_reprinter;
     OrderListModel *m_orders;
     std::optional<OrderKey> m_selected;
     OperatorActivity *m_activity;

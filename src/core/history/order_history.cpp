@@ -58,6 +58,15 @@ const char *const schema =
     "    printed_at INTEGER NOT NULL,\n"
     "    station TEXT NOT NULL);\n"
     "CREATE INDEX IF NOT EXISTS receipts_by_order ON receipts(order_row);\n"
+    "CREATE TABLE IF NOT EXISTS tickets(\n"
+    "    order_row INTEGER NOT NULL REFERENCES orders(id) ON DELETE CASCADE,\n"
+    "    automatic INTEGER NOT NULL,\n"
+    "    printed_at INTEGER NOT NULL,\n"
+    "    station TEXT NOT NULL,\n"
+    "    printer TEXT NOT NULL,\n"
+    "    copies INTEGER,\n"
+    "    batch INTEGER NOT NULL);\n"
+    "CREATE INDEX IF NOT EXISTS tickets_by_order ON tickets(order_row);\n"
     "CREATE VIRTUAL TABLE IF NOT EXISTS order_search USING fts5(\n"
     "    search, content='orders', content_rowid='id', tokenize='trigram');\n"
     "CREATE TRIGGER IF NOT EXISTS orders_search_insert AFTER INSERT ON orders BEGIN\n"
@@ -71,6 +80,29 @@ const char *const schema =
     "    INSERT INTO order_search(order_search, rowid, search) VALUES ('delete', old.id, old.search);\n"
     "    INSERT INTO order_search(rowid, search) VALUES (new.id, new.search);\n"
     "END;\n";
+
+// The file's version (PRAGMA user_version): 1 records each printer's tickets.
+constexpr qint64 fileVersion = 1;
+
+// A file of an earlier version kept one receipt per print, all on its one customer printer: each
+// becomes that printer's ticket, its copies not known, each reprint a print of its own.
+const char *const ticketsOfEarlierReceipts =
+    "INSERT INTO tickets(order_row, automatic, printed_at, station, printer, copies, batch)\n"
+    "SELECT order_row, automatic, printed_at, station, 'Receipt', NULL,\n"
+    "       CASE WHEN automatic THEN 0 ELSE -rowid END FROM receipts ORDER BY rowid";
+
+// Brings a file of an earlier version to this one, keeping what it holds.
+void migrate(SqliteDatabase &db) {
+    {
+        SqliteStatement version(db.handle(), "PRAGMA user_version");
+        if (version.step() && version.integer(0) >= fileVersion)
+            return;
+    }
+    SqliteTransaction transaction(db);
+    db.exec(ticketsOfEarlierReceipts);
+    db.exec("PRAGMA user_version = 1");
+    transaction.commit();
+}
 
 const QString placedFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");
 
@@ -179,6 +211,7 @@ void OrderHistory::openOrThrow() {
     QDir().mkpath(QFileInfo(m_options.path).absolutePath());
     auto db = std::make_unique<SqliteDatabase>(m_options.path, m_options.busyWaitMs);
     db->exec(schema);
+    migrate(*db);
     auto statements = std::make_unique<Statements>(db->handle());
     m_db = std::move(db);
     m_statements = std::move(statements);
@@ -214,7 +247,19 @@ void OrderHistory::recordAnswer(const QList<OrderModel> &orders) {
 void OrderHistory::recordReceipt(const OrderModel &order, bool automatic) {
     if (!OrderKey::idOf(order) || m_pendingReceipts.size() >= maxPending)
         return;
-    m_pendingReceipts.append({order, automatic, m_clock()});
+    m_pendingReceipts.append({order, automatic, m_clock(), std::nullopt});
+    m_pendingCount = m_pending.size() + m_pendingReceipts.size();
+    if (!m_retry.isActive())
+        flush();
+}
+
+void OrderHistory::recordTicket(const OrderModel &order, const QString &printer, int copies, bool automatic,
+                                qint64 batch) {
+    if (!OrderKey::idOf(order) || m_pendingReceipts.size() >= maxPending)
+        return;
+    const QDateTime now = m_clock();
+    m_pendingReceipts.append(
+        {order, automatic, now, HistoryTicket{automatic, now, m_options.station, printer, copies, batch}});
     m_pendingCount = m_pending.size() + m_pendingReceipts.size();
     if (!m_retry.isActive())
         flush();
@@ -260,13 +305,16 @@ struct OrderHistory::Statements {
         , insert(db, "INSERT INTO orders(server, order_id, fields, placed_at, day, first_seen, last_seen, "
                      "last_status, search) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7, ?8)")
         , receipt(db, "INSERT INTO receipts(order_row, automatic, printed_at, station) "
-                      "SELECT id, ?3, ?4, ?5 FROM orders WHERE server = ?1 AND order_id = ?2") {}
+                      "SELECT id, ?3, ?4, ?5 FROM orders WHERE server = ?1 AND order_id = ?2")
+        , ticket(db, "INSERT INTO tickets(order_row, automatic, printed_at, station, printer, copies, batch) "
+                     "SELECT id, ?3, ?4, ?5, ?6, ?7, ?8 FROM orders WHERE server = ?1 AND order_id = ?2") {}
 
     SqliteStatement find;
     SqliteStatement touch;
     SqliteStatement update;
     SqliteStatement insert;
     SqliteStatement receipt;
+    SqliteStatement ticket;
 };
 
 bool OrderHistory::alreadyWritten(const QString &key, const QString &fields, const QDateTime &seen) const {
@@ -321,6 +369,18 @@ qint64 OrderHistory::upsert(const OrderModel &order, const QString &fields, cons
 
 void OrderHistory::insertReceipt(const PendingReceipt &receipt) {
     upsert(receipt.order, fieldsOf(receipt.order), receipt.printedAt, true);
+    if (receipt.ticket) {
+        m_statements->ticket.bind(1, serverOf(receipt.order))
+            .bind(2, *OrderKey::idOf(receipt.order))
+            .bind(3, qint64(receipt.automatic ? 1 : 0))
+            .bind(4, receipt.printedAt.toMSecsSinceEpoch())
+            .bind(5, receipt.ticket->station)
+            .bind(6, receipt.ticket->printer)
+            .bind(7, qint64(receipt.ticket->copies.value_or(0)))
+            .bind(8, receipt.ticket->batch)
+            .run();
+        return;
+    }
     m_statements->receipt.bind(1, serverOf(receipt.order))
         .bind(2, *OrderKey::idOf(receipt.order))
         .bind(3, qint64(receipt.automatic ? 1 : 0))
@@ -409,6 +469,9 @@ std::optional<QList<HistoryEntry>> OrderHistory::select(const QString &where, co
         SqliteStatement receipts(m_db->handle(),
                                  "SELECT automatic, printed_at, station FROM receipts WHERE order_row = ?1 "
                                  "ORDER BY printed_at, rowid");
+        SqliteStatement tickets(m_db->handle(),
+                                "SELECT automatic, printed_at, station, printer, copies, batch FROM tickets "
+                                "WHERE order_row = ?1 ORDER BY printed_at, rowid");
         QList<HistoryEntry> read;
         while (rows.step()) {
             HistoryEntry entry;
@@ -428,6 +491,15 @@ std::optional<QList<HistoryEntry>> OrderHistory::select(const QString &where, co
                                        QDateTime::fromMSecsSinceEpoch(receipts.integer(1)),
                                        receipts.text(2)});
             receipts.reset();
+            tickets.bind(1, rows.integer(0));
+            while (tickets.step()) {
+                const std::optional<QString> copies = tickets.optionalText(4);
+                entry.tickets.append({tickets.integer(0) != 0,
+                                      QDateTime::fromMSecsSinceEpoch(tickets.integer(1)), tickets.text(2),
+                                      tickets.text(3), copies ? std::optional(copies->toInt()) : std::nullopt,
+                                      tickets.integer(5)});
+            }
+            tickets.reset();
             read.append(std::move(entry));
         }
         entries = std::move(read);

@@ -22,7 +22,7 @@ class SqliteError;
 
 /// The shift's record: every order the station lists, kept in an SQLite file in the data folder by
 /// its server's canonical URL and its id, with its fields as last sent, when it was first and last
-/// seen, and its receipts.
+/// seen, its receipts (one per print, as the day counts them) and what each printer printed of it.
 ///
 /// Losing the history never stops listing or printing: every failure is caught here and told once.
 /// A damaged file is kept aside (numbered, as the other data files are) and a new one started; a
@@ -58,6 +58,9 @@ public:
     void recordAnswer(const QList<OrderModel> &orders);
     /// Records a receipt of `order` that went out now.
     void recordReceipt(const OrderModel &order, bool automatic);
+    /// Records that `printer` printed `copies` of its ticket of `order` now; `batch` as HistoryTicket's.
+    void recordTicket(const OrderModel &order, const QString &printer, int copies, bool automatic,
+                      qint64 batch);
 
     /// Orders newest first whose name, telephone, address or id hold every typed word; all orders
     /// for no words. At most `limit`.
@@ -93,6 +96,7 @@ private:
         OrderModel order;
         bool automatic = true;
         QDateTime printedAt;
+        std::optional<HistoryTicket> ticket; ///< a printer's ticket; none for the receipt the day counts
     };
 
     struct Statements;

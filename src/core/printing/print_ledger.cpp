@@ -33,4 +33,20 @@ void PrintLedger::receiptOut(const OrderModel &order, bool automatic) const {
     }
 }
 
+void PrintLedger::addTicketListener(TicketListener listener) const {
+    m_ticketListeners->push_back(std::move(listener));
+}
+
+void PrintLedger::ticketOut(const OrderModel &order, const PrintedTicket &ticket) const {
+    const std::vector<TicketListener> listeners = *m_ticketListeners;
+    for (const TicketListener &listener : listeners) {
+        try {
+            listener(order, ticket);
+        } catch (const std::exception &error) {
+            LogService::save(QStringLiteral("A printed ticket could not be recorded: ") +
+                             QString::fromUtf8(error.what()));
+        }
+    }
+}
+
 } // namespace tarvo

@@ -7,6 +7,7 @@
 #include "models/order_key.h"
 #include "models/order_model.h"
 #include "printing/print_journal.h"
+#include "printing/printed_ticket.h"
 
 namespace tarvo {
 
@@ -42,12 +43,21 @@ public:
     /// undoes the receipt, and keeps no later listener from being told.
     void receiptOut(const OrderModel &order, bool automatic) const;
 
+    /// Told of every printer's ticket that went out, after its last copy, before the order's
+    /// receipt listeners hear of it.
+    using TicketListener = std::function<void(const OrderModel &order, const PrintedTicket &ticket)>;
+    void addTicketListener(TicketListener listener) const;
+    /// Tells the ticket listeners that `ticket` of `order` went out; a listener that throws is logged.
+    void ticketOut(const OrderModel &order, const PrintedTicket &ticket) const;
+
     [[nodiscard]] const PrintJournal &journal() const { return m_journal; }
 
 private:
     PrintJournal m_journal;
     std::shared_ptr<std::vector<ReceiptListener>> m_listeners =
         std::make_shared<std::vector<ReceiptListener>>();
+    std::shared_ptr<std::vector<TicketListener>> m_ticketListeners =
+        std::make_shared<std::vector<TicketListener>>();
 };
 
 } // namespace tarvo

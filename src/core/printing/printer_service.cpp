@@ -16,6 +16,7 @@
 #include "printing/pdf_generator.h"
 #include "printing/print_backend_factory.h"
 #include "printing/print_failure.h"
+#include "printing/reprint_choice.h"
 #include "printing/ticket_printing.h"
 #include "printing/ticket_routing.h"
 #include "receipt/day_summary_layout.h"
@@ -31,6 +32,27 @@ namespace {
 // The receipt prints copies while the count is not reached, so 1.5 copies print twice.
 int copiesOf(const PrinterSetting &setting) {
     return setting.copies > 0 ? static_cast<int>(std::ceil(setting.copies)) : 0;
+}
+
+// The tickets of one reprint share a number no other reprint of this file has, also after a restart.
+qint64 nextReprintBatch() {
+    static qint64 last = 0;
+    last = std::max(last + 1, QDateTime::currentMSecsSinceEpoch());
+    return last;
+}
+
+QString reprintMarkNow(bool marked) {
+    return marked ? ReceiptLayout::reprintLine(QDateTime::currentDateTime()) : QString();
+}
+
+QString reasonOf(const std::exception_ptr &error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("an unknown error");
+    }
 }
 
 } // namespace
@@ -87,11 +109,15 @@ QList<StationPrinter> PrinterService::printers() const {
 }
 
 const StationPrinter &PrinterService::receiptPrinter(const Shared &shared) {
-    for (const Printer &printer : shared.printers) {
-        if (printer.station.definition.kind == PrinterDefinition::Kind::Receipt)
-            return printer.station;
+    return shared.printers.at(receiptPrinterIndex(shared)).station;
+}
+
+qsizetype PrinterService::receiptPrinterIndex(const Shared &shared) {
+    for (qsizetype index = 0; index < shared.printers.size(); ++index) {
+        if (shared.printers.at(index).station.definition.kind == PrinterDefinition::Kind::Receipt)
+            return index;
     }
-    return shared.printers.constFirst().station;
+    return 0;
 }
 
 QCoro::Task<bool> PrinterService::printOrders(QList<OrderModel> orders) {
@@ -124,29 +150,91 @@ QCoro::Task<bool> PrinterService::autoPrint(OrderModel order) {
 
 QCoro::Task<bool> PrinterService::printOrder(OrderModel order) {
     const std::shared_ptr<Shared> shared = m_shared;
-    const StationPrinter printer = receiptPrinter(*shared);
     const PrinterSetting panel = shared->settings.getForPrinting().printerSetting;
-    const PrinterSetting setting = printer.definition.settingFrom(panel);
-    std::optional<PrinterTicket> ticket =
-        TicketRouting::ticketFor(order, printer.definition, {printer.definition});
-    if (!ticket)
+    const OrderModel printed = order;
+    // Named first: GCC 12 destroys a temporary of a co_await call's arguments twice.
+    const qsizetype printer = receiptPrinterIndex(*shared);
+    QString mark = reprintMarkNow(shared->reprintMark);
+    const qint64 batch = nextReprintBatch();
+    const std::optional<int> copies =
+        co_await reprintOn(shared, printer, std::move(order), panel, std::move(mark), batch);
+    if (!copies)
         co_return false; // a kitchen printer that takes none of the order's items
+    if (*copies > 0)
+        shared->ledger.receiptOut(printed, false);
+    co_return true;
+}
+
+QList<ReprintOption> PrinterService::reprintOptions(const OrderModel &order) const {
+    QList<PrinterDefinition> definitions;
+    for (const Printer &printer : std::as_const(m_shared->printers))
+        definitions.append(printer.station.definition);
+    return ReprintChoice::of(order, definitions);
+}
+
+QCoro::Task<ReprintOutcome> PrinterService::reprint(OrderModel order, QStringList printers) {
+    const std::shared_ptr<Shared> shared = m_shared;
+    const QList<ReprintOption> options = reprintOptions(order);
+    const PrinterSetting panel = shared->settings.getForPrinting().printerSetting;
+    // One mark and one batch for every ticket of this reprint.
+    const QString mark = reprintMarkNow(shared->reprintMark);
+    const qint64 batch = nextReprintBatch();
+    ReprintOutcome outcome;
+    for (const QString &name : std::as_const(printers)) {
+        if (std::none_of(options.cbegin(), options.cend(),
+                         [&name](const ReprintOption &option) { return option.printer == name; }))
+            outcome.unknown.append(name);
+    }
+    for (const ReprintOption &option : options) {
+        if (!printers.contains(option.printer))
+            continue;
+        qsizetype index = 0;
+        while (shared->printers.at(index).station.definition.name != option.printer)
+            ++index;
+        try {
+            const std::optional<int> copies = co_await reprintOn(shared, index, order, panel, mark, batch);
+            if (copies && *copies > 0)
+                outcome.printed.append(option.printer);
+        } catch (...) {
+            const QString reason = reasonOf(std::current_exception());
+            LogService::save(QStringLiteral("Printing order %1 of %2 again on %3 failed: %4")
+                                 .arg(order.order_id.value_or(QString()),
+                                      ServerUrl::shown(order.url.value_or(QString())), option.printer,
+                                      reason));
+            outcome.failed.append({option.printer, reason});
+        }
+    }
+    if (outcome.anyPrinted())
+        shared->ledger.receiptOut(order, false);
+    co_return outcome;
+}
+
+QCoro::Task<std::optional<int>> PrinterService::reprintOn(std::shared_ptr<Shared> shared, qsizetype index,
+                                                          OrderModel order, PrinterSetting panel,
+                                                          QString mark, qint64 batch) {
+    const StationPrinter printer = shared->printers.at(index).station;
+    QList<PrinterDefinition> definitions;
+    for (const Printer &each : std::as_const(shared->printers))
+        definitions.append(each.station.definition);
+    std::optional<PrinterTicket> ticket = TicketRouting::ticketFor(order, printer.definition, definitions);
+    if (!ticket)
+        co_return std::nullopt;
+    const int copies = copiesOf(printer.definition.settingFrom(panel));
     auto journaling = std::make_shared<JournalingPrintBackend>(printer.backend, shared->ledger.journal(),
-                                                               OrderKey::of(order), false, copiesOf(setting));
+                                                               OrderKey::of(order), false, copies);
     if (!printer.definition.fromPrintingSection)
         journaling->setTicket(printer.definition.name);
     const QString label = shared->urls.serverLabel(order.url.value_or(QString()));
-    const QString mark =
-        shared->reprintMark ? ReceiptLayout::reprintLine(QDateTime::currentDateTime()) : QString();
     const OrderModel printed = order;
     co_await printTicket(std::move(order), std::move(*ticket), journaling, panel, label, mark);
-    if (copiesOf(setting) > 0) {
-        PrintFailure::printed(printed);
+    if (copies > 0) {
+        if (printer.definition.kind == PrinterDefinition::Kind::Receipt)
+            PrintFailure::printed(printed);
         PrintFailure::printerWorked(printer.definition);
         PrintFailure::confirmed(printed, journaling->uncertainty());
-        shared->ledger.receiptOut(printed, false);
+        shared->ledger.ticketOut(printed, {printer.definition.name, copies, false, batch});
     }
-    co_return true;
+    co_return copies;
 }
 
 QCoro::Task<bool> PrinterService::printDaySummary(DayTotals totals) {
@@ -221,6 +309,8 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
         if (outcome.state == TicketState::Printed) {
             printedHere = true;
             worked.append(printer);
+            const PrinterDefinition &definition = shared->printers.at(printer).station.definition;
+            shared->ledger.ticketOut(order, {definition.name, copiesOf(definition.settingFrom(panel))});
             if (!uncertainty)
                 uncertainty = outcome.uncertainty;
         }

@@ -14,6 +14,8 @@
 #include "printing/print_backend.h"
 #include "printing/print_ledger.h"
 #include "printing/printer_info.h"
+#include "printing/reprint_option.h"
+#include "printing/reprint_outcome.h"
 #include "printing/station_printer.h"
 #include "shop/shop_register.h"
 #include "storage/settings_service.h"
@@ -81,6 +83,14 @@ public:
     /// customer receipt printer (the first printer when none prints receipts). The receipt opens with
     /// a "REPRINT" line and the time unless the installation settings turn it off.
     [[nodiscard]] QCoro::Task<bool> printOrder(OrderModel order);
+    /// The printers a reprint of `order` offers, customer receipt printers first (ReprintChoice).
+    [[nodiscard]] QList<ReprintOption> reprintOptions(const OrderModel &order) const;
+    /// Prints `order` again on each of the named `printers`, each its own kind of ticket with the
+    /// items it takes, marked as printOrder marks it, in reprintOptions' order, and leaves the
+    /// register alone. A printer that fails keeps none of the others from printing; each failure
+    /// is in the outcome and the log. Tells the ledger's listeners of each ticket, and of one
+    /// reprint of the order when any went out.
+    [[nodiscard]] QCoro::Task<ReprintOutcome> reprint(OrderModel order, QStringList printers);
     /// Prints a day's totals as a receipt with the print settings, once per copy.
     [[nodiscard]] QCoro::Task<bool> printDaySummary(DayTotals totals);
 
@@ -135,6 +145,13 @@ private:
     [[nodiscard]] static bool wantsTicket(const Shared &shared, qsizetype printer, const OrderModel &order);
     /// The printer that reprints and day summaries go to.
     [[nodiscard]] static const StationPrinter &receiptPrinter(const Shared &shared);
+    [[nodiscard]] static qsizetype receiptPrinterIndex(const Shared &shared);
+    /// Prints `printer`'s ticket of `order` again, with `mark`; the copies that went out, none when
+    /// the printer takes nothing of the order. Throws the printer's failure.
+    [[nodiscard]] static QCoro::Task<std::optional<int>> reprintOn(std::shared_ptr<Shared> shared,
+                                                                   qsizetype printer, OrderModel order,
+                                                                   PrinterSetting panel, QString mark,
+                                                                   qint64 batch);
     static void archiveOldLines(Shared &shared, const ListedOrders &listed);
     static void recordTakenOver(const Shared &shared, const OrderKey &order, const QString &station);
     /// Whether this station prints `printer`'s ticket of the order now, asking the shop register.

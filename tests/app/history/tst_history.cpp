@@ -115,6 +115,9 @@ private:
         OrderHistory *history = m_history.get();
         recording.ledger().addReceiptListener(
             [history](const OrderModel &o, bool automatic) { history->recordReceipt(o, automatic); });
+        recording.ledger().addTicketListener([history](const OrderModel &o, const PrintedTicket &ticket) {
+            history->recordTicket(o, ticket.printer, ticket.copies, ticket.automatic, ticket.batch);
+        });
         m_poller = std::make_unique<ServerPoller>(UrlService(), OrderService(), AuthService(), 1h);
         OrderFlow::Options flow;
         flow.history = m_history.get();
@@ -254,10 +257,14 @@ private slots:
         const QString text = pdfText(folder.filePath(added.first()));
         QVERIFY2(text.startsWith("REPRINT ") && text.contains("Order 1017"), qPrintable(text));
         QTRY_COMPARE(m_controller->selectedReceipts().size(), 2);
-        QVERIFY2(m_controller->selectedReceipts().at(0).startsWith("Printed ") &&
-                     m_controller->selectedReceipts().at(1).startsWith("Reprinted "),
-                 qPrintable(m_controller->selectedReceipts().join(" | ")));
-        QVERIFY(m_controller->selectedReceipts().at(1).endsWith(", till-1"));
+        // The one printer of an installation that names none is the "Receipt" printer.
+        static const QRegularExpression line(
+            "^(Printed|Reprinted) \\w{3} \\d{1,2}\\w{2} \\w{3}( \\d{4})? on till-1: "
+            "Receipt \\d{1,2}:\\d{2} [AP]M$");
+        const QStringList lines = m_controller->selectedReceipts();
+        QVERIFY2(line.match(lines.at(0)).captured(1) == "Printed" &&
+                     line.match(lines.at(1)).captured(1) == "Reprinted",
+                 qPrintable(lines.join(" | ")));
         m_controller->showDay("2024-03-01");
         QCOMPARE(m_controller->totals().receipts, 3);
         QCOMPARE(m_controller->totals().reprints, 1);

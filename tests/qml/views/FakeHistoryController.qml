@@ -58,6 +58,12 @@ QtObject {
             "totalLabel": "Total Paid :"
         });
     }
+    signal reprintAsked(var choice)
+
+    function printOrderOn(orderKey, printers) {
+        calls.push(["printOrderOn", orderKey, printers]);
+    }
+
     function printOrder(key) {
         calls.push(["printOrder", key]);
     }

@@ -134,6 +134,12 @@ QtObject {
         return order ? Orders.newTimeEffect(order, seconds) : {};
     }
 
+    signal reprintAsked(var choice)
+
+    function printOrderOn(orderKey, printers) {
+        calls.push(["printOrderOn", orderKey, printers]);
+    }
+
     function printOrder(orderKey) {
         calls.push(["printOrder", orderKey]);
     }

@@ -326,6 +326,47 @@ Item {
             compare(fake.calls, [["printOrder", fake.keyOf("17")], ["printOrder", fake.keyOf("17")]]);
         }
 
+        // The controller's question opens the dialog: the operator's checks, not the defaults,
+        // go back; a printer without items of the order cannot be checked.
+        function test_reprintAsksWhichPrinters() {
+            const details = show({});
+            fake.reprintAsked({
+                    "orderKey": fake.keyOf("17"),
+                    "orderLabel": "Order 17",
+                    "printers": [{
+                            "name": "Counter",
+                            "kind": "Customer receipt",
+                            "checked": true,
+                            "enabled": true,
+                            "reason": ""
+                        }, {
+                            "name": "Kitchen",
+                            "kind": "Kitchen ticket",
+                            "checked": false,
+                            "enabled": true,
+                            "reason": ""
+                        }, {
+                            "name": "Bar",
+                            "kind": "Kitchen ticket",
+                            "checked": false,
+                            "enabled": false,
+                            "reason": "No items of this order"
+                        }]
+                });
+            const dialog = findChild(details, "reprintDialog");
+            tryVerify(() => dialog.opened);
+            const counter = findChild(dialog.contentItem, "reprintPrinter_Counter");
+            const kitchen = findChild(dialog.contentItem, "reprintPrinter_Kitchen");
+            const bar = findChild(dialog.contentItem, "reprintPrinter_Bar");
+            verify(counter.checked && !kitchen.checked && !bar.enabled);
+            mouseClick(counter);
+            mouseClick(kitchen);
+            mouseClick(bar);
+            mouseClick(findChild(dialog.footer, "reprintPrintButton"));
+            compare(fake.calls, [["printOrderOn", fake.keyOf("17"), ["Kitchen"]]]);
+            tryVerify(() => !dialog.visible);
+        }
+
         function test_manyItemsScrollInsideTheirBox() {
             const many = [];
             for (let i = 0; i < 30; ++i)

@@ -29,6 +29,19 @@ Item {
     width: 500 + 2 * 16
     height: Math.max(Window.height * 0.92, root.neededHeight)
 
+    // With several printers that can print the order, "Print" asks which.
+    Connections {
+        target: root.controller
+        function onReprintAsked(choice) {
+            reprintDialog.ask(choice);
+        }
+    }
+
+    ReprintDialog {
+        id: reprintDialog
+        onChosen: (orderKey, printers) => root.controller.printOrderOn(orderKey, printers)
+    }
+
     SoftShadow {
         anchors.fill: parent
         radius: 10
