@@ -148,23 +148,6 @@ QCoro::Task<bool> PrinterService::autoPrint(OrderModel order) {
     return autoPrintIn(m_shared, std::move(order), false);
 }
 
-QCoro::Task<bool> PrinterService::printOrder(OrderModel order) {
-    const std::shared_ptr<Shared> shared = m_shared;
-    const PrinterSetting panel = shared->settings.getForPrinting().printerSetting;
-    const OrderModel printed = order;
-    // Named first: GCC 12 destroys a temporary of a co_await call's arguments twice.
-    const qsizetype printer = receiptPrinterIndex(*shared);
-    QString mark = reprintMarkNow(shared->reprintMark);
-    const qint64 batch = nextReprintBatch();
-    const std::optional<int> copies =
-        co_await reprintOn(shared, printer, std::move(order), panel, std::move(mark), batch);
-    if (!copies)
-        co_return false; // a kitchen printer that takes none of the order's items
-    if (*copies > 0)
-        shared->ledger.receiptOut(printed, false);
-    co_return true;
-}
-
 QList<ReprintOption> PrinterService::reprintOptions(const OrderModel &order) const {
     QList<PrinterDefinition> definitions;
     for (const Printer &printer : std::as_const(m_shared->printers))

@@ -79,17 +79,13 @@ public:
     /// for an order without `order_id` (an empty one counts as none), and the first failure of a
     /// printer, once every printer was tried.
     [[nodiscard]] QCoro::Task<bool> autoPrint(OrderModel order);
-    /// Prints the order whatever the register says, and leaves the register alone, on the first
-    /// customer receipt printer (the first printer when none prints receipts). The receipt opens with
-    /// a "REPRINT" line and the time unless the installation settings turn it off.
-    [[nodiscard]] QCoro::Task<bool> printOrder(OrderModel order);
     /// The printers a reprint of `order` offers, customer receipt printers first (ReprintChoice).
     [[nodiscard]] QList<ReprintOption> reprintOptions(const OrderModel &order) const;
     /// Prints `order` again on each of the named `printers`, each its own kind of ticket with the
-    /// items it takes, marked as printOrder marks it, in reprintOptions' order, and leaves the
-    /// register alone. A printer that fails keeps none of the others from printing; each failure
-    /// is in the outcome and the log. Tells the ledger's listeners of each ticket, and of one
-    /// reprint of the order when any went out.
+    /// items it takes, in reprintOptions' order, and leaves the register alone. The tickets open
+    /// with a "REPRINT" line and the time unless the installation turns it off. A printer that fails keeps
+    /// none of the others from printing; each failure is in the outcome and the log. Tells the ledger's
+    /// listeners of each ticket, and of one reprint of the order when any went out.
     [[nodiscard]] QCoro::Task<ReprintOutcome> reprint(OrderModel order, QStringList printers);
     /// Prints a day's totals as a receipt with the print settings, once per copy.
     [[nodiscard]] QCoro::Task<bool> printDaySummary(DayTotals totals);
@@ -101,7 +97,7 @@ public:
     /// start. An order not started yet prints at that start.
     [[nodiscard]] QCoro::Task<> finishForQuit();
     /// The printer that receipts go to now, looked up as each receipt looks it up (that of the
-    /// printer printOrder prints on). Throws IoError.
+    /// customer receipt printer, which day summaries print on). Throws IoError.
     [[nodiscard]] QCoro::Task<PrinterInfo> defaultPrinter() const;
 
 private:

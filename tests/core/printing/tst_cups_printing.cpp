@@ -8,6 +8,7 @@
 #include "config/data_directory.h"
 #include "config/station_config.h"
 #include "errors.h"
+#include "print_again.h"
 #include "printing/cups_print_backend.h"
 #include "printing/pdf_generator.h"
 #include "printing/printer_service.h"
@@ -161,7 +162,7 @@ private slots:
         unmarked.reprintMark = false;
         PrinterService service(std::make_shared<CupsPrintBackend>(), PrintLedger(),
                                PrinterService::Context::of(unmarked));
-        QVERIFY(test::awaitTask(service.printOrder(test::sampleOrder("35"))));
+        QVERIFY(test::awaitTask(test::printAgain(service, test::sampleOrder("35"))));
         const QList<Job> jobs = finishedJobsAfter(receiptsQueue, before);
         QCOMPARE(jobs.size(), 1);
         QCOMPARE(jobAttributes(jobs.front().id, {"media", "print-scaling"}),

@@ -7,6 +7,7 @@
 
 #include "config/data_directory.h"
 #include "errors.h"
+#include "print_again.h"
 #include "printing/folder_print_backend.h"
 #include "printing/print_journal.h"
 #include "printing/printer_service.h"
@@ -181,7 +182,7 @@ private slots:
         setting.copies = 2;
         QVERIFY(SettingService().save(SettingsModel{setting}));
         QVERIFY(autoPrint(serverA, QStringLiteral("17")));
-        QVERIFY(test::runTask(m_printer->printOrder(order(serverB, QStringLiteral("17")))));
+        QVERIFY(test::runTask(test::printAgain(*m_printer, order(serverB, QStringLiteral("17")))));
 
         QVERIFY(!QFile::exists(DataDirectory::printedIdsFile()));
         const QList<Json> lines = journalLines();
@@ -345,7 +346,7 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(TypeError, autoPrint(serverA, id));
         QCOMPARE(jobs(), 0);
         QVERIFY(!QFile::exists(DataDirectory::printedIdsFile()));
-        QVERIFY(test::runTask(m_printer->printOrder(order(serverA, id))));
+        QVERIFY(test::runTask(test::printAgain(*m_printer, order(serverA, id))));
         QCOMPARE(jobs(), 1);
     }
 };

@@ -6,6 +6,7 @@
 
 #include "config/data_directory.h"
 #include "errors.h"
+#include "print_again.h"
 #include "printing/folder_print_backend.h"
 #include "printing/print_journal.h"
 #include "printing/printer_service.h"
@@ -144,7 +145,7 @@ private slots:
         PrinterSetting setting;
         setting.copies = copies;
         test::writeSettings(setting);
-        QVERIFY(test::awaitTask(m_service->printOrder(test::sampleOrder())));
+        QCOMPARE(test::awaitTask(test::printAgain(*m_service, test::sampleOrder())), printed > 0);
         QCOMPARE(jobs(), printed);
         QCOMPARE(logLines(), QStringList(printed, printedLine()));
         // Every copy is the same document.
@@ -190,8 +191,8 @@ private slots:
 
     void reprintLeavesRegisterAlone() {
         test::writeRaw(DataDirectory::printedIdsFile(), "5,");
-        QVERIFY(test::awaitTask(m_service->printOrder(test::sampleOrder("5"))));
-        QVERIFY(test::awaitTask(m_service->printOrder(test::sampleOrder("6"))));
+        QVERIFY(test::awaitTask(test::printAgain(*m_service, test::sampleOrder("5"))));
+        QVERIFY(test::awaitTask(test::printAgain(*m_service, test::sampleOrder("6"))));
         QCOMPARE(jobs(), 2);
         QCOMPARE(registerText(), "5,");
         QCOMPARE(test::journaledOrders(), QStringList());
@@ -237,7 +238,8 @@ private slots:
         }
         OrderModel order = test::sampleOrder("7");
         order.url = "https://orders.example:8443";
-        QVERIFY(test::awaitTask(automatic ? m_service->autoPrint(order) : m_service->printOrder(order)));
+        QVERIFY(
+            test::awaitTask(automatic ? m_service->autoPrint(order) : test::printAgain(*m_service, order)));
         const QStringList files = QDir(m_folder).entryList({"*.pdf"}, QDir::Files);
         QCOMPARE(files.size(), 1);
         QString text = pdfText(QDir(m_folder).filePath(files.first()));

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "config/station_config.h"
+#include "print_again.h"
 #include "printing/folder_print_backend.h"
 #include "printing/printer_service.h"
 #include "reporting/failure_reporter.h"
@@ -70,7 +71,7 @@ private slots:
                                PrinterService::Context::of(config));
         const OrderModel order = test::sampleOrder("31");
         const QDateTime before = QDateTime::currentDateTime();
-        QVERIFY(test::awaitTask(automatic ? service.autoPrint(order) : service.printOrder(order)));
+        QVERIFY(test::awaitTask(automatic ? service.autoPrint(order) : test::printAgain(service, order)));
         const QString text = onlyJobText();
         const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
         QVERIFY2(!lines.isEmpty(), qPrintable(text));
@@ -98,10 +99,10 @@ private slots:
             told.append({order.order_id.value_or(QString()), automatic});
         });
         QVERIFY(test::awaitTask(service.printOrders({test::sampleOrder("1"), test::sampleOrder("1")})));
-        QVERIFY(test::awaitTask(service.printOrder(test::sampleOrder("1"))));
+        QVERIFY(test::awaitTask(test::printAgain(service, test::sampleOrder("1"))));
         // A copy of the service shares its listener, as the station's pages share one service.
         PrinterService copy = service;
-        QVERIFY(test::awaitTask(copy.printOrder(test::sampleOrder("2"))));
+        QVERIFY(test::awaitTask(test::printAgain(copy, test::sampleOrder("2"))));
         const QList<QPair<QString, bool>> expected{{"1", true}, {"1", false}, {"2", false}};
         QCOMPARE(told, expected);
     }
