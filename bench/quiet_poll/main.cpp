@@ -1,8 +1,10 @@
 // Budget: a poll of 200 listed orders with nothing new writes no file and makes fewer than 100 system
 // calls. The station's road is built as its composition root builds it (poller, order history, alert,
 // printing with its ledger), against the order server simulator listing 200 orders and making none.
-// Two polls warm it up (the first prints what is being processed and records every order); strace is
-// attached for the third alone. Exits 1 when over budget.
+// With "deflate" as second argument the simulator sends the list deflated, as a web server that
+// compresses JSON does: the reply's TLS records, each of which costs the station's network thread a
+// dozen calls, are then one or two instead of six. Two polls warm it up (the first prints what is being
+// processed and records every order); strace is attached for the third alone. Exits 1 when over budget.
 #include <map>
 
 #include <QCoreApplication>
@@ -68,9 +70,12 @@ QStringList changedFiles(const std::map<QString, FileState> &before,
     return changed;
 }
 
-QCoro::Task<int> run(int orders, QString dataDir) {
-    test::SimulatorProcess simulator(TARVO_ORDER_SERVER_SIM, {"--initial-orders", QString::number(orders),
-                                                              "--interval", "100000", "--seed", "29"});
+QCoro::Task<int> run(int orders, bool deflated, QString dataDir) {
+    QStringList arguments{
+        "--initial-orders", QString::number(orders), "--interval", "100000", "--seed", "29"};
+    if (deflated)
+        arguments.append(QStringLiteral("--deflate"));
+    test::SimulatorProcess simulator(TARVO_ORDER_SERVER_SIM, arguments);
     const RemoteSource source{1, simulator.baseUrl(), {}, 0};
     const Result login = co_await AuthService().newLogin(source);
     if (!login.success) {
@@ -104,8 +109,9 @@ QCoro::Task<int> run(int orders, QString dataDir) {
     const QStringList written = changedFiles(before, filesUnder(dataDir));
 
     QTextStream out(stdout);
-    out << "a poll of " << listed << " listed orders with nothing new: " << trace.total()
-        << " system calls (allowed below " << allowedCalls << "), " << written.size() << " file(s) written\n";
+    out << "a poll of " << listed << " listed orders with nothing new, sent "
+        << (deflated ? "deflated" : "plain") << ": " << trace.total() << " system calls (allowed below "
+        << allowedCalls << "), " << written.size() << " file(s) written\n";
     for (const auto &[name, count] : trace.calls())
         out << "  " << name << " " << count << "\n";
     for (const QString &path : written)
@@ -114,10 +120,10 @@ QCoro::Task<int> run(int orders, QString dataDir) {
     co_return (trace.total() < allowedCalls && written.isEmpty()) ? 0 : 1;
 }
 
-QCoro::Task<void> runAndQuit(int orders, QString dataDir) {
+QCoro::Task<void> runAndQuit(int orders, bool deflated, QString dataDir) {
     int code = 3;
     try {
-        code = co_await run(orders, dataDir);
+        code = co_await run(orders, deflated, dataDir);
     } catch (const std::exception &error) {
         QTextStream(stderr) << "poll failed: " << error.what() << Qt::endl;
     }
@@ -131,9 +137,10 @@ int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     const int orders = arguments.size() > 1 ? arguments.at(1).toInt() : 200;
+    const bool deflated = arguments.size() > 2 && arguments.at(2) == QLatin1String("deflate");
     QTemporaryDir data;
     qputenv("TARVO_DATA_DIR", data.path().toUtf8());
     test::TestNetwork::install();
-    QTimer::singleShot(0, &app, [&] { runAndQuit(orders, data.path()); });
+    QTimer::singleShot(0, &app, [&] { runAndQuit(orders, deflated, data.path()); });
     return app.exec();
 }
