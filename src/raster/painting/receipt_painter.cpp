@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "painting/glyph_stamper.h"
 #include "receipt/helvetica_metrics.h"
 
 namespace tarvo {
@@ -49,6 +50,11 @@ void ReceiptPainter::paintInk(QPainter &painter, const ReceiptPage &page, double
 }
 
 void ReceiptPainter::paintInk(QPainter &painter, const ReceiptPage &page, double pixelsPerPoint, Span span) {
+    paintInk(painter, page, pixelsPerPoint, span, nullptr);
+}
+
+void ReceiptPainter::paintInk(QPainter &painter, const ReceiptPage &page, double pixelsPerPoint, Span span,
+                              GlyphStamper *stamper) {
     const double s = pixelsPerPoint;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -74,11 +80,12 @@ void ReceiptPainter::paintInk(QPainter &painter, const ReceiptPage &page, double
         painter.drawLine(r.topLeft(), r.bottomRight());
     }
 
-    paintRuns(painter, page.content.runs, s, span);
+    paintRuns(painter, page.content.runs, s, span, stamper);
     painter.restore();
 }
 
-void ReceiptPainter::paintRuns(QPainter &painter, const QList<TextRun> &runs, double scale, Span span) {
+void ReceiptPainter::paintRuns(QPainter &painter, const QList<TextRun> &runs, double scale, Span span,
+                               GlyphStamper *stamper) {
     const HelveticaMetrics &metrics = HelveticaMetrics::instance();
     painter.setPen(Qt::black);
     QGlyphRun glyphs;
@@ -99,6 +106,12 @@ void ReceiptPainter::paintRuns(QPainter &painter, const QList<TextRun> &runs, do
         for (qsizetype i = 0; i < indexes.size() && i < run.bytes.size(); ++i) {
             positions[i] = QPointF(x * scale, run.baseline * scale);
             x += metrics.charWidth(run.bytes.at(i), run.style);
+        }
+        if (stamper) {
+            const QTransform toDevice = painter.deviceTransform();
+            for (qsizetype i = 0; i < positions.size(); ++i)
+                stamper->stamp(font, int(run.style.face), indexes.at(i), toDevice.map(positions.at(i)));
+            continue;
         }
         glyphs.setRawFont(font);
         glyphs.setGlyphIndexes(indexes);

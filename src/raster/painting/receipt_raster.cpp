@@ -130,6 +130,7 @@ void ReceiptRaster::paintBands(const ReceiptDocument &receipt, int widthDots, in
     for (int top = 0; top < height; top += bandRows) {
         const int rows = std::min(bandRows, height - top);
         colour.fill(Qt::white);
+        m_stamper.setTarget(&colour);
         {
             QPainter painter(&colour);
             int pageTop = 0;
@@ -141,7 +142,7 @@ void ReceiptRaster::paintBands(const ReceiptDocument &receipt, int widthDots, in
                                                 (top + rows - pageTop) / pixelsPerPoint};
                 painter.save();
                 painter.translate(0, pageTop - top);
-                m_painter.paintInk(painter, page, pixelsPerPoint, span);
+                m_painter.paintInk(painter, page, pixelsPerPoint, span, &m_stamper);
                 painter.restore();
                 pageTop += heights.at(i);
             }

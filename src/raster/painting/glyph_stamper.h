@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QRawFont>
+
+namespace tarvo {
+
+/// Puts glyphs on a 32-bit white picture as QPainter draws them, from a picture of each glyph that
+/// QPainter drew once: drawing text through QPainter blends every glyph's coverage anew, which made
+/// up most of the time a thermal receipt took to paint.
+///
+/// Each glyph is drawn once for each quarter of a pixel it may stand across (and the last 64th), and for the
+/// upper and lower half of a pixel, as the raster engine places glyphs, so that a glyph alone on white gets
+/// the very pixels QPainter gives it. Where two glyphs (or a glyph and a rule) share a pixel, their greys
+/// multiply, as ink on ink does; QPainter's blend differs there by a level or two of grey.
+class GlyphStamper {
+public:
+    /// The picture stamped on: QImage::Format_RGB32, grey where anything was drawn.
+    void setTarget(QImage *target) { m_target = target; }
+
+    /// Stamps glyph `glyph` of `font` (already at its pixel size; `face` tells the faces apart) with
+    /// its origin at `position`, in the target's pixels.
+    void stamp(const QRawFont &font, int face, quint32 glyph, QPointF position);
+
+private:
+    struct Key {
+        int face = 0;
+        double pixelSize = 0;
+        quint32 glyph = 0;
+        int across = 0; ///< the quarter of a pixel across
+        int down = 0;   ///< the half of a pixel down
+        bool operator==(const Key &) const = default;
+    };
+    friend size_t qHash(const Key &key, size_t seed) noexcept {
+        return qHashMulti(seed, key.face, key.pixelSize, key.glyph, key.across, key.down);
+    }
+    /// A glyph's grey pixels, cropped to its ink, and where they stand from its whole pixel origin.
+    struct Stamp {
+        QImage grey; ///< Format_Grayscale8, 255 white
+        int left = 0;
+        int top = 0;
+    };
+
+    [[nodiscard]] static Stamp drawn(const QRawFont &font, quint32 glyph, int across, int down);
+    void put(const Stamp &stamp, int x, int y);
+
+    QImage *m_target = nullptr;
+    QHash<Key, Stamp> m_stamps;
+};
+
+} // namespace tarvo
