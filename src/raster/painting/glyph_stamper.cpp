@@ -90,16 +90,20 @@ void GlyphStamper::put(const Stamp &stamp, int x, int y) {
     const int toX = std::min(stamp.grey.width(), target.width() - x);
     const int fromY = std::max(0, -y);
     const int toY = std::min(stamp.grey.height(), target.height() - y);
+    if (fromX >= toX || fromY >= toY)
+        return;
+    const uchar *from = stamp.grey.constBits();
+    const qsizetype fromLine = stamp.grey.bytesPerLine();
+    uchar *to = m_bits;
+    const qsizetype toLine = target.bytesPerLine();
     for (int row = fromY; row < toY; ++row) {
-        const uchar *grey = stamp.grey.constScanLine(row);
-        auto *pixels = reinterpret_cast<QRgb *>(target.scanLine(y + row)) + x;
+        const uchar *ink = from + row * fromLine;
+        uchar *pixels = to + (y + row) * toLine + x;
         for (int column = fromX; column < toX; ++column) {
-            const unsigned ink = grey[column];
-            if (ink == white)
-                continue;
-            const unsigned under = qGreen(pixels[column]);
-            const unsigned level = under == white ? ink : (under * ink + white / 2) / white;
-            pixels[column] = qRgb(int(level), int(level), int(level));
+            const unsigned grey = ink[column];
+            const unsigned under = pixels[column];
+            // White under the glyph takes its grey; grey on grey multiplies, as ink on ink.
+            pixels[column] = uchar(under == white ? grey : (under * grey + white / 2) / white);
         }
     }
 }

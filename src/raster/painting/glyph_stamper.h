@@ -6,9 +6,9 @@
 
 namespace tarvo {
 
-/// Puts glyphs on a 32-bit white picture as QPainter draws them, from a picture of each glyph that
-/// QPainter drew once: drawing text through QPainter blends every glyph's coverage anew, which made
-/// up most of the time a thermal receipt took to paint.
+/// Puts glyphs on an 8-bit grey picture, white where nothing was drawn yet, as QPainter draws them, from a
+/// picture of each glyph that QPainter drew once: drawing text through QPainter blends every glyph's coverage
+/// anew, which made up most of the time a thermal receipt took to paint.
 ///
 /// Each glyph is drawn once for each quarter of a pixel it may stand across (and the last 64th), and for the
 /// upper and lower half of a pixel, as the raster engine places glyphs, so that a glyph alone on white gets
@@ -16,8 +16,11 @@ namespace tarvo {
 /// multiply, as ink on ink does; QPainter's blend differs there by a level or two of grey.
 class GlyphStamper {
 public:
-    /// The picture stamped on: QImage::Format_RGB32, grey where anything was drawn.
-    void setTarget(QImage *target) { m_target = target; }
+    /// The picture stamped on: QImage::Format_Grayscale8, not shared, while QPainter may paint it too.
+    void setTarget(QImage *target) {
+        m_target = target;
+        m_bits = target->bits();
+    }
 
     /// Stamps glyph `glyph` of `font` (already at its pixel size; `face` tells the faces apart) with
     /// its origin at `position`, in the target's pixels.
@@ -46,6 +49,7 @@ private:
     void put(const Stamp &stamp, int x, int y);
 
     QImage *m_target = nullptr;
+    uchar *m_bits = nullptr;
     QHash<Key, Stamp> m_stamps;
 };
 
