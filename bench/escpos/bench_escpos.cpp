@@ -97,6 +97,9 @@ int main(int argc, char **argv) {
         printer()
             .picture(escPosLayout(bench::fortyItemOrder(true), bold))
             .save(folder + QStringLiteral("/bold.png"));
+        OrderModel fallback = order;
+        fallback.customer_name = QStringLiteral("Aiko 田中 · سارة · Ελένη");
+        printer().picture(escPosLayout(fallback, setting)).save(folder + QStringLiteral("/fallback.png"));
     }
     const qsizetype bytes = escPosReceipt(order, setting).size();
     const long rise = peakRiseKb(order, setting);
