@@ -99,7 +99,10 @@ int main(int argc, char **argv) {
             .save(folder + QStringLiteral("/bold.png"));
         OrderModel fallback = order;
         fallback.customer_name = QStringLiteral("Aiko 田中 · سارة · Ελένη");
-        printer().picture(escPosLayout(fallback, setting)).save(folder + QStringLiteral("/fallback.png"));
+        const std::optional<PageFormat> format = printer().paintedPageFormat(setting);
+        const ReceiptDocument withFallback = ReceiptLayout(setting, *format, printer().fallbackGlyphs())
+                                                 .layOut(fallback, QStringLiteral("orders.example"));
+        printer().picture(withFallback).save(folder + QStringLiteral("/fallback.png"));
     }
     const qsizetype bytes = escPosReceipt(order, setting).size();
     const long rise = peakRiseKb(order, setting);
