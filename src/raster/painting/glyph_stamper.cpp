@@ -6,6 +6,10 @@
 #include <QGlyphRun>
 #include <QPainter>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tarvo {
 namespace {
 
@@ -15,6 +19,8 @@ constexpr int quarters = 4;
 constexpr int halves = 2;
 constexpr int sixtyFourths = 64;
 constexpr int white = 255;
+constexpr std::size_t positionsInPixel = (quarters + 1) * halves;
+constexpr std::size_t maxSizes = 16;
 
 // A position as the raster engine holds it: in 64ths of a pixel, cut towards zero.
 qint64 inSixtyFourths(double value) {
@@ -69,6 +75,22 @@ GlyphStamper::Stamp GlyphStamper::drawn(const QRawFont &font, quint32 glyph, int
     return {grey.copy(ink), left + ink.left(), top + ink.top()};
 }
 
+GlyphStamper::Sized &GlyphStamper::sized(const QRawFont &font, int face) {
+    const double pixelSize = font.pixelSize();
+    if (m_last < m_sized.size() && m_sized[m_last].face == face && m_sized[m_last].pixelSize == pixelSize)
+        return m_sized[m_last];
+    for (m_last = 0; m_last < m_sized.size(); ++m_last) {
+        if (m_sized[m_last].face == face && m_sized[m_last].pixelSize == pixelSize)
+            return m_sized[m_last];
+    }
+    // A picture of ever new sizes would keep them all: the few of one receipt are kept.
+    if (m_sized.size() >= maxSizes)
+        m_sized.clear();
+    m_last = m_sized.size();
+    m_sized.push_back({face, pixelSize, {}});
+    return m_sized.back();
+}
+
 void GlyphStamper::stamp(const QRawFont &font, int face, quint32 glyph, QPointF position) {
     const qint64 x = inSixtyFourths(position.x());
     const qint64 y = inSixtyFourths(position.y());
@@ -76,13 +98,47 @@ void GlyphStamper::stamp(const QRawFont &font, int face, quint32 glyph, QPointF 
     // a fifth quarter, the glyph drawn a whole pixel on.
     const int across = int(((x & (sixtyFourths - 1)) + 1) * quarters / sixtyFourths);
     const int down = int((y & (sixtyFourths - 1)) * halves / sixtyFourths);
-    const Key key{face, font.pixelSize(), glyph, across, down};
-    auto it = m_stamps.constFind(key);
-    if (it == m_stamps.cend())
-        it = m_stamps.insert(key, drawn(font, glyph, across, down));
-    if (!it->grey.isNull())
-        put(*it, int(x >> 6) + it->left, int(y >> 6) + it->top);
+    std::vector<std::optional<Stamp>> &stamps = sized(font, face).stamps;
+    const std::size_t slot = std::size_t(glyph) * positionsInPixel + std::size_t(across * halves + down);
+    if (slot >= stamps.size())
+        stamps.resize(slot + positionsInPixel);
+    std::optional<Stamp> &known = stamps[slot];
+    if (!known)
+        known = drawn(font, glyph, across, down);
+    if (!known->grey.isNull())
+        put(*known, int(x >> 6) + known->left, int(y >> 6) + known->top);
 }
+
+namespace {
+
+// Grey on grey, as ink on ink: their product, rounded. White under a glyph takes the glyph's grey.
+inline uchar multiplied(unsigned under, unsigned over) {
+    const unsigned product = under * over + 128;
+    return uchar((product + (product >> 8)) >> 8);
+}
+
+void multiplyRow(uchar *pixels, const uchar *ink, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(128);
+    for (; i + 16 <= count; i += 16) {
+        const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + i));
+        const __m128i over = _mm_loadu_si128(reinterpret_cast<const __m128i *>(ink + i));
+        __m128i low = _mm_add_epi16(
+            _mm_mullo_epi16(_mm_unpacklo_epi8(under, zero), _mm_unpacklo_epi8(over, zero)), half);
+        __m128i high = _mm_add_epi16(
+            _mm_mullo_epi16(_mm_unpackhi_epi8(under, zero), _mm_unpackhi_epi8(over, zero)), half);
+        low = _mm_srli_epi16(_mm_add_epi16(low, _mm_srli_epi16(low, 8)), 8);
+        high = _mm_srli_epi16(_mm_add_epi16(high, _mm_srli_epi16(high, 8)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(pixels + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < count; ++i)
+        pixels[i] = multiplied(pixels[i], ink[i]);
+}
+
+} // namespace
 
 void GlyphStamper::put(const Stamp &stamp, int x, int y) {
     QImage &target = *m_target;
@@ -94,18 +150,9 @@ void GlyphStamper::put(const Stamp &stamp, int x, int y) {
         return;
     const uchar *from = stamp.grey.constBits();
     const qsizetype fromLine = stamp.grey.bytesPerLine();
-    uchar *to = m_bits;
     const qsizetype toLine = target.bytesPerLine();
-    for (int row = fromY; row < toY; ++row) {
-        const uchar *ink = from + row * fromLine;
-        uchar *pixels = to + (y + row) * toLine + x;
-        for (int column = fromX; column < toX; ++column) {
-            const unsigned grey = ink[column];
-            const unsigned under = pixels[column];
-            // White under the glyph takes its grey; grey on grey multiplies, as ink on ink.
-            pixels[column] = uchar(under == white ? grey : (under * grey + white / 2) / white);
-        }
-    }
+    for (int row = fromY; row < toY; ++row)
+        multiplyRow(m_bits + (y + row) * toLine + x + fromX, from + row * fromLine + fromX, toX - fromX);
 }
 
 } // namespace tarvo

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QHash>
+#include <optional>
+#include <vector>
+
 #include <QImage>
 #include <QRawFont>
 
@@ -27,30 +29,27 @@ public:
     void stamp(const QRawFont &font, int face, quint32 glyph, QPointF position);
 
 private:
-    struct Key {
-        int face = 0;
-        double pixelSize = 0;
-        quint32 glyph = 0;
-        int across = 0; ///< the quarter of a pixel across
-        int down = 0;   ///< the half of a pixel down
-        bool operator==(const Key &) const = default;
-    };
-    friend size_t qHash(const Key &key, size_t seed) noexcept {
-        return qHashMulti(seed, key.face, key.pixelSize, key.glyph, key.across, key.down);
-    }
     /// A glyph's grey pixels, cropped to its ink, and where they stand from its whole pixel origin.
     struct Stamp {
-        QImage grey; ///< Format_Grayscale8, 255 white
+        QImage grey; ///< Format_Grayscale8, 255 white; null for a glyph without ink
         int left = 0;
         int top = 0;
     };
+    /// The stamps of one face at one size, by glyph and position within a pixel.
+    struct Sized {
+        int face = 0;
+        double pixelSize = 0;
+        std::vector<std::optional<Stamp>> stamps;
+    };
 
+    [[nodiscard]] Sized &sized(const QRawFont &font, int face);
     [[nodiscard]] static Stamp drawn(const QRawFont &font, quint32 glyph, int across, int down);
     void put(const Stamp &stamp, int x, int y);
 
     QImage *m_target = nullptr;
     uchar *m_bits = nullptr;
-    QHash<Key, Stamp> m_stamps;
+    std::vector<Sized> m_sized;
+    std::size_t m_last = 0; ///< the sized font asked for last: a run's glyphs share it
 };
 
 } // namespace tarvo

@@ -107,10 +107,12 @@ void ReceiptPainter::paintRuns(QPainter &painter, const QList<TextRun> &runs, do
             positions[i] = QPointF(x * scale, run.baseline * scale);
             x += metrics.charWidth(run.bytes.at(i), run.style);
         }
-        if (stamper) {
-            const QTransform toDevice = painter.deviceTransform();
+        // Stamped where the painter only moves the picture: a scaled or turned one is drawn.
+        const QTransform toDevice = painter.deviceTransform();
+        if (stamper && toDevice.type() <= QTransform::TxTranslate) {
             for (qsizetype i = 0; i < positions.size(); ++i)
-                stamper->stamp(font, int(run.style.face), indexes.at(i), toDevice.map(positions.at(i)));
+                stamper->stamp(font, int(run.style.face), indexes.at(i),
+                               positions.at(i) + QPointF(toDevice.dx(), toDevice.dy()));
             continue;
         }
         glyphs.setRawFont(font);
