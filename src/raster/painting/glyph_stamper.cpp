@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <QGlyphRun>
 #include <QPainter>
@@ -21,6 +22,7 @@ constexpr int sixtyFourths = 64;
 constexpr int white = 255;
 constexpr std::size_t positionsInPixel = (quarters + 1) * halves;
 constexpr std::size_t maxSizes = 16;
+constexpr int simdWidth = 16;
 
 // A position as the raster engine holds it: in 64ths of a pixel, cut towards zero.
 qint64 inSixtyFourths(double value) {
@@ -72,7 +74,13 @@ GlyphStamper::Stamp GlyphStamper::drawn(const QRawFont &font, quint32 glyph, int
     const QRect ink = inkOf(grey);
     if (ink.isEmpty())
         return {};
-    return {grey.copy(ink), left + ink.left(), top + ink.top()};
+    // Widened with white to whole runs of 16 pixels, which multiply at once: white changes nothing.
+    const int wide = (ink.width() + simdWidth - 1) / simdWidth * simdWidth;
+    QImage stamp(wide, ink.height(), QImage::Format_Grayscale8);
+    stamp.fill(white);
+    for (int y = 0; y < ink.height(); ++y)
+        std::memcpy(stamp.scanLine(y), grey.constScanLine(ink.top() + y) + ink.left(), size_t(ink.width()));
+    return {stamp, left + ink.left(), top + ink.top()};
 }
 
 GlyphStamper::Sized &GlyphStamper::sized(const QRawFont &font, int face) {
