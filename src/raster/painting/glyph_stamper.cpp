@@ -148,6 +148,14 @@ void multiplyRow(uchar *pixels, const uchar *ink, int count) {
 
 } // namespace
 
+void GlyphStamper::markInked(double top, double bottom) {
+    // A pixel more either side for antialiasing.
+    const int from = std::max(0, int(std::floor(top)) - 1);
+    const int to = std::min(int(m_inked.size()), int(std::ceil(bottom)) + 2);
+    if (from < to)
+        std::fill(m_inked.begin() + from, m_inked.begin() + to, true);
+}
+
 void GlyphStamper::put(const Stamp &stamp, int x, int y) {
     QImage &target = *m_target;
     const int fromX = std::max(0, -x);
@@ -159,6 +167,7 @@ void GlyphStamper::put(const Stamp &stamp, int x, int y) {
     const uchar *from = stamp.grey.constBits();
     const qsizetype fromLine = stamp.grey.bytesPerLine();
     const qsizetype toLine = target.bytesPerLine();
+    std::fill(m_inked.begin() + (y + fromY), m_inked.begin() + (y + toY), true);
     for (int row = fromY; row < toY; ++row)
         multiplyRow(m_bits + (y + row) * toLine + x + fromX, from + row * fromLine + fromX, toX - fromX);
 }

@@ -22,7 +22,13 @@ public:
     void setTarget(QImage *target) {
         m_target = target;
         m_bits = target->bits();
+        m_inked.assign(std::size_t(target->height()), false);
     }
+
+    /// Whether row `y` of the target may hold ink: a glyph was stamped on it, or markInked() named it.
+    [[nodiscard]] bool inked(int y) const { return m_inked[std::size_t(y)]; }
+    /// Ink drawn on the target by other means, from row `top` to `bottom` (in the target's pixels).
+    void markInked(double top, double bottom);
 
     /// Stamps glyph `glyph` of `font` (already at its pixel size; `face` tells the faces apart) with
     /// its origin at `position`, in the target's pixels.
@@ -48,6 +54,7 @@ private:
 
     QImage *m_target = nullptr;
     uchar *m_bits = nullptr;
+    std::vector<bool> m_inked;
     std::vector<Sized> m_sized;
     std::size_t m_last = 0; ///< the sized font asked for last: a run's glyphs share it
 };

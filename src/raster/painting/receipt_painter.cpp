@@ -56,6 +56,12 @@ void ReceiptPainter::paintInk(QPainter &painter, const ReceiptPage &page, double
 void ReceiptPainter::paintInk(QPainter &painter, const ReceiptPage &page, double pixelsPerPoint, Span span,
                               GlyphStamper *stamper) {
     const double s = pixelsPerPoint;
+    // What QPainter draws here, the stamper is told of: the rest of the picture stays white.
+    const double down = painter.deviceTransform().dy();
+    const auto inked = [&](double top, double bottom) {
+        if (stamper)
+            stamper->markInked(top * s + down, bottom * s + down);
+    };
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
@@ -66,6 +72,7 @@ void ReceiptPainter::paintInk(QPainter &painter, const ReceiptPage &page, double
     for (const Rule &rule : page.content.rules) {
         if (!touches(span, rule.top, rule.top + rule.height))
             continue;
+        inked(rule.top, rule.top + rule.height);
         painter.drawRect(QRectF(rule.x * s, rule.top * s, rule.width * s, rule.height * s));
     }
 
@@ -73,6 +80,7 @@ void ReceiptPainter::paintInk(QPainter &painter, const ReceiptPage &page, double
     for (const PlaceholderBox &b : page.content.boxes) {
         if (!touches(span, b.top - b.lineWidth, b.top + b.height + b.lineWidth))
             continue;
+        inked(b.top - b.lineWidth, b.top + b.height + b.lineWidth);
         painter.setPen(QPen(Qt::black, b.lineWidth * s, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         const QRectF r(b.x * s, b.top * s, b.width * s, b.height * s);
         painter.drawRect(r);
@@ -95,6 +103,11 @@ void ReceiptPainter::paintRuns(QPainter &painter, const QList<TextRun> &runs, do
         if (!touches(span, run.baseline - reach, run.baseline + reach))
             continue;
         if (!run.fallback.isEmpty()) {
+            if (stamper) {
+                const double down = painter.deviceTransform().dy();
+                stamper->markInked((run.baseline - reach) * scale + down,
+                                   (run.baseline + reach) * scale + down);
+            }
             m_fallback->paint(painter, run.fallback, run.style, run.x, run.baseline, scale);
             continue;
         }

@@ -39,7 +39,8 @@ public:
     /// Paints what leaves ink within `span` of the page, and perhaps a little more: what lies wholly
     /// outside it is skipped.
     void paintInk(QPainter &painter, const ReceiptPage &page, double pixelsPerPoint, Span span);
-    /// The same, with the text in the PDF's fonts put on the painter's picture by `stamper`.
+    /// The same, with the text in the PDF's fonts put on the painter's picture by `stamper`, which
+    /// also hears which rows the rest went on.
     void paintInk(QPainter &painter, const ReceiptPage &page, double pixelsPerPoint, Span span,
                   GlyphStamper *stamper);
 

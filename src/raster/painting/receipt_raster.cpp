@@ -119,12 +119,15 @@ void ReceiptRaster::paintBands(const ReceiptDocument &receipt, int widthDots, in
     if (m_band.width() != widthDots || m_band.height() != bandRows) {
         m_band = QImage(widthDots, bandRows, QImage::Format_Grayscale8);
         m_dots = monoPicture(widthDots, bandRows);
+        m_bandWhite = false;
     }
     QImage &band = m_band;
     QImage &mono = m_dots;
+    if (!m_bandWhite)
+        band.fill(Qt::white);
+    m_bandWhite = false; // until every inked row is white again
     for (int top = 0; top < height; top += bandRows) {
         const int rows = std::min(bandRows, height - top);
-        band.fill(Qt::white);
         m_stamper.setTarget(&band);
         {
             QPainter painter(&band);
@@ -142,10 +145,21 @@ void ReceiptRaster::paintBands(const ReceiptDocument &receipt, int widthDots, in
                 pageTop += heights.at(i);
             }
         }
-        const uchar *grey = std::as_const(band).constBits();
+        // Only the rows ink went on are read, and made white again for the next band.
+        uchar *grey = band.bits();
         uchar *dots = mono.bits();
-        for (int y = 0; y < rows; ++y)
-            dotsOfRow(grey + y * band.bytesPerLine(), widthDots, dots + y * mono.bytesPerLine());
+        for (int y = 0; y < band.height(); ++y) {
+            if (!m_stamper.inked(y)) {
+                std::memset(dots + y * mono.bytesPerLine(), 0, size_t(mono.bytesPerLine()));
+                continue;
+            }
+            uchar *row = grey + y * band.bytesPerLine();
+            if (y < rows)
+                dotsOfRow(row, widthDots, dots + y * mono.bytesPerLine());
+            std::memset(row, 0xFF, size_t(widthDots));
+        }
+        if (top + bandRows >= height)
+            m_bandWhite = true;
         if (rows == mono.height()) {
             sink(mono);
         } else {

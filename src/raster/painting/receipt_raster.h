@@ -63,6 +63,8 @@ private:
     /// for each one costs more than painting it.
     QImage m_band;
     QImage m_dots;
+    /// Whether the band is all white: not when a painting stopped half way.
+    bool m_bandWhite = false;
 };
 
 } // namespace tarvo
