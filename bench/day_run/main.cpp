@@ -80,7 +80,7 @@ struct Mark {
     qint64 residentKb = 0;
 };
 
-QCoro::Task<int> run(int hours, QString dataDir, QString receipts) {
+QCoro::Task<int> run(int hours, std::chrono::milliseconds pause, QString dataDir, QString receipts) {
     test::FakeOrderServer server;
     UrlService().save({RemoteSource{1, server.baseUrl(), QStringLiteral("token"),
                                     QDateTime::currentSecsSinceEpoch() + 10 * 86400}});
@@ -105,7 +105,7 @@ QCoro::Task<int> run(int hours, QString dataDir, QString receipts) {
         co_await poller.poll();
         if (poll == fullAt)
             full = {poll, poll / pollsPerOrder + 1, folderBytes(dataDir), bench::residentKb()};
-        co_await QCoro::sleepFor(30s);
+        co_await QCoro::sleepFor(pause);
     }
     const Mark end{polls - 1, (polls - 1) / pollsPerOrder + 1, folderBytes(dataDir), bench::residentKb()};
     const QDateTime finish = QDateTime::currentDateTime();
@@ -133,10 +133,10 @@ QCoro::Task<int> run(int hours, QString dataDir, QString receipts) {
     co_return memory < allowedMemoryGrowthKb ? 0 : 1;
 }
 
-QCoro::Task<void> runAndQuit(int hours, QString dataDir, QString receipts) {
+QCoro::Task<void> runAndQuit(int hours, std::chrono::milliseconds pause, QString dataDir, QString receipts) {
     int code = 3;
     try {
-        code = co_await run(hours, dataDir, receipts);
+        code = co_await run(hours, pause, dataDir, receipts);
     } catch (const std::exception &error) {
         QTextStream(stderr) << "day run failed: " << error.what() << Qt::endl;
     }
@@ -150,6 +150,8 @@ int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     const int hours = arguments.size() > 1 ? arguments.at(1).toInt() : 24;
+    // The pause between polls on the station's clock; 0 polls back to back (no days pass).
+    const std::chrono::milliseconds pause(arguments.size() > 2 ? arguments.at(2).toInt() : 30000);
     QTemporaryDir data;
     QTemporaryDir receipts; // the printer's side, not the station's data
     qputenv("TARVO_DATA_DIR", data.path().toUtf8());
@@ -159,6 +161,6 @@ int main(int argc, char *argv[]) {
     config.transferTimeout = 10min;
     config.requestDeadline = 10min;
     test::TestNetwork::install(config);
-    QTimer::singleShot(0, &app, [&] { runAndQuit(hours, data.path(), receipts.path()); });
+    QTimer::singleShot(0, &app, [&] { runAndQuit(hours, pause, data.path(), receipts.path()); });
     return app.exec();
 }
