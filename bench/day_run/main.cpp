@@ -102,6 +102,7 @@ QCoro::Task<int> run(int hours, std::chrono::milliseconds pause, QString dataDir
     QObject::connect(&poller, &ServerPoller::answerApplied, [&answered] { ++answered; });
     for (int poll = 0; poll < polls; ++poll) {
         server.script(ordersPath, test::FakeReply::json(listAt(poll, start)));
+        server.forgetRequests(); // the server's own memory, not the station's
         co_await poller.poll();
         if (poll == fullAt)
             full = {poll, poll / pollsPerOrder + 1, folderBytes(dataDir), bench::residentKb()};
