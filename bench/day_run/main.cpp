@@ -2,12 +2,14 @@
 // grows by what the orders bring, not by the polls (no growth between orders beyond the orders'
 // own), and resident memory stays flat once the list is full (< 2 MB). The station's road is built
 // as its composition root builds it (poller, history, alert, printing with its ledger and log)
-// against an in-process server. Each order comes "processing", is accepted 5 minutes later and
-// completed 30 minutes after it came; the server lists its last 200. Exits 1 when over budget.
+// against a server in a child process (this program with --serve), which closes each connection. Each order
+// comes "processing", is accepted 5 minutes later and completed 30 minutes after it came; the server lists
+// its last 200. Exits 1 when over budget.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -26,6 +28,7 @@
 #include "printing/printer_service.h"
 #include "storage/url_service.h"
 #include "system/local_zone.h"
+#include "test_certificates.h"
 #include "test_network.h"
 
 #include "bench_files.h"
@@ -80,9 +83,42 @@ struct Mark {
     qint64 residentKb = 0;
 };
 
-QCoro::Task<int> run(int hours, std::chrono::milliseconds pause, QString dataDir, QString receipts) {
+// The server, in a process of its own so that its memory is not counted as the station's: each
+// request for the orders gets the list of the next poll. Says its address and its CA on stdout.
+int serve(QCoreApplication &app) {
     test::FakeOrderServer server;
-    UrlService().save({RemoteSource{1, server.baseUrl(), QStringLiteral("token"),
+    const QDateTime start = QDateTime::currentDateTime();
+    int poll = 0;
+    QObject::connect(&server, &test::FakeOrderServer::requestArrived,
+                     [&](const test::ReceivedRequest &request) {
+                         if (request.path != ordersPath)
+                             return;
+                         server.scriptOnce(ordersPath, test::FakeReply::json(listAt(poll++, start)));
+                         server.forgetRequests();
+                     });
+    QTextStream(stdout) << server.baseUrl() << '\n' << test::TestCertificates::shared().caFile() << Qt::endl;
+    return app.exec();
+}
+
+QCoro::Task<int> run(int hours, std::chrono::milliseconds pause, QString dataDir, QString receipts) {
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve")});
+    QStringList said;
+    while (said.size() < 2 && server.waitForReadyRead(10000)) {
+        while (server.canReadLine())
+            said.append(QString::fromUtf8(server.readLine()).trimmed());
+    }
+    if (said.size() < 2)
+        bench::fail(QStringLiteral("the order server did not start"));
+    // The clock runs a few hundred times fast: a time-out of the tests' 0.8 s would be a few real
+    // milliseconds. Ten minutes on the station's clock is a second or two.
+    StationConfig config = test::TestNetwork::config();
+    config.caFile = said.at(1);
+    config.transferTimeout = 10min;
+    config.requestDeadline = 10min;
+    test::TestNetwork::install(config);
+    UrlService().save({RemoteSource{1, said.at(0), QStringLiteral("token"),
                                     QDateTime::currentSecsSinceEpoch() + 10 * 86400}});
     OrderHistory history(OrderHistory::Options{});
     history.open();
@@ -101,8 +137,6 @@ QCoro::Task<int> run(int hours, std::chrono::milliseconds pause, QString dataDir
     int answered = 0;
     QObject::connect(&poller, &ServerPoller::answerApplied, [&answered] { ++answered; });
     for (int poll = 0; poll < polls; ++poll) {
-        server.script(ordersPath, test::FakeReply::json(listAt(poll, start)));
-        server.forgetRequests(); // the server's own memory, not the station's
         co_await poller.poll();
         if (poll == fullAt)
             full = {poll, poll / pollsPerOrder + 1, folderBytes(dataDir), bench::residentKb()};
@@ -150,18 +184,14 @@ int main(int argc, char *argv[]) {
     LocalZone::pinToComputer(); // as the station's start does
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
+    if (arguments.size() > 1 && arguments.at(1) == QLatin1String("--serve"))
+        return serve(app);
     const int hours = arguments.size() > 1 ? arguments.at(1).toInt() : 24;
     // The pause between polls on the station's clock; 0 polls back to back (no days pass).
     const std::chrono::milliseconds pause(arguments.size() > 2 ? arguments.at(2).toInt() : 30000);
     QTemporaryDir data;
     QTemporaryDir receipts; // the printer's side, not the station's data
     qputenv("TARVO_DATA_DIR", data.path().toUtf8());
-    // The clock runs a few hundred times fast: a time-out of the tests' 0.8 s would be a few real
-    // milliseconds. Ten minutes on the station's clock is a second or two.
-    StationConfig config = test::TestNetwork::config();
-    config.transferTimeout = 10min;
-    config.requestDeadline = 10min;
-    test::TestNetwork::install(config);
     QTimer::singleShot(0, &app, [&] { runAndQuit(hours, pause, data.path(), receipts.path()); });
     return app.exec();
 }
