@@ -105,7 +105,8 @@ QCoro::Task<int> run(int hours, std::chrono::milliseconds pause, QString dataDir
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve")});
     QStringList said;
-    while (said.size() < 2 && server.waitForReadyRead(10000)) {
+    // Ten minutes on a clock that may run fast: a few seconds.
+    while (said.size() < 2 && server.waitForReadyRead(600000)) {
         while (server.canReadLine())
             said.append(QString::fromUtf8(server.readLine()).trimmed());
     }
