@@ -95,7 +95,7 @@ GlyphStamper::Sized &GlyphStamper::sized(const QRawFont &font, int face) {
     if (m_sized.size() >= maxSizes)
         m_sized.clear();
     m_last = m_sized.size();
-    m_sized.push_back({face, pixelSize, {}});
+    m_sized.push_back({face, pixelSize, {}, {}});
     return m_sized.back();
 }
 
@@ -106,15 +106,17 @@ void GlyphStamper::stamp(const QRawFont &font, int face, quint32 glyph, QPointF 
     // a fifth quarter, the glyph drawn a whole pixel on.
     const int across = int(((x & (sixtyFourths - 1)) + 1) * quarters / sixtyFourths);
     const int down = int((y & (sixtyFourths - 1)) * halves / sixtyFourths);
-    std::vector<std::optional<Stamp>> &stamps = sized(font, face).stamps;
+    Sized &kept = sized(font, face);
     const std::size_t slot = std::size_t(glyph) * positionsInPixel + std::size_t(across * halves + down);
-    if (slot >= stamps.size())
-        stamps.resize(slot + positionsInPixel);
-    std::optional<Stamp> &known = stamps[slot];
-    if (!known)
-        known = drawn(font, glyph, across, down);
-    if (!known->grey.isNull())
-        put(*known, int(x >> 6) + known->left, int(y >> 6) + known->top);
+    if (slot >= kept.places.size())
+        kept.places.resize(slot + positionsInPixel, -1);
+    if (kept.places[slot] < 0) {
+        kept.places[slot] = int(kept.stamps.size());
+        kept.stamps.push_back(drawn(font, glyph, across, down));
+    }
+    const Stamp &known = kept.stamps[std::size_t(kept.places[slot])];
+    if (!known.grey.isNull())
+        put(known, int(x >> 6) + known.left, int(y >> 6) + known.top);
 }
 
 namespace {

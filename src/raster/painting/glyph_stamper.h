@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include <QImage>
@@ -41,11 +40,13 @@ private:
         int left = 0;
         int top = 0;
     };
-    /// The stamps of one face at one size, by glyph and position within a pixel.
+    /// The stamps of one face at one size, and where each glyph's at each position within a pixel
+    /// stands among them (by glyph and position; -1 for one not drawn yet).
     struct Sized {
         int face = 0;
         double pixelSize = 0;
-        std::vector<std::optional<Stamp>> stamps;
+        std::vector<int> places;
+        std::vector<Stamp> stamps;
     };
 
     [[nodiscard]] Sized &sized(const QRawFont &font, int face);
