@@ -43,6 +43,7 @@ namespace {
 constexpr int listLength = 200;
 constexpr int pollsPerOrder = 2; // a poll every 30 s, an order a minute
 constexpr qint64 allowedMemoryGrowthKb = 2 * 1024;
+constexpr int pollsAMark = 4 * 120; // four hours
 const QByteArray ordersPath = "/app/v1/orders.php/post";
 
 // The data folder's files but the history's write-ahead log, which SQLite folds back into the file
@@ -141,6 +142,10 @@ QCoro::Task<int> run(int hours, std::chrono::milliseconds pause, QString dataDir
         co_await poller.poll();
         if (poll == fullAt)
             full = {poll, poll / pollsPerOrder + 1, folderBytes(dataDir), bench::residentKb()};
+        if (poll % pollsAMark == pollsAMark - 1)
+            QTextStream(stdout) << "after " << (poll + 1) / 120 << " hours: data folder "
+                                << folderBytes(dataDir) / 1024 << " kB, resident " << bench::residentKb()
+                                << " kB" << Qt::endl;
         co_await QCoro::sleepFor(pause);
     }
     const Mark end{polls - 1, (polls - 1) / pollsPerOrder + 1, folderBytes(dataDir), bench::residentKb()};
@@ -166,6 +171,8 @@ QCoro::Task<int> run(int hours, std::chrono::milliseconds pause, QString dataDir
             << " kB\n";
     }
     out.flush();
+    server.kill();
+    server.waitForFinished();
     co_return memory < allowedMemoryGrowthKb ? 0 : 1;
 }
 
