@@ -24,6 +24,7 @@
 #include "reporting/log_service.h"
 #include "station.h"
 #include "storage/startup_cleanup.h"
+#include "system/local_zone.h"
 #include "system/orderly_quit.h"
 
 Q_IMPORT_QML_PLUGIN(TarvoPlugin)
@@ -104,6 +105,7 @@ void reportFatalStart(QtMsgType type, const QMessageLogContext &context, const Q
 int main(int argc, char *argv[]) {
     // Before anything can print: no console line shows the password of a URL.
     tarvo::LogService::installConsoleFilter();
+    tarvo::LocalZone::pinToComputer();
     tarvo::EscPosSupport::install();
     tarvo::CommandLine commandLine(argc, argv);
     if (const std::optional<int> exitCode = commandLine.answerWithoutWindow())

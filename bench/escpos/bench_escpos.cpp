@@ -39,14 +39,17 @@ EscPosPrintBackend &printer() {
     return backend;
 }
 
-QByteArray escPosReceipt(const OrderModel &order, const PrinterSetting &setting) {
+ReceiptDocument escPosLayout(const OrderModel &order, const PrinterSetting &setting) {
     const std::optional<PageFormat> format = printer().paintedPageFormat(setting);
-    return printer().receiptBytes(
-        ReceiptLayout(setting, *format).layOut(order, QStringLiteral("orders.example")));
+    return ReceiptLayout(setting, *format).layOut(order, QStringLiteral("orders.example"));
+}
+
+QByteArray escPosReceipt(const OrderModel &order, const PrinterSetting &setting) {
+    return printer().receiptBytes(escPosLayout(order, setting));
 }
 
 // The kitchen's ticket of the same order at the same width: every item, larger text, no prices.
-QByteArray escPosKitchenTicket(const OrderModel &order) {
+ReceiptDocument kitchenLayout(const OrderModel &order) {
     PrinterDefinition kitchen;
     kitchen.name = QStringLiteral("Kitchen");
     kitchen.kind = PrinterDefinition::Kind::Kitchen;
@@ -54,8 +57,11 @@ QByteArray escPosKitchenTicket(const OrderModel &order) {
     kitchen.widthDots = EscPosPrintBackend::wideWidthDots;
     const PrinterSetting setting = kitchen.settingFrom(PrinterSetting{});
     const std::optional<PrinterTicket> ticket = TicketRouting::ticketFor(order, kitchen, {kitchen});
-    return printer().receiptBytes(
-        ticketDocument(order, *ticket, setting, printer(), QStringLiteral("orders.example")));
+    return ticketDocument(order, *ticket, setting, printer(), QStringLiteral("orders.example"));
+}
+
+QByteArray escPosKitchenTicket(const OrderModel &order) {
+    return printer().receiptBytes(kitchenLayout(order));
 }
 
 long residentPeakKb() {
@@ -82,6 +88,22 @@ int main(int argc, char **argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
     const OrderModel order = bench::fortyItemOrder(false);
     const PrinterSetting setting = benchSetting();
+    // TARVO_BENCH_DOTS names a folder that gets the dots of both, to look at or to compare.
+    if (const QString folder = qEnvironmentVariable("TARVO_BENCH_DOTS"); !folder.isEmpty()) {
+        printer().picture(escPosLayout(order, setting)).save(folder + QStringLiteral("/receipt.png"));
+        printer().picture(kitchenLayout(order)).save(folder + QStringLiteral("/kitchen.png"));
+        PrinterSetting bold = setting;
+        bold.fontBold = true;
+        printer()
+            .picture(escPosLayout(bench::fortyItemOrder(true), bold))
+            .save(folder + QStringLiteral("/bold.png"));
+        OrderModel fallback = order;
+        fallback.customer_name = QStringLiteral("Aiko 田中 · سارة · Ελένη");
+        const std::optional<PageFormat> format = printer().paintedPageFormat(setting);
+        const ReceiptDocument withFallback = ReceiptLayout(setting, *format, printer().fallbackGlyphs())
+                                                 .layOut(fallback, QStringLiteral("orders.example"));
+        printer().picture(withFallback).save(folder + QStringLiteral("/fallback.png"));
+    }
     const qsizetype bytes = escPosReceipt(order, setting).size();
     const long rise = peakRiseKb(order, setting);
     std::printf("one copy sends %lld bytes; its painting raises the resident peak by %ld kB\n",

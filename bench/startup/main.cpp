@@ -1,6 +1,6 @@
 // tarvo-bench-startup: the station's time to its first frame and its resident memory with 500 listed
 // orders, each as a ratio to a bare Qt Quick window (500-row list of buttons) started the same way
-// in the same run. Budget: at most 1.6x for both.
+// in the same run. Budget: at most 1.5x for both.
 //
 // Needs a display; under Xvfb:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/startup/tarvo-bench-startup [rounds]
@@ -27,7 +27,7 @@ using tarvo::bench::fail;
 using tarvo::bench::writeFile;
 
 constexpr int listedOrders = 500;
-constexpr double budget = 1.6;
+constexpr double budget = 1.5;
 
 struct Sample {
     double firstFrameMs = 0;
@@ -83,6 +83,15 @@ Sample measure(const QString &program, const QProcessEnvironment &environment) {
     if (sample.firstFrameMs == 0)
         fail(QStringLiteral("%1 drew no frame:\n%2").arg(program, QString::fromUtf8(output)));
     sample.residentMb = settledResidentMb(process);
+    // For a look at what is resident: TARVO_BENCH_SMAPS names a folder that gets each start's map.
+    if (const QString folder = qEnvironmentVariable("TARVO_BENCH_SMAPS"); !folder.isEmpty()) {
+        QFile smaps(QStringLiteral("/proc/%1/smaps").arg(process.processId()));
+        if (smaps.open(QIODevice::ReadOnly))
+            writeFile(QStringLiteral("%1/%2-%3.smaps")
+                          .arg(folder, QFileInfo(program).fileName())
+                          .arg(process.processId()),
+                      smaps.readAll());
+    }
     process.kill();
     process.waitForFinished();
     return sample;

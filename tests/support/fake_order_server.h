@@ -36,6 +36,8 @@ public:
     /// The requests received so far, in arrival order.
     [[nodiscard]] const QList<ReceivedRequest> &requests() const { return m_requests; }
     [[nodiscard]] QList<ReceivedRequest> requestsTo(const QByteArray &path) const;
+    /// Forgets the requests received so far: a long run keeps only what comes after.
+    void forgetRequests() { m_requests.clear(); }
 
 signals:
     /// A request was read; its reply leaves after the handlers return (and after its delay).

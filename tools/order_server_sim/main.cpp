@@ -45,6 +45,7 @@ int run(QCoreApplication &app) {
         {"token-lifetime", "Seconds that a login token stays valid.", "seconds", "3600"},
         {"initial-orders", "Orders present at start.", "count", "6"},
         {"first-id", "Id of the first order; the later ones count up from it.", "id", "1001"},
+        {"deflate", "Send the list of orders deflated when the client accepts it."},
     });
     parser.process(app);
     if (!parser.isSet("cert") || !parser.isSet("key"))
@@ -63,6 +64,7 @@ int run(QCoreApplication &app) {
     options.newOrderInterval = std::chrono::seconds(qMax<qint64>(1, positive(parser, "interval")));
     options.tokenLifetime = std::chrono::seconds(positive(parser, "token-lifetime"));
     options.initialOrders = int(positive(parser, "initial-orders"));
+    options.deflate = parser.isSet("deflate");
     const qint64 firstId = positive(parser, "first-id");
     if (firstId > std::numeric_limits<int>::max() / 2)
         throw tarvo::FormatError(QStringLiteral("--first-id is too large"));

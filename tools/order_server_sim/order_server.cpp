@@ -115,7 +115,13 @@ bool OrderServer::tokenValid(const QByteArray &authorization) const {
 QHttpServerResponse OrderServer::orders(const QHttpServerRequest &request) const {
     if (!tokenValid(request.value("Authorization")))
         return jsonReply({{"error", "token expired or unknown"}}, Status::Unauthorized);
-    return jsonReply(m_orders, Status::Ok);
+    if (!m_options.deflate || !request.value("Accept-Encoding").contains("deflate"))
+        return jsonReply(m_orders, Status::Ok);
+    // A zlib stream without qCompress's leading length: what HTTP calls deflate.
+    QHttpServerResponse reply("application/json; charset=utf-8",
+                              qCompress(QByteArray::fromStdString(m_orders.dump())).mid(4), Status::Ok);
+    reply.setHeader("Content-Encoding", "deflate");
+    return reply;
 }
 
 QHttpServerResponse OrderServer::update(const QHttpServerRequest &request) {

@@ -25,6 +25,9 @@ public:
         std::chrono::seconds newOrderInterval{45};
         std::chrono::seconds tokenLifetime{3600};
         int initialOrders = 6;
+        /// Sends the list of orders deflated to a client that accepts it, as a web server that
+        /// compresses JSON does.
+        bool deflate = false;
         int firstId = 1001; ///< two simulators with the same first id list colliding ids
     };
 

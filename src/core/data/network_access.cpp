@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -39,11 +40,28 @@ public:
     std::chrono::milliseconds transferTimeout{0};
     std::chrono::milliseconds deadline{0};
     qint64 maxReplyBytes = 0;
+    /// Requests sent and not answered yet.
+    int inFlight = 0;
+    /// Since the kept connections were last let go.
+    QElapsedTimer sinceLetGo;
 
     /// The installation's CA file alone is trusted so far; a server may need the system store too.
     [[nodiscard]] bool lacksSystemStore() const {
         return !extraRoots.isEmpty() && !systemRoots && !pendingRoots;
     }
+    /// Qt keeps a server's TLS connection for its next request, and each time the server closes it
+    /// (after every reply, or after its keep-alive time, often under the poll's 30 s) Qt keeps about
+    /// 8 kB more of it until the connection is let go: 23 MB a day. Letting the connections go after
+    /// every request would cost a TLS handshake at every poll where a server keeps them open.
+    void letGoNowAndThen() {
+        if (sinceLetGo.isValid() && std::chrono::milliseconds(sinceLetGo.elapsed()) < letGoEvery)
+            return;
+        if (sinceLetGo.isValid())
+            manager->clearConnectionCache();
+        sinceLetGo.start();
+    }
+    static constexpr std::chrono::minutes letGoEvery{10};
+
     void readSystemStore() {
         pendingRoots = QtConcurrent::run([] { return QSslConfiguration::systemCaCertificates(); });
     }
@@ -159,12 +177,16 @@ QCoro::Task<HttpReply> NetworkAccess::post(QUrl url, Headers headers, QByteArray
             co_return refused(QStringLiteral("the network was shut down"));
         const Installed &state = *installed();
         QNetworkReply *reply = state.manager->post(requestFor(url, headers, state), body);
+        QPointer<Installed> sentWith = installed();
+        ++sentWith->inFlight;
         auto *bounded = new BoundedReply(reply, state.deadline, state.maxReplyBytes);
         co_await reply;
         HttpReply result = bounded->result();
         // Nothing of the request was sent before the handshake: it may go again, trusting more.
         const bool untrusted = reply->error() == QNetworkReply::SslHandshakeFailedError;
         reply->deleteLater();
+        if (sentWith && --sentWith->inFlight == 0)
+            sentWith->letGoNowAndThen();
         if (!untrusted || !installed() || !installed()->lacksSystemStore())
             co_return result;
         installed()->readSystemStore();

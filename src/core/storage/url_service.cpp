@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "models/server_label.h"
 #include "models/server_url.h"
+#include "storage/remembered_file.h"
 
 namespace tarvo {
 
@@ -12,7 +13,8 @@ UrlService::UrlService(QString path)
     : m_path(std::move(path)) {}
 
 Result UrlService::get() const {
-    const std::optional<QString> text = m_files.readFromFile(m_path);
+    const std::optional<QString> text =
+        RememberedFile::text(m_path, [this] { return m_files.readFromFile(m_path); });
     if (!text || text->isEmpty())
         return Result::failure(QStringLiteral("No URL Saved"), QList<RemoteSource>{});
     const Json array = parseJson(text->toUtf8());
@@ -34,6 +36,7 @@ void UrlService::save(const QList<RemoteSource> &sources) const {
     Json array = Json::array();
     for (const RemoteSource &source : sources)
         array.push_back(source.toMap());
+    RememberedFile::forget(m_path);
     m_files.writeToFile(dumpJson(array), m_path, DataFile::Access::OwnerOnly);
 }
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "painting/glyph_stamper.h"
 #include "receipt/helvetica_metrics.h"
 
 namespace tarvo {
@@ -49,7 +50,18 @@ void ReceiptPainter::paintInk(QPainter &painter, const ReceiptPage &page, double
 }
 
 void ReceiptPainter::paintInk(QPainter &painter, const ReceiptPage &page, double pixelsPerPoint, Span span) {
+    paintInk(painter, page, pixelsPerPoint, span, nullptr);
+}
+
+void ReceiptPainter::paintInk(QPainter &painter, const ReceiptPage &page, double pixelsPerPoint, Span span,
+                              GlyphStamper *stamper) {
     const double s = pixelsPerPoint;
+    // What QPainter draws here, the stamper is told of: the rest of the picture stays white.
+    const double down = painter.deviceTransform().dy();
+    const auto inked = [&](double top, double bottom) {
+        if (stamper)
+            stamper->markInked(top * s + down, bottom * s + down);
+    };
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
@@ -60,6 +72,7 @@ void ReceiptPainter::paintInk(QPainter &painter, const ReceiptPage &page, double
     for (const Rule &rule : page.content.rules) {
         if (!touches(span, rule.top, rule.top + rule.height))
             continue;
+        inked(rule.top, rule.top + rule.height);
         painter.drawRect(QRectF(rule.x * s, rule.top * s, rule.width * s, rule.height * s));
     }
 
@@ -67,6 +80,7 @@ void ReceiptPainter::paintInk(QPainter &painter, const ReceiptPage &page, double
     for (const PlaceholderBox &b : page.content.boxes) {
         if (!touches(span, b.top - b.lineWidth, b.top + b.height + b.lineWidth))
             continue;
+        inked(b.top - b.lineWidth, b.top + b.height + b.lineWidth);
         painter.setPen(QPen(Qt::black, b.lineWidth * s, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         const QRectF r(b.x * s, b.top * s, b.width * s, b.height * s);
         painter.drawRect(r);
@@ -74,11 +88,12 @@ void ReceiptPainter::paintInk(QPainter &painter, const ReceiptPage &page, double
         painter.drawLine(r.topLeft(), r.bottomRight());
     }
 
-    paintRuns(painter, page.content.runs, s, span);
+    paintRuns(painter, page.content.runs, s, span, stamper);
     painter.restore();
 }
 
-void ReceiptPainter::paintRuns(QPainter &painter, const QList<TextRun> &runs, double scale, Span span) {
+void ReceiptPainter::paintRuns(QPainter &painter, const QList<TextRun> &runs, double scale, Span span,
+                               GlyphStamper *stamper) {
     const HelveticaMetrics &metrics = HelveticaMetrics::instance();
     painter.setPen(Qt::black);
     QGlyphRun glyphs;
@@ -88,6 +103,11 @@ void ReceiptPainter::paintRuns(QPainter &painter, const QList<TextRun> &runs, do
         if (!touches(span, run.baseline - reach, run.baseline + reach))
             continue;
         if (!run.fallback.isEmpty()) {
+            if (stamper) {
+                const double down = painter.deviceTransform().dy();
+                stamper->markInked((run.baseline - reach) * scale + down,
+                                   (run.baseline + reach) * scale + down);
+            }
             m_fallback->paint(painter, run.fallback, run.style, run.x, run.baseline, scale);
             continue;
         }
@@ -99,6 +119,14 @@ void ReceiptPainter::paintRuns(QPainter &painter, const QList<TextRun> &runs, do
         for (qsizetype i = 0; i < indexes.size() && i < run.bytes.size(); ++i) {
             positions[i] = QPointF(x * scale, run.baseline * scale);
             x += metrics.charWidth(run.bytes.at(i), run.style);
+        }
+        // Stamped where the painter only moves the picture: a scaled or turned one is drawn.
+        const QTransform toDevice = painter.deviceTransform();
+        if (stamper && toDevice.type() <= QTransform::TxTranslate) {
+            for (qsizetype i = 0; i < positions.size(); ++i)
+                stamper->stamp(font, int(run.style.face), indexes.at(i),
+                               positions.at(i) + QPointF(toDevice.dx(), toDevice.dy()));
+            continue;
         }
         glyphs.setRawFont(font);
         glyphs.setGlyphIndexes(indexes);

@@ -14,6 +14,8 @@ class QPainter;
 
 namespace tarvo {
 
+class GlyphStamper;
+
 /// Paints a laid-out receipt with QPainter, as the PDF writer draws it: white paper, the content
 /// box, rules, placeholder boxes, then the text in Helvetica (or the system's metric twin of it).
 ///
@@ -37,9 +39,14 @@ public:
     /// Paints what leaves ink within `span` of the page, and perhaps a little more: what lies wholly
     /// outside it is skipped.
     void paintInk(QPainter &painter, const ReceiptPage &page, double pixelsPerPoint, Span span);
+    /// The same, with the text in the PDF's fonts put on the painter's picture by `stamper`, which
+    /// also hears which rows the rest went on.
+    void paintInk(QPainter &painter, const ReceiptPage &page, double pixelsPerPoint, Span span,
+                  GlyphStamper *stamper);
 
 private:
-    void paintRuns(QPainter &painter, const QList<TextRun> &runs, double scale, Span span);
+    void paintRuns(QPainter &painter, const QList<TextRun> &runs, double scale, Span span,
+                   GlyphStamper *stamper);
     [[nodiscard]] QRawFont &fontFor(const TextStyle &style, double scale);
 
     std::shared_ptr<FontFallback> m_fallback;

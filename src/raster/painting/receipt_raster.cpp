@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 #include <QPainter>
 
@@ -35,34 +36,28 @@ constexpr std::array<uchar, 256> dotsByWhiteMask = [] {
     return table;
 }();
 
-// A pixel is black where its green is below half: where the highest bit of its green is clear.
-constexpr QRgb greenHighBit = 0x8000;
-
-// Which of eight pixels are white, pixel i in bit i.
-unsigned whiteMaskOf(const QRgb *p) {
-#if defined(__SSE2__)
-    // The green high bit moved to each lane's sign bit, and the eight signs gathered at once.
-    const __m128i left = _mm_slli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), 16);
-    const __m128i right = _mm_slli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 4)), 16);
-    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(left))) |
-           static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(right))) << 4;
-#else
-    unsigned mask = 0;
-    for (unsigned pixel = 0; pixel < 8; ++pixel)
-        mask |= ((p[pixel] & greenHighBit) >> 15) << pixel;
-    return mask;
-#endif
-}
-
-// The dots of a row of pixels, eight to a byte, the leftmost in its highest bit.
-void dotsOfRow(const QRgb *pixels, int width, uchar *out) {
+// The dots of a row of grey pixels, eight to a byte, the leftmost in its highest bit: a dot where
+// the pixel is darker than half, where its highest bit is clear.
+void dotsOfRow(const uchar *pixels, int width, uchar *out) {
     int x = 0;
-    for (; x + 8 <= width; x += 8)
-        out[x / 8] = dotsByWhiteMask[whiteMaskOf(pixels + x)];
+#if defined(__SSE2__)
+    for (; x + 16 <= width; x += 16) {
+        const auto white = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + x))));
+        out[x / 8] = dotsByWhiteMask[white & 0xFF];
+        out[x / 8 + 1] = dotsByWhiteMask[white >> 8];
+    }
+#endif
+    for (; x + 8 <= width; x += 8) {
+        unsigned white = 0;
+        for (unsigned pixel = 0; pixel < 8; ++pixel)
+            white |= unsigned(pixels[x + pixel] >= halfBlack) << pixel;
+        out[x / 8] = dotsByWhiteMask[white];
+    }
     if (x < width) {
         unsigned byte = 0;
         for (int bit = 0; x + bit < width; ++bit)
-            byte |= static_cast<unsigned>(qGreen(pixels[x + bit]) < halfBlack) << (7 - bit);
+            byte |= static_cast<unsigned>(pixels[x + bit] < halfBlack) << (7 - bit);
         out[x / 8] = static_cast<uchar>(byte);
     }
 }
@@ -119,19 +114,23 @@ void ReceiptRaster::paintBands(const ReceiptDocument &receipt, int widthDots, in
                                const BandSink &sink) {
     const QList<int> heights = pageHeights(receipt);
     const int height = heightOf(receipt);
-    // Painted in colour, the format Qt's raster engine draws text on fastest (on 8-bit grey it takes
-    // a generic path at about 1.7 times the cost), but only one band of it at a time.
+    // Painted in 8-bit grey: the text is stamped (GlyphStamper), and QPainter draws only the rules,
+    // the boxes and the text of the fallback fonts, which it draws with the dots it gives in colour.
     if (m_band.width() != widthDots || m_band.height() != bandRows) {
-        m_band = QImage(widthDots, bandRows, QImage::Format_RGB32);
+        m_band = QImage(widthDots, bandRows, QImage::Format_Grayscale8);
         m_dots = monoPicture(widthDots, bandRows);
+        m_bandWhite = false;
     }
-    QImage &colour = m_band;
+    QImage &band = m_band;
     QImage &mono = m_dots;
+    if (!m_bandWhite)
+        band.fill(Qt::white);
+    m_bandWhite = false; // until every inked row is white again
     for (int top = 0; top < height; top += bandRows) {
         const int rows = std::min(bandRows, height - top);
-        colour.fill(Qt::white);
+        m_stamper.setTarget(&band);
         {
-            QPainter painter(&colour);
+            QPainter painter(&band);
             int pageTop = 0;
             for (qsizetype i = 0; i < receipt.pages.size(); ++i) {
                 const ReceiptPage &page = receipt.pages.at(i);
@@ -141,13 +140,26 @@ void ReceiptRaster::paintBands(const ReceiptDocument &receipt, int widthDots, in
                                                 (top + rows - pageTop) / pixelsPerPoint};
                 painter.save();
                 painter.translate(0, pageTop - top);
-                m_painter.paintInk(painter, page, pixelsPerPoint, span);
+                m_painter.paintInk(painter, page, pixelsPerPoint, span, &m_stamper);
                 painter.restore();
                 pageTop += heights.at(i);
             }
         }
-        for (int y = 0; y < rows; ++y)
-            dotsOfRow(reinterpret_cast<const QRgb *>(colour.constScanLine(y)), widthDots, mono.scanLine(y));
+        // Only the rows ink went on are read, and made white again for the next band.
+        uchar *grey = band.bits();
+        uchar *dots = mono.bits();
+        for (int y = 0; y < band.height(); ++y) {
+            if (!m_stamper.inked(y)) {
+                std::memset(dots + y * mono.bytesPerLine(), 0, size_t(mono.bytesPerLine()));
+                continue;
+            }
+            uchar *row = grey + y * band.bytesPerLine();
+            if (y < rows)
+                dotsOfRow(row, widthDots, dots + y * mono.bytesPerLine());
+            std::memset(row, 0xFF, size_t(widthDots));
+        }
+        if (top + bandRows >= height)
+            m_bandWhite = true;
         if (rows == mono.height()) {
             sink(mono);
         } else {

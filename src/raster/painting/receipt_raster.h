@@ -9,6 +9,7 @@
 #include "models/order_model.h"
 #include "models/printer_setting.h"
 #include "painting/font_fallback.h"
+#include "painting/glyph_stamper.h"
 #include "painting/receipt_painter.h"
 #include "receipt/page_format.h"
 #include "receipt/receipt_document.h"
@@ -57,10 +58,13 @@ public:
 private:
     std::shared_ptr<FontFallback> m_fallback;
     ReceiptPainter m_painter;
+    GlyphStamper m_stamper;
     /// The band being painted and its dots, kept for the next receipt: allocating them anew
     /// for each one costs more than painting it.
     QImage m_band;
     QImage m_dots;
+    /// Whether the band is all white: not when a painting stopped half way.
+    bool m_bandWhite = false;
 };
 
 } // namespace tarvo

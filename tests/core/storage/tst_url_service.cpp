@@ -146,6 +146,39 @@ private slots:
         QVERIFY(added.id != 1 && added.id != 2);
     }
 
+    // The register is kept in memory between polls: any change on disk, however it was made, shows
+    // at the next read.
+    void registerChangedOnDiskIsReadAgain_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("rewritten in place, same size") << "in place";
+        QTest::newRow("replaced by another file") << "replaced";
+        QTest::newRow("removed") << "removed";
+    }
+
+    void registerChangedOnDiskIsReadAgain() {
+        QFETCH(QString, how);
+        const UrlService urls;
+        urls.save({source(1, "https://a", "one")});
+        QCOMPARE(urls.sources(), QList{source(1, "https://a", "one")});
+        const QString path = DataDirectory::urlsFile();
+        const QByteArray edited = readRaw(path).replace("\"one\"", "\"two\"");
+        if (how == "in place") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QCOMPARE(file.write(edited), edited.size());
+        } else if (how == "replaced") {
+            writeRaw(path + ".new", edited);
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::rename(path + ".new", path));
+        } else {
+            QVERIFY(QFile::remove(path));
+        }
+        const QList<RemoteSource> expected =
+            how == "removed" ? QList<RemoteSource>{} : QList{source(1, "https://a", "two")};
+        QCOMPARE(urls.sources(), expected);
+        QCOMPARE(UrlService().sources(), expected);
+    }
+
     // An edit to another server's address, as the operator answered: a moved server keeps its id
     // and its printed orders, and its move is in the journal while the register still names the old
     // address (a crash between the two loses nothing); another server starts with nothing of the
