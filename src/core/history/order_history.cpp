@@ -33,10 +33,13 @@ constexpr qsizetype maxRemembered = 20000;
 // An order still listed has its last_seen moved at most this often: pruning counts days.
 constexpr qint64 touchEveryMs = 24 * 60 * 60 * 1000;
 
+// The page cache is held to 512 KiB: at SQLite's default of 2 MB it grows with the history through a
+// day of orders, while a search as the operator types stays well within its time at this size.
 const char *const schema =
     "PRAGMA journal_mode=WAL;\n"
     "PRAGMA synchronous=NORMAL;\n"
     "PRAGMA foreign_keys=ON;\n"
+    "PRAGMA cache_size=-512;\n"
     "CREATE TABLE IF NOT EXISTS orders(\n"
     "    id INTEGER PRIMARY KEY,\n"
     "    server TEXT NOT NULL,\n"

@@ -111,6 +111,7 @@ void JournalMemory::forget() {
     m_sent.clear();
     m_moves.clear();
     m_earlyEntries.clear();
+    m_names.clear();
 }
 
 void JournalMemory::take(QByteArrayView lines) {
@@ -143,9 +144,16 @@ void JournalMemory::takeLine(QByteArrayView bytes) {
     const auto id = line.find("orderId");
     if (!id->is_string() || !isText(line, "kind", "auto") || !isText(line, "outcome", "sent"))
         return;
-    m_sent[jsonString(*id)].append({PrintJournal::serverName(textMember(line, "server")), m_lines,
+    m_sent[jsonString(*id)].append({interned(PrintJournal::serverName(textMember(line, "server"))), m_lines,
                                     integer(line, "copy"), integer(line, "copies"),
-                                    textMember(line, "ticket")});
+                                    interned(textMember(line, "ticket"))});
+}
+
+// A day's copies name a few servers and printers: each line shares their one string.
+QString JournalMemory::interned(const QString &text) {
+    if (text.isEmpty())
+        return {};
+    return *m_names.insert(text);
 }
 
 QList<JournalMemory::SentCopy> JournalMemory::sentCopiesOf(const QString &orderId) const {

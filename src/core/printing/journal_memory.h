@@ -77,6 +77,7 @@ private:
     void take(QByteArrayView lines);
     void takeLine(QByteArrayView line);
     void readRegister();
+    [[nodiscard]] QString interned(const QString &text);
 
     QString m_path;
     QString m_printedIdsPath;
@@ -90,6 +91,7 @@ private:
     };
     std::vector<Move> m_moves;       ///< every server that moved, in journal order
     QSet<QByteArray> m_earlyEntries; ///< the register's entries from before the journal began
+    QSet<QString> m_names;           ///< the servers and printers the copies name
     QByteArray m_unwritten;          ///< lines that could not be written, held for this run
 };
 
