@@ -6,9 +6,7 @@
 #include "reporting/failure_reporter.h"
 
 namespace tarvo {
-namespace {
-
-QString reasonOf(const std::exception_ptr &error) {
+QString PrintFailure::reasonOf(const std::exception_ptr &error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception &e) {
@@ -17,8 +15,6 @@ QString reasonOf(const std::exception_ptr &error) {
         return QStringLiteral("an unknown error");
     }
 }
-
-} // namespace
 
 QString PrintFailure::orderKey(const OrderModel &order) {
     return failedOrderKey(OrderKey::of(order).text());

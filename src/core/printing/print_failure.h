@@ -67,6 +67,8 @@ public:
 
     /// Whether `error` comes from the order's own values rather than from printing.
     [[nodiscard]] static bool isOrderFault(const std::exception_ptr &error);
+    /// What went wrong, in words: the error's text.
+    [[nodiscard]] static QString reasonOf(const std::exception_ptr &error);
     /// The operator's message for a printer failure with `reason`, with advice that fits where the
     /// installation settings send receipts (a folder, the default printer, an ESC/POS printer).
     [[nodiscard]] static QString printerMessage(const QString &reason);

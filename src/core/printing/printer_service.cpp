@@ -45,16 +45,6 @@ QString reprintMarkNow(bool marked) {
     return marked ? ReceiptLayout::reprintLine(QDateTime::currentDateTime()) : QString();
 }
 
-QString reasonOf(const std::exception_ptr &error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("an unknown error");
-    }
-}
-
 } // namespace
 
 PrinterService::Context PrinterService::Context::of(const StationConfig &config) {
@@ -179,7 +169,7 @@ QCoro::Task<ReprintOutcome> PrinterService::reprint(OrderModel order, QStringLis
             if (copies && *copies > 0)
                 outcome.printed.append(option.printer);
         } catch (...) {
-            const QString reason = reasonOf(std::current_exception());
+            const QString reason = PrintFailure::reasonOf(std::current_exception());
             LogService::save(QStringLiteral("Printing order %1 of %2 again on %3 failed: %4")
                                  .arg(order.order_id.value_or(QString()),
                                       ServerUrl::shown(order.url.value_or(QString())), option.printer,
