@@ -61,10 +61,7 @@ PrinterService::PrinterService(std::shared_ptr<PrintBackend> backend, PrintLedge
 PrinterService::PrinterService(QList<StationPrinter> printers, PrintLedger ledger, Context context)
     : m_shared(std::make_shared<Shared>()) {
     m_shared->ledger = std::move(ledger);
-    m_shared->shop = std::move(context.shop);
-    m_shared->settings = std::move(context.settings);
-    m_shared->urls = std::move(context.urls);
-    m_shared->reprintMark = context.reprintMark;
+    m_shared->context = std::move(context);
     // The first customer receipt printer takes over what the one printer of an installation that
     // named none printed, and is the shop's customer receipt: of the shop's stations one prints
     // each order's receipt, as before the printers had names.
@@ -148,9 +145,9 @@ QList<ReprintOption> PrinterService::reprintOptions(const OrderModel &order) con
 QCoro::Task<ReprintOutcome> PrinterService::reprint(OrderModel order, QStringList printers) {
     const std::shared_ptr<Shared> shared = m_shared;
     const QList<ReprintOption> options = reprintOptions(order);
-    const PrinterSetting panel = shared->settings.getForPrinting().printerSetting;
+    const PrinterSetting panel = shared->context.settings.getForPrinting().printerSetting;
     // One mark and one batch for every ticket of this reprint.
-    const QString mark = reprintMarkNow(shared->reprintMark);
+    const QString mark = reprintMarkNow(shared->context.reprintMark);
     const qint64 batch = nextReprintBatch();
     ReprintOutcome outcome;
     for (const QString &name : std::as_const(printers)) {
@@ -197,7 +194,7 @@ QCoro::Task<std::optional<int>> PrinterService::reprintOn(std::shared_ptr<Shared
                                                                OrderKey::of(order), false, copies);
     if (!printer.definition.fromPrintingSection)
         journaling->setTicket(printer.definition.name);
-    const QString label = shared->urls.serverLabel(order.url.value_or(QString()));
+    const QString label = shared->context.urls.serverLabel(order.url.value_or(QString()));
     const OrderModel printed = order;
     co_await printTicket(std::move(order), std::move(*ticket), journaling, panel, label, mark);
     if (copies > 0) {
@@ -214,7 +211,7 @@ QCoro::Task<bool> PrinterService::printDaySummary(DayTotals totals) {
     const std::shared_ptr<Shared> shared = m_shared;
     const StationPrinter printer = receiptPrinter(*shared);
     const PrinterSetting setting =
-        printer.definition.settingFrom(shared->settings.getForPrinting().printerSetting);
+        printer.definition.settingFrom(shared->context.settings.getForPrinting().printerSetting);
     const std::optional<PageFormat> painted = printer.backend->paintedPageFormat(setting);
     DaySummaryLayout layout = painted ? DaySummaryLayout(setting, *painted) : DaySummaryLayout(setting);
     ReceiptDocument document = layout.layOut(totals, QDateTime::currentDateTime());
@@ -259,7 +256,7 @@ QCoro::Task<bool> PrinterService::autoPrintIn(std::shared_ptr<Shared> shared, Or
     }
     // One reading of the settings lays every ticket out and counts its copies, so a save in between
     // cannot leave the journal expecting a copy that never comes.
-    const PrinterSetting panel = shared->settings.getForPrinting().printerSetting;
+    const PrinterSetting panel = shared->context.settings.getForPrinting().printerSetting;
     std::exception_ptr firstFailure;
     std::optional<QString> uncertainty;
     bool printedHere = false;
@@ -346,11 +343,12 @@ QCoro::Task<PrinterService::TicketOutcome> PrinterService::printTicketOf(std::sh
         shared->ledger.journal().lookUp(key, printer.ticket, printer.withUnnamed).copiesSent;
     journaling->skipCopies(std::min(copiesOutHere, copies - 1));
     const QString shopName = printer.shopName;
-    if (shared->shop) {
+    if (shared->context.shop) {
         const ShopRegister::Claim claim = co_await claimInShop(shared, index, key);
         if (claim.outcome == ShopRegister::Outcome::Lost)
-            co_return TicketOutcome{shared->shop->printedElsewhere(key, shopName) ? TicketState::Elsewhere
-                                                                                  : TicketState::Waiting,
+            co_return TicketOutcome{shared->context.shop->printedElsewhere(key, shopName)
+                                        ? TicketState::Elsewhere
+                                        : TicketState::Waiting,
                                     {}};
         shop = claim.outcome;
         journaling->setTakenOverFrom(claim.takenFrom);
@@ -358,12 +356,12 @@ QCoro::Task<PrinterService::TicketOutcome> PrinterService::printTicketOf(std::sh
         journaling->skipCopies(std::min(std::max(copiesOutHere, claim.copiesOut), copies - 1));
         if (shop == ShopRegister::Outcome::Won)
             journaling->setRenewal(
-                [register_ = shared->shop, key, shopName](int copiesOut) {
+                [register_ = shared->context.shop, key, shopName](int copiesOut) {
                     return renewClaim(register_, key, copiesOut, shopName);
                 },
-                shared->shop->lease() / 2);
+                shared->context.shop->lease() / 2);
     }
-    const QString label = shared->urls.serverLabel(order.url.value_or(QString()));
+    const QString label = shared->context.urls.serverLabel(order.url.value_or(QString()));
     std::exception_ptr failure;
     try {
         co_await printTicket(std::move(order), std::move(*ticket), journaling, panel, label);
@@ -374,13 +372,14 @@ QCoro::Task<PrinterService::TicketOutcome> PrinterService::printTicketOf(std::sh
     }
     if (shop == ShopRegister::Outcome::Won) {
         if (failure)
-            co_await shared->shop->giveBack(
+            co_await shared->context.shop->giveBack(
                 key, shared->ledger.journal().lookUp(key, printer.ticket, printer.withUnnamed).copiesSent,
                 shopName);
-        else if (const std::optional<QString> taker = co_await shared->shop->markSent(key, copies, shopName))
+        else if (const std::optional<QString> taker =
+                     co_await shared->context.shop->markSent(key, copies, shopName))
             recordTakenOver(*shared, key, *taker);
     } else if (shop == ShopRegister::Outcome::Unreachable && !failure) {
-        shared->shop->printedAlone(key, copies, shopName);
+        shared->context.shop->printedAlone(key, copies, shopName);
     }
     if (failure)
         std::rethrow_exception(failure);
@@ -395,7 +394,7 @@ QCoro::Task<> PrinterService::renewClaim(std::shared_ptr<ShopRegister> shop, Ord
 
 QCoro::Task<ShopRegister::Claim> PrinterService::claimInShop(std::shared_ptr<Shared> shared, qsizetype index,
                                                              OrderKey key) {
-    ShopRegister &shop = *shared->shop;
+    ShopRegister &shop = *shared->context.shop;
     const Printer &printer = shared->printers.at(index);
     if (shop.printedElsewhere(key, printer.shopName))
         co_return ShopRegister::Claim{ShopRegister::Outcome::Lost, {}};

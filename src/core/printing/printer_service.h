@@ -113,10 +113,7 @@ private:
         QList<Printer> printers;
         PrintLedger ledger;
         SerialGate gate;
-        std::shared_ptr<ShopRegister> shop; ///< null without a shop database
-        SettingService settings;
-        UrlService urls;
-        bool reprintMark = true;
+        Context context;
         QElapsedTimer sinceArchived; ///< steady, so a clock set back does not stop the passes
         bool quitting = false;
     };
