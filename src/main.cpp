@@ -24,6 +24,7 @@
 #include "reporting/log_service.h"
 #include "station.h"
 #include "storage/startup_cleanup.h"
+#include "system/event_loop_choice.h"
 #include "system/local_zone.h"
 #include "system/orderly_quit.h"
 
@@ -106,6 +107,7 @@ int main(int argc, char *argv[]) {
     // Before anything can print: no console line shows the password of a URL.
     tarvo::LogService::installConsoleFilter();
     tarvo::LocalZone::pinToComputer();
+    tarvo::EventLoopChoice::preferQtsOwn();
     tarvo::EscPosSupport::install();
     tarvo::CommandLine commandLine(argc, argv);
     if (const std::optional<int> exitCode = commandLine.answerWithoutWindow())

@@ -27,6 +27,7 @@
 #include "printing/folder_print_backend.h"
 #include "printing/printer_service.h"
 #include "storage/url_service.h"
+#include "system/event_loop_choice.h"
 #include "system/local_zone.h"
 #include "test_certificates.h"
 #include "test_network.h"
@@ -190,6 +191,7 @@ QCoro::Task<void> runAndQuit(int hours, std::chrono::milliseconds pause, QString
 
 int main(int argc, char *argv[]) {
     LocalZone::pinToComputer(); // as the station's start does
+    EventLoopChoice::preferQtsOwn();
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() > 1 && arguments.at(1) == QLatin1String("--serve"))

@@ -26,6 +26,7 @@
 #include "printing/printer_service.h"
 #include "simulator_process.h"
 #include "storage/url_service.h"
+#include "system/event_loop_choice.h"
 #include "system/local_zone.h"
 #include "test_network.h"
 
@@ -134,6 +135,7 @@ QCoro::Task<void> runAndQuit(int orders, bool deflated, QString dataDir) {
 
 int main(int argc, char *argv[]) {
     LocalZone::pinToComputer(); // as the station's start does
+    EventLoopChoice::preferQtsOwn();
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     const int orders = arguments.size() > 1 ? arguments.at(1).toInt() : 200;
