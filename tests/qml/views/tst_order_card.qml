@@ -64,6 +64,12 @@ Item {
             return card;
         }
 
+        // The card's spinner is made the first time it is busy, and hidden after.
+        function spinnerShown(card) {
+            const spinner = findChild(card, "actionSpinner");
+            return spinner !== null && spinner.visible;
+        }
+
         function timeDialog() {
             return findChild(root.Overlay.overlay, "timeDialog");
         }
@@ -146,14 +152,14 @@ Item {
             const card = makeCard();
             const button = findChild(card, "actionButton");
             mouseClick(button);
-            verify(findChild(card, "actionSpinner").visible);
+            verify(spinnerShown(card));
             verify(!findChild(card, "actionLabel").visible);
 
             // While the update runs, a tap on the button is a tap on the card.
             mouseClick(button);
             compare(fake.calls, [["updateOrder", fake.keyOf("17"), "accept"], ["selectOrder", fake.keyOf("17")]]);
             fake.answerAll();
-            verify(!findChild(card, "actionSpinner").visible);
+            verify(!spinnerShown(card));
             verify(findChild(card, "actionLabel").visible);
             mouseClick(button);
             compare(fake.calls.length, 3);
@@ -436,7 +442,7 @@ Item {
             mouseClick(ready);
             tryVerify(() => timeDialog() === null);
             compare(fake.calls, [["updateOrder", fake.keyOf("17"), "complete"]]);
-            verify(!findChild(card, "actionSpinner").visible);
+            verify(!spinnerShown(card));
         }
 
         function test_updateTime_data() {

@@ -30,6 +30,12 @@ Item {
             fake.reset();
         }
 
+        // The card's spinner is made the first time it is busy, and hidden after.
+        function spinnerShown(card) {
+            const spinner = findChild(card, "actionSpinner");
+            return spinner !== null && spinner.visible;
+        }
+
         function cards(page) {
             const list = findChild(page, "orderList");
             const found = [];
@@ -261,7 +267,7 @@ Item {
             }
             compare(fake.calls, data.calls);
             if (data.key === Qt.Key_A && data.calls.length > 0)
-                verify(findChild(list.itemAtIndex(1), "actionSpinner").visible, "the card shows the update under way");
+                verify(spinnerShown(list.itemAtIndex(1)), "the card shows the update under way");
             fake.answerAll();
         }
 

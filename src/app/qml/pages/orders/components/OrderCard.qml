@@ -232,7 +232,7 @@ Item {
                     radius: 5
                     color: Theme.placedBadge
 
-                    Label {
+                    Text {
                         objectName: "placedTime"
                         anchors.centerIn: parent
                         text: root.placedTime
@@ -247,7 +247,7 @@ Item {
                     Layout.rightMargin: 8
                     Layout.fillWidth: true
 
-                    Label {
+                    Text {
                         id: summary
                         objectName: "summaryLine"
                         width: parent.width
@@ -255,30 +255,33 @@ Item {
                         elide: Text.ElideRight
                         font.pixelSize: 18
                         font.weight: Font.Medium
+                        color: palette.windowText
                     }
                     // A long name gives way before the telephone number does.
                     Row {
                         objectName: "customerLine"
                         width: parent.width
 
-                        Label {
+                        Text {
                             objectName: "customerName"
                             width: Math.max(0, Math.min(implicitWidth, parent.width - customerTel.implicitWidth))
                             text: root.customerName
                             elide: Text.ElideRight
                             font.pixelSize: 16
                             font.bold: true
+                            color: palette.windowText
                         }
-                        Label {
+                        Text {
                             id: customerTel
                             objectName: "customerTel"
                             text: " - " + root.customerTel
                             font.pixelSize: 16
                             font.bold: true
+                            color: palette.windowText
                         }
                     }
                     // Which order of which server: what a phone call about an order names.
-                    Label {
+                    Text {
                         id: whichOrder
                         objectName: "whichOrder"
                         width: parent.width
@@ -298,7 +301,7 @@ Item {
                     radius: 5
                     color: Theme.dueBadge
 
-                    Label {
+                    Text {
                         objectName: "dueTime"
                         anchors.centerIn: parent
                         // A long clock text shrinks to fit the box rather than spilling out of it.
@@ -349,7 +352,7 @@ Item {
                 }
 
                 contentItem: Item {
-                    Label {
+                    Text {
                         objectName: "actionLabel"
                         anchors.centerIn: parent
                         width: parent.width - 8
@@ -363,17 +366,29 @@ Item {
                         font.pixelSize: 16
                     }
 
-                    Spinner {
-                        objectName: "actionSpinner"
-                        anchors.centerIn: parent
-                        width: 28
-                        height: 28
-                        color: Theme.textOnPrimary
-                        visible: root.busy
-                        running: visible
-                    }
                 }
             }
+        }
+    }
+
+    // On the button while an update is under way: made the first time the card is busy, as each
+    // card in the list would otherwise hold a spinner of its own that it rarely shows.
+    property Item busySpinner: null
+    onBusyChanged: {
+        if (root.busy && !root.busySpinner)
+            root.busySpinner = busySpinnerComponent.createObject(actionButton) as Item;
+    }
+
+    Component {
+        id: busySpinnerComponent
+        Spinner {
+            objectName: "actionSpinner"
+            anchors.centerIn: parent
+            width: 28
+            height: 28
+            color: Theme.textOnPrimary
+            visible: root.busy
+            running: visible
         }
     }
 

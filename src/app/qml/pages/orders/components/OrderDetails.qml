@@ -29,17 +29,24 @@ Item {
     width: 500 + 2 * 16
     height: Math.max(Window.height * 0.92, root.neededHeight)
 
-    // With several printers that can print the order, "Print" asks which.
+    // With several printers that can print the order, "Print" asks which. The question is made
+    // the first time it is asked: most stations have one printer and never ask.
+    property ReprintDialog reprintDialog: null
+
     Connections {
         target: root.controller
         function onReprintAsked(choice) {
-            reprintDialog.ask(choice);
+            if (!root.reprintDialog)
+                root.reprintDialog = reprintQuestion.createObject(root) as ReprintDialog;
+            root.reprintDialog.ask(choice);
         }
     }
 
-    ReprintDialog {
-        id: reprintDialog
-        onChosen: (orderKey, printers) => root.controller.printOrderOn(orderKey, printers)
+    Component {
+        id: reprintQuestion
+        ReprintDialog {
+            onChosen: (orderKey, printers) => root.controller.printOrderOn(orderKey, printers)
+        }
     }
 
     SoftShadow {
