@@ -1,7 +1,8 @@
 #include "platform/auto_launch.h"
 
+#include <algorithm>
+
 #include <QDir>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -50,8 +51,12 @@ QString AutoLaunch::desktopFilePath() const {
 
 QString AutoLaunch::execLine() const {
     // Desktop entries split Exec at blanks; a quoted argument escapes `"`, `` ` ``, `$` and `\`.
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+,:@-]+$"));
-    if (plain.match(m_appPath).hasMatch())
+    const auto plain = [](QChar c) {
+        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+               (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+               (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || QStringView(u"_./+,:@-").contains(c);
+    };
+    if (!m_appPath.isEmpty() && std::all_of(m_appPath.begin(), m_appPath.end(), plain))
         return m_appPath;
     QString escaped;
     for (const QChar c : m_appPath) {

@@ -1,7 +1,5 @@
 #include "presentation/order_presenter.h"
 
-#include <QRegularExpression>
-
 #include "errors.h"
 #include "models/bidi_text.h"
 #include "models/decimal_text.h"
@@ -35,11 +33,16 @@ QStringList optionsOf(QStringView line) {
     const qsizetype tilde = line.indexOf(QLatin1Char('~'));
     if (tilde < 0)
         return {};
-    static const QRegularExpression separators(QStringLiteral("[~,]"));
     QStringList options;
-    for (const QString &option : line.mid(tilde + 1).toString().split(separators)) {
-        if (!option.trimmed().isEmpty())
-            options.append(option.trimmed());
+    const QStringView chosen = line.mid(tilde + 1);
+    qsizetype start = 0;
+    for (qsizetype at = 0; at <= chosen.size(); ++at) {
+        if (at < chosen.size() && chosen[at] != QLatin1Char('~') && chosen[at] != QLatin1Char(','))
+            continue;
+        const QStringView option = chosen.mid(start, at - start).trimmed();
+        if (!option.isEmpty())
+            options.append(option.toString());
+        start = at + 1;
     }
     return options;
 }

@@ -1,6 +1,7 @@
 #include "intake/new_server_login.h"
 
-#include <QRegularExpression>
+#include <algorithm>
+
 #include <QUrl>
 
 #include "data/api_client.h"
@@ -17,8 +18,10 @@ const QString example = QStringLiteral("https://orders.example.com");
 // The outcome for a text that cannot be sent to: none when it may be.
 std::optional<NewServerLogin::Outcome> refusalOf(const QString &typed, const QString &url) {
     using Outcome = NewServerLogin::Outcome;
-    static const QRegularExpression blank(QStringLiteral("\\s"));
-    if (typed.isEmpty() || typed.contains(blank))
+    const auto blank = [](QChar c) {
+        return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r'));
+    };
+    if (typed.isEmpty() || std::any_of(typed.begin(), typed.end(), blank))
         return Outcome::NotUrl;
     const QUrl parsed(url, QUrl::StrictMode);
     if (!parsed.isValid() || parsed.host().isEmpty())
@@ -33,9 +36,8 @@ std::optional<NewServerLogin::Outcome> refusalOf(const QString &typed, const QSt
 } // namespace
 
 QString NewServerLogin::urlOf(const QString &typed) {
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.\\-]*://"));
     const QString trimmed = typed.trimmed();
-    return scheme.match(trimmed).hasMatch() ? trimmed : QStringLiteral("https://") + trimmed;
+    return ServerUrl::startsWithScheme(trimmed) ? trimmed : QStringLiteral("https://") + trimmed;
 }
 
 QCoro::Task<NewServerLogin> NewServerLogin::attempt(QString typed, int id) {

@@ -1,11 +1,37 @@
 #include "models/server_url.h"
 
+#include <algorithm>
+
 #include <QHash>
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace tarvo {
 namespace {
+
+bool isAsciiLetter(QChar c) {
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+bool isSchemeCharacter(QChar c) {
+    return isAsciiLetter(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') ||
+           c == QLatin1Char('.') || c == QLatin1Char('-');
+}
+
+// Whether a scheme ends at `mark`: scheme characters right before it, back to a letter.
+bool followsScheme(const QString &text, qsizetype mark) {
+    for (qsizetype at = mark - 1; at >= 0 && isSchemeCharacter(text[at]); --at) {
+        if (isAsciiLetter(text[at]))
+            return true;
+    }
+    return false;
+}
+
+// Where the part after "//" that may hold user-info ends: at the path, query, fragment or a blank.
+bool endsUserInfo(QChar c) {
+    return c == QLatin1Char('/') || c == QLatin1Char('?') || c == QLatin1Char('#') || c == QLatin1Char(' ') ||
+           (c >= QLatin1Char('\t') && c <= QLatin1Char('\r'));
+}
 
 int defaultPort(const QString &scheme) {
     if (scheme == QLatin1String("https"))
@@ -64,12 +90,36 @@ QString ServerUrl::shown(const QString &url) {
     return at < 0 ? url : url.mid(at + 1);
 }
 
+bool ServerUrl::startsWithScheme(const QString &text) {
+    const qsizetype mark = text.indexOf(QLatin1String("://"));
+    return mark > 0 && isAsciiLetter(text[0]) &&
+           std::all_of(text.begin() + 1, text.begin() + mark, isSchemeCharacter);
+}
+
 QString ServerUrl::withoutUserInfo(const QString &text) {
     // "scheme://anything-but-separators@" loses what stands between "//" and the last "@" before
-    // the path: a password typed with an "@" in it goes whole.
-    static const QRegularExpression userInfo(QStringLiteral("([A-Za-z][A-Za-z0-9+.\\-]*://)[^/?#\\s]*@"));
-    QString cleaned = text;
-    cleaned.replace(userInfo, QStringLiteral("\\1"));
+    // the path: a password typed with an "@" in it goes whole. Every console line passes here, so
+    // it is read by hand.
+    QString cleaned;
+    qsizetype kept = 0; // the text before this is in `cleaned`, or needs no change
+    qsizetype from = 0;
+    for (qsizetype mark; (mark = text.indexOf(QLatin1String("://"), from)) >= 0;) {
+        from = mark + 3;
+        if (!followsScheme(text, mark))
+            continue;
+        qsizetype lastAt = -1;
+        for (qsizetype at = from; at < text.size() && !endsUserInfo(text[at]); ++at) {
+            if (text[at] == QLatin1Char('@'))
+                lastAt = at;
+        }
+        if (lastAt < 0)
+            continue;
+        cleaned += QStringView(text).mid(kept, from - kept);
+        kept = from = lastAt + 1;
+    }
+    if (kept == 0)
+        return text;
+    cleaned += QStringView(text).mid(kept);
     return cleaned;
 }
 

@@ -20,6 +20,8 @@ public:
     /// `url` as a person may see it: without its user-info, otherwise as typed. A text that is
     /// not a URL comes back unchanged unless it holds "@" before its first "/", which is cut off.
     [[nodiscard]] static QString shown(const QString &url);
+    /// True when `text` begins with a scheme and "://", as "https://" does.
+    [[nodiscard]] static bool startsWithScheme(const QString &text);
     /// `text` with the user-info of every URL written in it removed (log lines, reasons).
     [[nodiscard]] static QString withoutUserInfo(const QString &text);
 };

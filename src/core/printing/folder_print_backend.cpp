@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include "errors.h"
@@ -12,9 +11,20 @@ namespace tarvo {
 namespace {
 
 QString safeFileStem(const QString &jobName) {
-    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_.-]"));
-    QString stem = jobName;
-    stem.replace(unsafe, QStringLiteral("_"));
+    // Each character outside A-Z, a-z, 0-9, "_", "." and "-" becomes one "_", a character
+    // written as two UTF-16 units too.
+    QString stem;
+    stem.reserve(jobName.size());
+    for (qsizetype at = 0; at < jobName.size(); ++at) {
+        const QChar c = jobName[at];
+        const bool safe = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                          (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                          (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_') ||
+                          c == QLatin1Char('.') || c == QLatin1Char('-');
+        stem += safe ? c : QLatin1Char('_');
+        if (c.isHighSurrogate() && at + 1 < jobName.size() && jobName[at + 1].isLowSurrogate())
+            ++at;
+    }
     return stem.isEmpty() || stem.startsWith(QLatin1Char('.')) ? QStringLiteral("job") + stem : stem;
 }
 

@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include <QRegularExpression>
-
 #include "errors.h"
 
 namespace tarvo {
@@ -17,21 +15,121 @@ constexpr std::array<const char *, 12> monthNames = {"Jan", "Feb", "Mar", "Apr",
     throw FormatError(QStringLiteral("not a date-time: \"%1\"").arg(text.left(60)));
 }
 
-int milliseconds(const QString &fraction) {
-    // Only the first three digits matter for the clock; further digits are truncated.
-    return fraction.isEmpty() ? 0 : fraction.left(3).leftJustified(3, QLatin1Char('0')).toInt();
+// Reads a date-time text from left to right. Every order carries a few of them, so they are read
+// by hand rather than by a regular expression: a poll reads hundreds, and the start no longer
+// loads a pattern engine for them.
+class Reader {
+public:
+    explicit Reader(QStringView text)
+        : m_text(text) {}
+
+    [[nodiscard]] bool atEnd() const { return m_at == m_text.size(); }
+
+    bool take(char c) {
+        if (atEnd() || m_text[m_at] != QLatin1Char(c))
+            return false;
+        ++m_at;
+        return true;
+    }
+
+    bool takeOneOf(const char *choices) {
+        for (const char *c = choices; *c != '\0'; ++c) {
+            if (take(*c))
+                return true;
+        }
+        return false;
+    }
+
+    // Exactly `count` ASCII digits.
+    bool digits(int count, int &value) {
+        if (m_text.size() - m_at < count)
+            return false;
+        int read = 0;
+        for (int i = 0; i < count; ++i) {
+            const char16_t c = m_text[m_at + i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            read = read * 10 + (c - u'0');
+        }
+        m_at += count;
+        value = read;
+        return true;
+    }
+
+    // One or more ASCII digits, of which only the first three count: the clock keeps milliseconds.
+    bool milliseconds(int &value) {
+        int read = 0;
+        int count = 0;
+        while (!atEnd() && m_text[m_at] >= QLatin1Char('0') && m_text[m_at] <= QLatin1Char('9')) {
+            if (count < 3)
+                read = read * 10 + (m_text[m_at].unicode() - u'0');
+            ++count;
+            ++m_at;
+        }
+        for (int padding = count; padding < 3; ++padding)
+            read *= 10;
+        value = read;
+        return count > 0;
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_at = 0;
+};
+
+struct Fields {
+    int year = 0, month = 0, day = 0;
+    int hour = 0, minute = 0, second = 0, millisecond = 0;
+    bool hasZone = false;
+    int zoneSeconds = 0; ///< east of UTC
+};
+
+// "[( |T)HH:MM[:SS[(.|,)fraction]]]": nothing, or a whole time.
+bool readTime(Reader &reader, Fields &fields) {
+    if (!reader.takeOneOf("T "))
+        return true;
+    if (!reader.digits(2, fields.hour) || !reader.take(':') || !reader.digits(2, fields.minute))
+        return false;
+    if (!reader.take(':'))
+        return true;
+    if (!reader.digits(2, fields.second))
+        return false;
+    if (!reader.takeOneOf(".,"))
+        return true;
+    return reader.milliseconds(fields.millisecond);
 }
 
-int zoneOffsetSeconds(const QString &zone, const QString &text) {
-    if (zone.isEmpty() || zone == QLatin1String("Z") || zone == QLatin1String("z"))
-        return 0;
-    const int sign = zone.startsWith(QLatin1Char('-')) ? -1 : 1;
-    const QString digits = zone.mid(1).remove(QLatin1Char(':'));
-    const int hours = digits.left(2).toInt();
-    const int minutes = digits.size() > 2 ? digits.mid(2).toInt() : 0;
+// "[Z|±HH[[:]MM]]": nothing, or a whole zone designator.
+bool readZone(Reader &reader, Fields &fields) {
+    if (reader.takeOneOf("Zz")) {
+        fields.hasZone = true;
+        return true;
+    }
+    const bool west = reader.take('-');
+    if (!west && !reader.take('+'))
+        return true;
+    int hours = 0;
+    int minutes = 0;
+    if (!reader.digits(2, hours))
+        return false;
+    if ((reader.take(':') || !reader.atEnd()) && !reader.digits(2, minutes))
+        return false;
     if (hours > 23 || minutes > 59)
+        return false;
+    fields.hasZone = true;
+    fields.zoneSeconds = (west ? -1 : 1) * (hours * 3600 + minutes * 60);
+    return true;
+}
+
+Fields readFields(const QString &text) {
+    Reader reader(text);
+    Fields fields;
+    const bool read = reader.digits(4, fields.year) && reader.take('-') && reader.digits(2, fields.month) &&
+                      reader.take('-') && reader.digits(2, fields.day) && readTime(reader, fields) &&
+                      readZone(reader, fields) && reader.atEnd();
+    if (!read)
         notADateTime(text);
-    return sign * (hours * 3600 + minutes * 60);
+    return fields;
 }
 
 } // namespace
@@ -41,26 +139,16 @@ QDateTime ParsedDateTime::toDateTime() const {
 }
 
 ParsedDateTime parseDateTime(const QString &text) {
-    static const QRegularExpression form(
-        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})"
-                       "(?:[T ](\\d{2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d+))?)?)?"
-                       "(Z|z|[+-]\\d{2}(?::?\\d{2})?)?$"));
-    const QRegularExpressionMatch match = form.match(text);
-    if (!match.hasMatch())
-        notADateTime(text);
-
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(),
-                     milliseconds(match.captured(7)));
+    const Fields fields = readFields(text);
+    const QDate date(fields.year, fields.month, fields.day);
+    const QTime time(fields.hour, fields.minute, fields.second, fields.millisecond);
     if (!date.isValid() || !time.isValid())
         notADateTime(text);
-
-    const QString zone = match.captured(8);
-    if (zone.isEmpty())
+    if (!fields.hasZone)
         return {date, time, {}};
     // A time sent with its zone is a moment: the counter reads it on its own clock, so a due time
     // sent in UTC is not an hour off all summer.
-    const QDateTime instant = QDateTime(date, time, Qt::UTC).addSecs(-zoneOffsetSeconds(zone, text));
+    const QDateTime instant = QDateTime(date, time, Qt::UTC).addSecs(-fields.zoneSeconds);
     const QDateTime local = instant.toLocalTime();
     return {local.date(), local.time(), instant};
 }

@@ -66,6 +66,9 @@ private slots:
                                                  << "https://h.example/x";
         QTest::newRow("two urls in a line") << "https://a:s1@h.example/x, https://b:s2@k.example (moved)"
                                             << "https://h.example/x, https://k.example (moved)";
+        QTest::newRow("an address after a blank is not user-info")
+            << "https://h.example mail kitchen@h.example"
+            << "https://h.example mail kitchen@h.example";
     }
 
     void passwordsNeverShown() {

@@ -71,6 +71,12 @@ private slots:
         QTest::newRow("negative offset without colon") << "2024-03-01T22:00:00-0230"
                                                        << "Sat 2nd Mar"
                                                        << "12:30 AM";
+        QTest::newRow("offset in hours alone") << "2024-03-01T22:00-02"
+                                               << "Sat 2nd Mar"
+                                               << "12:00 AM";
+        QTest::newRow("comma before the fraction, lower-case z") << "2024-07-04T16:20:30,5z"
+                                                                 << "Thu 4th Jul"
+                                                                 << "5:20 PM";
     }
 
     void forms() {
@@ -98,7 +104,9 @@ private slots:
         QTest::addColumn<QString>("text");
         for (const char *text :
              {"", "yesterday", "2024-13-01 10:00", "2024-02-30", "2024-03-01 25:00", "2024-03-01 10:60",
-              "24-03-01", "2024-03-01 10:00 PM", " 2024-03-01", "2024-03-01T10:00+25:00"})
+              "24-03-01", "2024-03-01 10:00 PM", " 2024-03-01", "2024-03-01T10:00+25:00", "2024-03-01T10",
+              "2024-03-01 10:00:", "2024-03-01 10:00:00.", "2024-03-01T10:00+05:", "2024-03-01T10:00+053",
+              "2024-03-01T10:00Zx", "2024-03-01T10:00:00.5+01:60"})
             QTest::newRow(text) << QString::fromLatin1(text);
     }
 
