@@ -27,6 +27,7 @@
 #include "system/event_loop_choice.h"
 #include "system/local_zone.h"
 #include "system/orderly_quit.h"
+#include "views/view_engine.h"
 
 Q_IMPORT_QML_PLUGIN(TarvoPlugin)
 
@@ -54,7 +55,7 @@ void installHttpClientFactory() {
 }
 
 QQuickWindow *showRoot(QQmlApplicationEngine &engine) {
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    tarvo::ViewEngine::prepare(engine);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/qml/Main.qml")));
     QQuickWindow *window =
         engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());

@@ -5,6 +5,8 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 
+#include "views/view_engine.h"
+
 namespace tarvo::test {
 
 /// What every Qt Quick test of the station needs before its QML loads: a private runtime folder
@@ -18,9 +20,9 @@ inline void prepareQuickTests() {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 }
 
-/// Qt 6.4 does not look for the station's module in the resources by itself.
+/// The engine as the station prepares its own: its module, and the pictures its views paint.
 inline void addStationImports(QQmlEngine *engine) {
-    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    ViewEngine::prepare(*engine);
 }
 
 } // namespace tarvo::test

@@ -1,8 +1,8 @@
 import QtQuick
 
 // A soft grey shadow below a box of the same size, offset 5 downwards: rings of fading grey stand
-// in for a blur. They are one picture for each radius in use (5 and 10; assets/images makes them),
-// stretched along its middle, so that every card shares it.
+// in for a blur. They are one picture for each radius (ShadowPictures), stretched along its
+// middle, so that every card shares it.
 Item {
     id: root
 
@@ -15,7 +15,7 @@ Item {
         y: -root.widest
         width: root.width + 2 * root.widest
         height: root.height + 2 * root.widest + root.drop
-        source: "../../images/shadow-" + root.radius + ".png"
+        source: "image://shadow/" + root.radius + "/" + String(Theme.shadow).substring(1)
         border.left: root.widest + root.radius
         border.right: root.widest + root.radius
         border.top: root.widest + root.radius
