@@ -30,19 +30,27 @@ Page {
 
     Loader {
         anchors.fill: parent
-        sourceComponent: root.controller.isLoading ? null : root.controller.hasRemoteSource ? mainLayout : addUrl
+        active: !root.controller.isLoading && root.controller.hasRemoteSource
+        sourceComponent: mainLayout
+    }
+
+    // Only a station without a server asks for one: its type is read then.
+    Loader {
+        id: addUrl
+        anchors.fill: parent
+        active: !root.controller.isLoading && !root.controller.hasRemoteSource
+        source: "widgets/AddUrl.qml"
+    }
+
+    Connections {
+        target: addUrl.item
+        function onRegistered() {
+            root.StackView.view.push(mainLayout); // qmllint disable unqualified
+        }
     }
 
     Component {
         id: mainLayout
         MainLayout {}
-    }
-
-    Component {
-        id: addUrl
-        // The first server is registered: the main layout opens on top of the gate, which stays below.
-        AddUrl {
-            onRegistered: root.StackView.view.push(mainLayout) // qmllint disable unqualified
-        }
     }
 }

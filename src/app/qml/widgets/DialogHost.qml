@@ -19,9 +19,15 @@ Item {
     /// and stands over the page.
     readonly property real noticeHeight: root.openDialogs.reduce((room, dialog) => dialog.modal ? room : room + dialog.height, 0)
 
-    // `onGone` tells the service that the dialog closed, so the same message may open again.
-    function show(component, properties, onGone) {
-        const dialog = component.createObject(root, properties);
+    // The dialogs' types are read the first time one is shown: most starts show none.
+    property var components: ({})
+
+    // Opens the dialog of `file` (beside this one) with `properties` and returns it. `onGone`
+    // tells the service that the dialog closed, so the same message may open again.
+    function show(file, properties, onGone) {
+        if (!root.components[file])
+            root.components[file] = Qt.createComponent(file);
+        const dialog = root.components[file].createObject(root, properties);
         root.openDialogs = root.openDialogs.concat([dialog]);
         dialog.closed.connect(function () {
             root.openDialogs = root.openDialogs.filter(d => d !== dialog);
@@ -30,29 +36,34 @@ Item {
                 onGone();
         });
         dialog.open();
+        return dialog;
+    }
+
+    // A yes-or-no question; its answer goes back to the service under `requestId`.
+    function ask(requestId, properties) {
+        const dialog = root.show("ConfirmationDialog.qml", properties);
+        dialog.answered.connect(confirmed => DialogService.answerConfirmation(requestId, confirmed));
     }
 
     Connections {
         target: DialogService
 
         function onMessageRequested(title: string, message: string) {
-            root.show(messageDialog, {
+            root.show("MessageDialog.qml", {
                     "title": title,
                     "message": message
                 }, () => DialogService.messageClosed(title, message));
         }
 
         function onConfirmationRequested(requestId: int, title: string, message: string) {
-            root.show(confirmationDialog, {
-                    "requestId": requestId,
+            root.ask(requestId, {
                     "title": title,
                     "message": message
                 });
         }
 
         function onQuestionRequested(requestId: int, title: string, message: string, yes: string, no: string) {
-            root.show(confirmationDialog, {
-                    "requestId": requestId,
+            root.ask(requestId, {
                     "title": title,
                     "message": message,
                     "yesText": yes,
@@ -68,29 +79,10 @@ Item {
         }
 
         function onRefreshRequested(message: string) {
-            root.show(refreshDialog, {
+            const dialog = root.show("RefreshDialog.qml", {
                     "message": message
                 }, () => DialogService.refreshClosed());
-        }
-    }
-
-    Component {
-        id: messageDialog
-        MessageDialog {}
-    }
-
-    Component {
-        id: confirmationDialog
-        ConfirmationDialog {
-            required property int requestId
-            onAnswered: confirmed => DialogService.answerConfirmation(requestId, confirmed)
-        }
-    }
-
-    Component {
-        id: refreshDialog
-        RefreshDialog {
-            onRefresh: (root.orderController ?? OrderController).refreshToken()
+            dialog.refresh.connect(() => (root.orderController ?? OrderController).refreshToken());
         }
     }
 }

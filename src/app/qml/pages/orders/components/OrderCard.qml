@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Tarvo
 
 // One order of the list: when it was placed, who ordered what, which order of which server it is,
@@ -132,8 +131,15 @@ Item {
             });
     }
 
+    // The dialog's type is read the first time a card opens it.
     function openTimeDialog() {
-        (timeDialog.createObject(Overlay.overlay) as TimeDialog).open();
+        const dialog = Qt.createComponent("TimeDialog.qml").createObject(Overlay.overlay, {
+                "controller": root.controller,
+                "orderKey": Qt.binding(() => root.orderKey),
+                "deliveryCollection": Qt.binding(() => root.deliveryCollection),
+                "whichOrder": Qt.binding(() => root.whichOrder + (root.customerName === "" ? "" : ", " + root.customerName))
+            });
+        dialog.open(); // qmllint disable type
     }
 
     function focusAction() {
@@ -215,20 +221,22 @@ Item {
             }
         }
 
-        ColumnLayout {
+        // Placed by hand rather than by Qt Quick's layouts: the list's cards are the only users of
+        // those at the start, and their module would be loaded for them alone.
+        Column {
             id: layout
-            anchors.fill: parent
-            anchors.margins: 10
+            x: 10
+            y: 10
+            width: parent.width - 20
             spacing: 8
 
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 0
+            Item {
+                width: parent.width
+                height: Math.max(35, info.height)
 
                 Rectangle {
-                    Layout.alignment: Qt.AlignTop
-                    implicitWidth: 75
-                    implicitHeight: 35
+                    width: 75
+                    height: 35
                     radius: 5
                     color: Theme.placedBadge
 
@@ -243,9 +251,10 @@ Item {
                 }
 
                 Column {
-                    Layout.leftMargin: 20
-                    Layout.rightMargin: 8
-                    Layout.fillWidth: true
+                    id: info
+                    x: 75 + 20
+                    y: Math.max(0, (35 - height) / 2)
+                    width: parent.width - x - 8 - 120
 
                     Text {
                         id: summary
@@ -295,9 +304,9 @@ Item {
                 }
 
                 Rectangle {
-                    Layout.alignment: Qt.AlignTop
-                    implicitWidth: 120
-                    implicitHeight: 35
+                    x: parent.width - width
+                    width: 120
+                    height: 35
                     radius: 5
                     color: Theme.dueBadge
 
@@ -322,7 +331,7 @@ Item {
             Button {
                 id: actionButton
                 objectName: "actionButton"
-                Layout.fillWidth: true
+                width: parent.width
                 implicitHeight: 35
                 padding: 0
                 enabled: root.hasAction
@@ -392,13 +401,4 @@ Item {
         }
     }
 
-    Component {
-        id: timeDialog
-        TimeDialog {
-            controller: root.controller
-            orderKey: root.orderKey
-            deliveryCollection: root.deliveryCollection
-            whichOrder: root.whichOrder + (root.customerName === "" ? "" : ", " + root.customerName)
-        }
-    }
 }

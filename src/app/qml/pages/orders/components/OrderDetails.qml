@@ -31,21 +31,16 @@ Item {
 
     // With several printers that can print the order, "Print" asks which. The question is made
     // the first time it is asked: most stations have one printer and never ask.
-    property ReprintDialog reprintDialog: null
+    property var reprintDialog: null
 
     Connections {
         target: root.controller
         function onReprintAsked(choice) {
-            if (!root.reprintDialog)
-                root.reprintDialog = reprintQuestion.createObject(root) as ReprintDialog;
+            if (!root.reprintDialog) {
+                root.reprintDialog = Qt.createComponent("../../../widgets/ReprintDialog.qml").createObject(root);
+                root.reprintDialog.chosen.connect((orderKey, printers) => root.controller.printOrderOn(orderKey, printers));
+            }
             root.reprintDialog.ask(choice);
-        }
-    }
-
-    Component {
-        id: reprintQuestion
-        ReprintDialog {
-            onChosen: (orderKey, printers) => root.controller.printOrderOn(orderKey, printers)
         }
     }
 
