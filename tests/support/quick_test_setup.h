@@ -20,7 +20,7 @@ inline void prepareQuickTests() {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 }
 
-/// The engine as the station prepares its own: its module, and the pictures its views paint.
+/// The engine as the station prepares its own.
 inline void addStationImports(QQmlEngine *engine) {
     ViewEngine::prepare(*engine);
 }

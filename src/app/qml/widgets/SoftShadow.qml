@@ -1,24 +1,27 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // A soft grey shadow below a box of the same size, offset 5 downwards: rings of fading grey stand
-// in for a blur. They are one picture for each radius (ShadowPictures), stretched along its
-// middle, so that every card shares it.
+// in for a blur.
 Item {
     id: root
 
-    property int radius: 5
-    readonly property int widest: 10 // how far the outer ring reaches beyond the box
-    readonly property int drop: 5
+    property real radius: 5
 
-    BorderImage {
-        x: -root.widest
-        y: -root.widest
-        width: root.width + 2 * root.widest
-        height: root.height + 2 * root.widest + root.drop
-        source: "image://shadow/" + root.radius + "/" + String(Theme.shadow).substring(1)
-        border.left: root.widest + root.radius
-        border.right: root.widest + root.radius
-        border.top: root.widest + root.radius
-        border.bottom: root.widest + root.radius + root.drop
+    Repeater {
+        model: 5
+
+        Rectangle {
+            required property int index
+            readonly property real grow: 2 + index * 2
+
+            x: -grow
+            y: 5 - grow
+            width: root.width + 2 * grow
+            height: root.height + 2 * grow
+            radius: root.radius + grow
+            color: Theme.shadow
+            opacity: 0.7 * (5 - index) / 15
+        }
     }
 }
