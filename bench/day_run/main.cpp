@@ -26,6 +26,7 @@
 #include "intake/server_poller.h"
 #include "printing/folder_print_backend.h"
 #include "printing/printer_service.h"
+#include "single_printer.h"
 #include "storage/url_service.h"
 #include "system/event_loop_choice.h"
 #include "system/local_zone.h"
@@ -125,7 +126,7 @@ QCoro::Task<int> run(int hours, std::chrono::milliseconds pause, QString dataDir
                                     QDateTime::currentSecsSinceEpoch() + 10 * 86400}});
     OrderHistory history(OrderHistory::Options{});
     history.open();
-    PrinterService printer(std::make_shared<FolderPrintBackend>(receipts));
+    PrinterService printer = test::printingOn(std::make_shared<FolderPrintBackend>(receipts));
     printer.ledger().addReceiptListener(
         [&history](const OrderModel &order, bool automatic) { history.recordReceipt(order, automatic); });
     ServerPoller poller(UrlService(), OrderService(), AuthService(), 1h);

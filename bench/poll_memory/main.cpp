@@ -13,6 +13,7 @@
 #include <QCoroTimer>
 
 #include "bench_files.h"
+#include "single_printer.h"
 
 #include "intake/auth_service.h"
 #include "intake/order_service.h"
@@ -65,7 +66,7 @@ QCoro::Task<int> poll(int polls, std::chrono::milliseconds interval, bool unbuil
     int orders = 0;
     int told = 0;
     QObject::connect(&FailureReporter::instance(), &FailureReporter::operatorMustSee, [&told] { ++told; });
-    PrinterService printer(std::make_shared<FolderPrintBackend>(receipts));
+    PrinterService printer = test::printingOn(std::make_shared<FolderPrintBackend>(receipts));
     const QList<OrderModel> badList{unbuildableOrder(simulator.baseUrl())};
     // Its own timer never fires: each poll is started here, one interval after the last.
     ServerPoller poller(UrlService(), OrderService(), AuthService(), std::chrono::hours(1));

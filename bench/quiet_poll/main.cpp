@@ -25,6 +25,7 @@
 #include "printing/folder_print_backend.h"
 #include "printing/printer_service.h"
 #include "simulator_process.h"
+#include "single_printer.h"
 #include "storage/url_service.h"
 #include "system/event_loop_choice.h"
 #include "system/local_zone.h"
@@ -88,7 +89,8 @@ QCoro::Task<int> run(int orders, bool deflated, QString dataDir) {
     OrderHistory::Options historyOptions;
     OrderHistory history(historyOptions);
     history.open();
-    PrinterService printer(std::make_shared<FolderPrintBackend>(dataDir + QStringLiteral("/receipts")));
+    PrinterService printer =
+        test::printingOn(std::make_shared<FolderPrintBackend>(dataDir + QStringLiteral("/receipts")));
     printer.ledger().addReceiptListener(
         [&history](const OrderModel &order, bool automatic) { history.recordReceipt(order, automatic); });
     ServerPoller poller(UrlService(), OrderService(), AuthService(), 1h);

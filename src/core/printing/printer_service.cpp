@@ -51,13 +51,6 @@ PrinterService::Context PrinterService::Context::of(const StationConfig &config)
     return Context{ShopRegister::shared(), SettingService(), UrlService(), config.reprintMark};
 }
 
-PrinterService::PrinterService(std::shared_ptr<PrintBackend> backend, PrintLedger ledger)
-    : PrinterService(std::move(backend), std::move(ledger), Context{}) {}
-
-PrinterService::PrinterService(std::shared_ptr<PrintBackend> backend, PrintLedger ledger, Context context)
-    : PrinterService(QList<StationPrinter>{{StationConfig().printers().constFirst(), std::move(backend)}},
-                     std::move(ledger), std::move(context)) {}
-
 PrinterService::PrinterService(QList<StationPrinter> printers, PrintLedger ledger, Context context)
     : m_shared(std::make_shared<Shared>()) {
     m_shared->ledger = std::move(ledger);

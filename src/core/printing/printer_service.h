@@ -55,10 +55,6 @@ public:
 
     /// Prints on `printers` (never empty), in their order.
     PrinterService(QList<StationPrinter> printers, PrintLedger ledger, Context context);
-    /// Prints on `backend` alone, as the one printer of an installation that names none, with the
-    /// data folder's files and no shop.
-    explicit PrinterService(std::shared_ptr<PrintBackend> backend, PrintLedger ledger = PrintLedger());
-    PrinterService(std::shared_ptr<PrintBackend> backend, PrintLedger ledger, Context context);
 
     /// The printers of `config`, each with its backend made once (PrintBackendFactory).
     [[nodiscard]] static QList<StationPrinter> printersOf(const StationConfig &config);

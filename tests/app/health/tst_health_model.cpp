@@ -21,6 +21,7 @@
 #include "run_task.h"
 #include "scratch_data_dir.h"
 #include "services/dialog_service.h"
+#include "single_printer.h"
 #include "test_network.h"
 
 using namespace tarvo;
@@ -244,7 +245,7 @@ private slots:
         // A file where the receipt folder should be: no job can be written.
         const QString receipts = scratch.filePath(QStringLiteral("receipts"));
         test::writeRaw(receipts, "in the way");
-        PrinterService printer(std::make_shared<FolderPrintBackend>(receipts));
+        PrinterService printer = test::printingOn(std::make_shared<FolderPrintBackend>(receipts));
         DialogService dialogs(nullptr);
         QSignalSpy told(&dialogs, &DialogService::messageRequested);
 
@@ -281,7 +282,7 @@ private slots:
         const auto backend = std::make_shared<EscPosPrintBackend>(PrinterDevice::parse(device.device()), 0,
                                                                   EscPosPrintBackend::Timing{2s, 1s});
         m_model->printerStatusKnown(backend->answersStatus());
-        PrinterService printer(backend);
+        PrinterService printer = test::printingOn(backend);
         DialogService dialogs(nullptr);
         QSignalSpy told(&dialogs, &DialogService::messageRequested);
 
@@ -310,7 +311,7 @@ private slots:
         m_model->printerStatusKnown(backend->answersStatus());
         m_model->printerReady(QStringLiteral("receipt printer ") + file);
         QCOMPARE(word("Printer"), QStringLiteral("status not known"));
-        PrinterService printer(backend);
+        PrinterService printer = test::printingOn(backend);
         QVERIFY(test::runTask(printer.printOrders({printableOrder("1")})));
         QVERIFY(QFileInfo(file).size() > 0);
         QCOMPARE(word("Printer"), QStringLiteral("status not known"));
@@ -327,7 +328,7 @@ private slots:
     // order comes.
     void alertRowSaysWhatTheAlertDoes() {
         QTemporaryDir scratch;
-        PrinterService printer(
+        PrinterService printer = test::printingOn(
             std::make_shared<FolderPrintBackend>(scratch.filePath(QStringLiteral("receipts"))));
         auto *player = new test::FakeAlertPlayer;
         player->silence = QStringLiteral("no sound output");

@@ -23,6 +23,7 @@
 #include "reporting/failure_reporter.h"
 #include "scratch_data_dir.h"
 #include "services/dialog_service.h"
+#include "single_printer.h"
 
 using namespace tarvo;
 
@@ -119,7 +120,7 @@ private:
             orders << orderFrom(row);
         m_history->recordAnswer(orders);
         m_controller = std::make_unique<HistoryController>(HistoryController::Services{
-            m_history.get(), PrinterService(std::make_shared<FolderPrintBackend>(m_printer->path())),
+            m_history.get(), test::printingOn(std::make_shared<FolderPrintBackend>(m_printer->path())),
             m_dialogs.get()});
         m_controller->showDay("2024-03-01");
         return *m_controller;

@@ -25,6 +25,7 @@
 #include "run_task.h"
 #include "scratch_data_dir.h"
 #include "services/dialog_service.h"
+#include "single_printer.h"
 #include "system/json.h"
 #include "test_network.h"
 
@@ -105,7 +106,8 @@ private:
 
     // What the station's composition root builds, with a short retry for a busy history.
     void build() {
-        const PrinterService printer(std::make_shared<FolderPrintBackend>(m_receipts->path()));
+        const PrinterService printer =
+            test::printingOn(std::make_shared<FolderPrintBackend>(m_receipts->path()));
         OrderHistory::Options options;
         options.retryInterval = 100ms;
         options.station = "till-1";

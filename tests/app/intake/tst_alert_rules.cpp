@@ -20,6 +20,7 @@
 #include "run_task.h"
 #include "scratch_data_dir.h"
 #include "services/dialog_service.h"
+#include "single_printer.h"
 #include "station.h"
 #include "storage/local_data_service.h"
 #include "test_network.h"
@@ -78,7 +79,7 @@ private:
     void start(const QString &settings, const QString &receiptFolder = QString()) {
         m_config = StationConfig::fromIniText(settings);
         m_player = new FakeAlertPlayer;
-        const PrinterService printer(std::make_shared<FolderPrintBackend>(
+        const PrinterService printer = test::printingOn(std::make_shared<FolderPrintBackend>(
             receiptFolder.isEmpty() ? m_receipts->path() : receiptFolder));
         m_poller = std::make_unique<ServerPoller>(UrlService(), OrderService(), AuthService(), 1h);
         OrderFlow::Options options = OrderFlow::optionsOf(m_config);

@@ -19,6 +19,7 @@
 #include "run_task.h"
 #include "scratch_data_dir.h"
 #include "services/dialog_service.h"
+#include "single_printer.h"
 #include "system/date_time.h"
 #include "system/json.h"
 #include "test_network.h"
@@ -73,7 +74,7 @@ private:
     OrderController &makeController(const QString &receiptFolder = QString(),
                                     std::chrono::milliseconds pollInterval = interval) {
         m_player = new FakeAlertPlayer;
-        const PrinterService printer(std::make_shared<FolderPrintBackend>(
+        const PrinterService printer = test::printingOn(std::make_shared<FolderPrintBackend>(
             receiptFolder.isEmpty() ? m_receipts->path() : receiptFolder));
         m_printer = printer;
         m_poller = std::make_unique<ServerPoller>(UrlService(), OrderService(), AuthService(), pollInterval);

@@ -21,6 +21,7 @@
 #include "shop/pg_connection.h"
 #include "shop/shop_register.h"
 #include "shop/shop_schema.h"
+#include "single_printer.h"
 #include "test_network.h"
 
 using namespace tarvo;
@@ -60,10 +61,11 @@ struct ShopStation {
             fixtureDatabase(), name, 5s, 1h, 300ms, home + QStringLiteral("/shop_pending.json"),
             home + QStringLiteral("/shop_station_id")});
         shop->start();
-        const PrinterService printer(std::make_shared<FolderPrintBackend>(receipts),
-                                     PrintLedger(PrintJournal(home + QStringLiteral("/print_journal.jsonl"),
-                                                              home + QStringLiteral("/printed_ids.json"))),
-                                     PrinterService::Context{shop});
+        const PrinterService printer =
+            test::printingOn(std::make_shared<FolderPrintBackend>(receipts),
+                             PrintLedger(PrintJournal(home + QStringLiteral("/print_journal.jsonl"),
+                                                      home + QStringLiteral("/printed_ids.json"))),
+                             PrinterService::Context{shop});
         poller = std::make_unique<ServerPoller>(UrlService(), OrderService(), AuthService(), 1h);
         OrderFlow::Options options;
         options.autoAccept = true;

@@ -25,6 +25,7 @@
 #include "reporting/failure_reporter.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
+#include "single_printer.h"
 #include "storage/url_service.h"
 
 #include "../receipt/sample_order.h"
@@ -168,7 +169,7 @@ private slots:
         test::writeSettings(PrinterSetting{});
         m_printer = std::make_unique<FakeEscPosPrinter>();
         m_backend = std::make_shared<EscPosPrintBackend>(PrinterDevice::parse(m_printer->device()), 0, quick);
-        m_service = std::make_unique<PrinterService>(m_backend);
+        m_service = std::make_unique<PrinterService>(test::printingOn(m_backend));
     }
 
     // The printer prints the picture the preview paints, dot for dot, once for each copy, each
@@ -423,7 +424,8 @@ private slots:
         reader->start();
         test::resetDataDirectory();
         test::writeSettings(PrinterSetting{});
-        PrinterService viaFile(std::make_shared<EscPosPrintBackend>(PrinterDevice::parse(fifo), 0, quick));
+        PrinterService viaFile =
+            test::printingOn(std::make_shared<EscPosPrintBackend>(PrinterDevice::parse(fifo), 0, quick));
         // The reader may not have opened the pipe yet: a device that is not there fails, and the
         // next poll prints.
         bool done = false;
@@ -475,7 +477,8 @@ private slots:
             }
         });
         reader->start();
-        PrinterService viaFile(std::make_shared<EscPosPrintBackend>(PrinterDevice::parse(fifo), 0, quick));
+        PrinterService viaFile =
+            test::printingOn(std::make_shared<EscPosPrintBackend>(PrinterDevice::parse(fifo), 0, quick));
         const OrderModel order = bigOrder(QStringLiteral("801"));
 
         QVERIFY_THROWS_EXCEPTION(IoError, test::runTask(viaFile.printOrders({order})));

@@ -8,6 +8,7 @@
 #include "printing/print_journal.h"
 #include "printing/printer_service.h"
 #include "reporting/failure_reporter.h"
+#include "single_printer.h"
 
 #include "await_task.h"
 #include "printer_installation.h"
@@ -201,8 +202,8 @@ private slots:
         test::writeSettings(PrinterSetting{});
         const OrderModel order = mixedOrder();
         {
-            PrinterService legacy(std::make_shared<FolderPrintBackend>(legacyFolder), ledgerInDataFolder(),
-                                  PrinterService::Context{});
+            PrinterService legacy = test::printingOn(std::make_shared<FolderPrintBackend>(legacyFolder),
+                                                     ledgerInDataFolder(), PrinterService::Context{});
             QVERIFY(test::awaitTask(legacy.printOrders({order})));
         }
         const QList<QJsonObject> lines = test::journalLines(PrintJournal::defaultPath());

@@ -13,6 +13,7 @@
 #include "printing/pdf_generator.h"
 #include "printing/printer_service.h"
 #include "scratch_data_dir.h"
+#include "single_printer.h"
 
 #include "await_task.h"
 #include "default_printer_override.h"
@@ -119,7 +120,7 @@ private slots:
         const qsizetype before = jobsOf(receiptsQueue).size();
         const OrderModel order = test::sampleOrder("31");
 
-        PrinterService service(std::make_shared<CupsPrintBackend>());
+        PrinterService service = test::printingOn(std::make_shared<CupsPrintBackend>());
         QVERIFY(test::awaitTask(service.autoPrint(order)));
 
         const QList<Job> jobs = finishedJobsAfter(receiptsQueue, before);
@@ -160,8 +161,8 @@ private slots:
         // Without the reprint mark, so the fitted page has the sample receipt's own length.
         StationConfig unmarked = StationConfig::current();
         unmarked.reprintMark = false;
-        PrinterService service(std::make_shared<CupsPrintBackend>(), PrintLedger(),
-                               PrinterService::Context::of(unmarked));
+        PrinterService service = test::printingOn(std::make_shared<CupsPrintBackend>(), PrintLedger(),
+                                                  PrinterService::Context::of(unmarked));
         QVERIFY(test::awaitTask(test::printAgain(service, test::sampleOrder("35"))));
         const QList<Job> jobs = finishedJobsAfter(receiptsQueue, before);
         QCOMPARE(jobs.size(), 1);
@@ -179,7 +180,7 @@ private slots:
         QFETCH(std::optional<QString>, defaultQueue);
         const qsizetype receipts = jobsOf(receiptsQueue).size();
         const qsizetype rejected = jobsOf(rejectingQueue).size();
-        PrinterService service(withDefault(defaultQueue));
+        PrinterService service = test::printingOn(withDefault(defaultQueue));
         QVERIFY_THROWS_EXCEPTION(IoError, test::awaitTask(service.autoPrint(test::sampleOrder("41"))));
         QCOMPARE(jobsOf(receiptsQueue).size(), receipts);
         QCOMPARE(jobsOf(rejectingQueue).size(), rejected);
@@ -190,7 +191,7 @@ private slots:
     // A poll that comes while the previous poll's receipts are still printing.
     void overlappingRunsPrintEachOrderOnce() {
         const qsizetype before = jobsOf(receiptsQueue).size();
-        PrinterService service(std::make_shared<CupsPrintBackend>());
+        PrinterService service = test::printingOn(std::make_shared<CupsPrintBackend>());
         const OrderModel a = test::sampleOrder("51");
         const OrderModel b = test::sampleOrder("52");
         QCoro::Task<bool> first = service.printOrders({a, b});
@@ -202,7 +203,8 @@ private slots:
     }
 
     void printingOutlivesTheService() {
-        auto service = std::make_unique<PrinterService>(std::make_shared<CupsPrintBackend>());
+        auto service =
+            std::make_unique<PrinterService>(test::printingOn(std::make_shared<CupsPrintBackend>()));
         QCoro::Task<bool> task = service->autoPrint(test::sampleOrder("61"));
         service.reset();
         QVERIFY(test::awaitTask(std::move(task)));

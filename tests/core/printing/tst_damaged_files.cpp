@@ -11,6 +11,7 @@
 #include "printing/printer_service.h"
 #include "reporting/failure_reporter.h"
 #include "scratch_data_dir.h"
+#include "single_printer.h"
 #include "storage/local_data_service.h"
 
 #include "await_task.h"
@@ -51,7 +52,8 @@ private slots:
     void init() {
         m_folder = test::resetDataDirectory() + "/printer";
         FailureReporter::instance().forgetAll();
-        m_service = std::make_unique<PrinterService>(std::make_shared<FolderPrintBackend>(m_folder));
+        m_service = std::make_unique<PrinterService>(
+            test::printingOn(std::make_shared<FolderPrintBackend>(m_folder)));
     }
 
     void newOrderStillPrints_data() {
@@ -132,7 +134,8 @@ private slots:
         const QByteArray damaged = written + QByteArray(64, '\0') + '\n';
         test::writeRaw(journal, damaged);
         QSignalSpy told(&FailureReporter::instance(), &FailureReporter::operatorMustSee);
-        m_service = std::make_unique<PrinterService>(std::make_shared<FolderPrintBackend>(m_folder));
+        m_service = std::make_unique<PrinterService>(
+            test::printingOn(std::make_shared<FolderPrintBackend>(m_folder)));
 
         const QList<OrderModel> listed{test::sampleOrder("77"), test::sampleOrder("501"),
                                        test::sampleOrder("502")};

@@ -13,6 +13,7 @@
 #include "printing/printer_service.h"
 #include "run_task.h"
 #include "scratch_data_dir.h"
+#include "single_printer.h"
 #include "storage/settings_service.h"
 #include "system/json.h"
 
@@ -100,7 +101,8 @@ private:
 private slots:
     void init() {
         m_folder = test::resetDataDirectory() + QStringLiteral("/printer");
-        m_printer = std::make_unique<PrinterService>(std::make_shared<FolderPrintBackend>(m_folder));
+        m_printer = std::make_unique<PrinterService>(
+            test::printingOn(std::make_shared<FolderPrintBackend>(m_folder)));
     }
 
     void registerAndJournalDecide_data() {
@@ -224,7 +226,8 @@ private slots:
         QVERIFY(!autoPrint(serverA, QStringLiteral("17")));
         QCOMPARE(jobs(), 1);
 
-        m_printer = std::make_unique<PrinterService>(std::make_shared<FolderPrintBackend>(m_folder));
+        m_printer = std::make_unique<PrinterService>(
+            test::printingOn(std::make_shared<FolderPrintBackend>(m_folder)));
         QVERIFY(!autoPrint(serverB, QStringLiteral("17")));
         QVERIFY(autoPrint(serverA, QStringLiteral("17")));
         QCOMPARE(jobs(), 2);
@@ -253,7 +256,8 @@ private slots:
             QVERIFY(QFile::remove(PrintJournal::defaultPath()));
 
         // A new start: its first poll lists B's orders only.
-        m_printer = std::make_unique<PrinterService>(std::make_shared<FolderPrintBackend>(m_folder));
+        m_printer = std::make_unique<PrinterService>(
+            test::printingOn(std::make_shared<FolderPrintBackend>(m_folder)));
         const QList<OrderModel> listed{order(serverB, QStringLiteral("5")),
                                        order(serverB, QStringLiteral("17"))};
         QVERIFY(test::runTask(m_printer->printOrders(listed)));

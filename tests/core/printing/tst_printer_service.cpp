@@ -12,6 +12,7 @@
 #include "printing/printer_service.h"
 #include "reporting/failure_reporter.h"
 #include "scratch_data_dir.h"
+#include "single_printer.h"
 #include "storage/url_service.h"
 
 #include "await_task.h"
@@ -87,7 +88,8 @@ private slots:
     void init() {
         m_folder = test::resetDataDirectory() + "/printer";
         FailureReporter::instance().forgetAll();
-        m_service = std::make_unique<PrinterService>(std::make_shared<FolderPrintBackend>(m_folder));
+        m_service = std::make_unique<PrinterService>(
+            test::printingOn(std::make_shared<FolderPrintBackend>(m_folder)));
     }
 
     void registerDecidesWhatPrints_data() {
@@ -257,7 +259,7 @@ private slots:
         one.copies = 1;
         test::writeSettings(one);
         auto backend = std::make_shared<SavingBackend>(m_folder);
-        PrinterService service(backend);
+        PrinterService service = test::printingOn(backend);
         QVERIFY(test::awaitTask(service.printOrders({test::sampleOrder("12")})));
         QVERIFY(backend->saved);
         QVERIFY(test::awaitTask(service.printOrders({test::sampleOrder("12")})));

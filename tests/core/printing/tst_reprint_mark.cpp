@@ -11,6 +11,7 @@
 #include "printing/printer_service.h"
 #include "reporting/failure_reporter.h"
 #include "scratch_data_dir.h"
+#include "single_printer.h"
 
 #include "await_task.h"
 #include "sample_order.h"
@@ -67,8 +68,8 @@ private slots:
         QFETCH(bool, marked);
         StationConfig config;
         config.reprintMark = markSetting;
-        PrinterService service(std::make_shared<FolderPrintBackend>(m_folder), PrintLedger(),
-                               PrinterService::Context::of(config));
+        PrinterService service = test::printingOn(std::make_shared<FolderPrintBackend>(m_folder),
+                                                  PrintLedger(), PrinterService::Context::of(config));
         const OrderModel order = test::sampleOrder("31");
         const QDateTime before = QDateTime::currentDateTime();
         QVERIFY(test::awaitTask(automatic ? service.autoPrint(order) : test::printAgain(service, order)));
@@ -93,7 +94,7 @@ private slots:
     }
 
     void printedReceiptsAreTold() {
-        PrinterService service(std::make_shared<FolderPrintBackend>(m_folder));
+        PrinterService service = test::printingOn(std::make_shared<FolderPrintBackend>(m_folder));
         QList<QPair<QString, bool>> told;
         service.ledger().addReceiptListener([&told](const OrderModel &order, bool automatic) {
             told.append({order.order_id.value_or(QString()), automatic});

@@ -22,6 +22,7 @@
 #include "printing/folder_print_backend.h"
 #include "printing/printer_service.h"
 #include "reporting/failure_reporter.h"
+#include "single_printer.h"
 #include "storage/url_service.h"
 #include "system/orderly_quit.h"
 
@@ -85,7 +86,7 @@ int main(int argc, char *argv[]) {
     std::shared_ptr<PrintBackend> backend = std::make_shared<FolderPrintBackend>(QString::fromUtf8(argv[2]));
     if (const QString gate = qEnvironmentVariable("TARVO_PRINT_GATE"); !gate.isEmpty())
         backend = std::make_shared<GatedPrintBackend>(backend, gate);
-    PrinterService printer(backend, PrintLedger(), PrinterService::Context::of(config));
+    PrinterService printer = test::printingOn(backend, PrintLedger(), PrinterService::Context::of(config));
 
     QObject::connect(&FailureReporter::instance(), &FailureReporter::failureStarted,
                      [](const QString &key, const QString &) {

@@ -32,6 +32,7 @@
 #include "shop/pg_connection.h"
 #include "shop/shop_register.h"
 #include "shop/shop_schema.h"
+#include "single_printer.h"
 
 using namespace tarvo;
 using namespace tarvo::test;
@@ -153,9 +154,9 @@ struct TestStation {
         backend = std::make_shared<HeldPrintBackend>(folder);
         backend->released = true;
         printer = std::make_unique<PrinterService>(
-            printerBackend ? printerBackend : backend,
-            PrintLedger(PrintJournal(journal, home + QStringLiteral("/printed_ids.json"))),
-            PrinterService::Context{shop});
+            test::printingOn(printerBackend ? printerBackend : backend,
+                             PrintLedger(PrintJournal(journal, home + QStringLiteral("/printed_ids.json"))),
+                             PrinterService::Context{shop}));
     }
     [[nodiscard]] int receipts() const { return int(QDir(folder).entryList(QDir::Files).size()); }
     [[nodiscard]] QByteArray journalText() const {
