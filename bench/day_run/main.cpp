@@ -18,6 +18,7 @@
 
 #include "alert/audio_service.h"
 #include "config/station_config.h"
+#include "exit_with.h"
 #include "fake_order_server.h"
 #include "flow/order_flow.h"
 #include "history/order_history.h"
@@ -178,16 +179,6 @@ QCoro::Task<int> run(int hours, std::chrono::milliseconds pause, QString dataDir
     co_return memory < allowedMemoryGrowthKb ? 0 : 1;
 }
 
-QCoro::Task<void> runAndQuit(int hours, std::chrono::milliseconds pause, QString dataDir, QString receipts) {
-    int code = 3;
-    try {
-        code = co_await run(hours, pause, dataDir, receipts);
-    } catch (const std::exception &error) {
-        QTextStream(stderr) << "day run failed: " << error.what() << Qt::endl;
-    }
-    QCoreApplication::exit(code);
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -203,6 +194,8 @@ int main(int argc, char *argv[]) {
     QTemporaryDir data;
     QTemporaryDir receipts; // the printer's side, not the station's data
     qputenv("TARVO_DATA_DIR", data.path().toUtf8());
-    QTimer::singleShot(0, &app, [&] { runAndQuit(hours, pause, data.path(), receipts.path()); });
+    QTimer::singleShot(0, &app, [&] {
+        bench::exitWith(run(hours, pause, data.path(), receipts.path()), QStringLiteral("day run failed"));
+    });
     return app.exec();
 }

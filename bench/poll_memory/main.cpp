@@ -13,9 +13,10 @@
 #include <QCoroTimer>
 
 #include "bench_files.h"
+#include "exit_with.h"
+#include "simulator_login.h"
 #include "single_printer.h"
 
-#include "intake/auth_service.h"
 #include "intake/order_service.h"
 #include "intake/server_poller.h"
 #include "printing/folder_print_backend.h"
@@ -50,15 +51,8 @@ OrderModel unbuildableOrder(const QString &baseUrl) {
 QCoro::Task<int> poll(int polls, std::chrono::milliseconds interval, bool unbuildable, QString receipts) {
     test::SimulatorProcess simulator(TARVO_ORDER_SERVER_SIM,
                                      {"--initial-orders", "30", "--interval", "100000"});
-    // Named, not braced inside the co_await: GCC 12 destroys an aggregate temporary that is built
-    // in a co_await expression twice.
-    const RemoteSource source{1, simulator.baseUrl(), {}, 0};
-    const Result login = co_await AuthService().newLogin(source);
-    if (!login.success) {
-        QTextStream(stderr) << "login to the simulator failed" << Qt::endl;
+    if (!co_await bench::registerSimulator(simulator.baseUrl()))
         co_return 2;
-    }
-    UrlService().save({*login.dataAs<RemoteSource>()});
 
     const int warmUp = qMin(500, polls / 10);
     qint64 before = 0;
@@ -77,7 +71,7 @@ QCoro::Task<int> poll(int polls, std::chrono::milliseconds interval, bool unbuil
             before = residentKb();
         co_await poller.poll();
         orders = int(poller.listedOrders().size());
-        if (answers != i + 1 || poller.server(source.id)->state() != OrderServer::State::Listing)
+        if (answers != i + 1 || poller.server(1)->state() != OrderServer::State::Listing)
             ++failures;
         answers = i + 1;
         if (unbuildable) {
@@ -100,17 +94,6 @@ QCoro::Task<int> poll(int polls, std::chrono::milliseconds interval, bool unbuil
     co_return (failures == 0 && after - before < allowedGrowthKb && (!unbuildable || told == 1)) ? 0 : 1;
 }
 
-QCoro::Task<void> runAndQuit(int polls, std::chrono::milliseconds interval, bool unbuildable,
-                             QString receipts) {
-    int code = 3;
-    try {
-        code = co_await poll(polls, interval, unbuildable, receipts);
-    } catch (const std::exception &error) {
-        QTextStream(stderr) << "poll failed: " << error.what() << Qt::endl;
-    }
-    QCoreApplication::exit(code);
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -123,6 +106,9 @@ int main(int argc, char *argv[]) {
     QTemporaryDir data;
     qputenv("TARVO_DATA_DIR", data.path().toUtf8());
     test::TestNetwork::install();
-    QTimer::singleShot(0, &app, [&] { runAndQuit(polls, interval, unbuildable, data.filePath("receipts")); });
+    QTimer::singleShot(0, &app, [&] {
+        bench::exitWith(poll(polls, interval, unbuildable, data.filePath("receipts")),
+                        QStringLiteral("poll failed"));
+    });
     return app.exec();
 }

@@ -19,7 +19,6 @@
 #include "alert/audio_service.h"
 #include "flow/order_flow.h"
 #include "history/order_history.h"
-#include "intake/auth_service.h"
 #include "intake/order_service.h"
 #include "intake/server_poller.h"
 #include "printing/folder_print_backend.h"
@@ -31,7 +30,9 @@
 #include "system/local_zone.h"
 #include "test_network.h"
 
+#include "exit_with.h"
 #include "silent_alert_player.h"
+#include "simulator_login.h"
 #include "syscall_trace.h"
 
 using namespace tarvo;
@@ -78,13 +79,8 @@ QCoro::Task<int> run(int orders, bool deflated, QString dataDir) {
     if (deflated)
         arguments.append(QStringLiteral("--deflate"));
     test::SimulatorProcess simulator(TARVO_ORDER_SERVER_SIM, arguments);
-    const RemoteSource source{1, simulator.baseUrl(), {}, 0};
-    const Result login = co_await AuthService().newLogin(source);
-    if (!login.success) {
-        QTextStream(stderr) << "login to the simulator failed" << Qt::endl;
+    if (!co_await bench::registerSimulator(simulator.baseUrl()))
         co_return 2;
-    }
-    UrlService().save({*login.dataAs<RemoteSource>()});
 
     OrderHistory::Options historyOptions;
     OrderHistory history(historyOptions);
@@ -123,16 +119,6 @@ QCoro::Task<int> run(int orders, bool deflated, QString dataDir) {
     co_return (trace.total() < allowedCalls && written.isEmpty()) ? 0 : 1;
 }
 
-QCoro::Task<void> runAndQuit(int orders, bool deflated, QString dataDir) {
-    int code = 3;
-    try {
-        code = co_await run(orders, deflated, dataDir);
-    } catch (const std::exception &error) {
-        QTextStream(stderr) << "poll failed: " << error.what() << Qt::endl;
-    }
-    QCoreApplication::exit(code);
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -145,6 +131,7 @@ int main(int argc, char *argv[]) {
     QTemporaryDir data;
     qputenv("TARVO_DATA_DIR", data.path().toUtf8());
     test::TestNetwork::install();
-    QTimer::singleShot(0, &app, [&] { runAndQuit(orders, deflated, data.path()); });
+    QTimer::singleShot(
+        0, &app, [&] { bench::exitWith(run(orders, deflated, data.path()), QStringLiteral("poll failed")); });
     return app.exec();
 }
