@@ -24,9 +24,8 @@
 #include "reporting/log_service.h"
 #include "station.h"
 #include "storage/startup_cleanup.h"
-#include "system/event_loop_choice.h"
-#include "system/local_zone.h"
 #include "system/orderly_quit.h"
+#include "system/process_setup.h"
 #include "views/view_engine.h"
 
 Q_IMPORT_QML_PLUGIN(TarvoPlugin)
@@ -107,8 +106,7 @@ void reportFatalStart(QtMsgType type, const QMessageLogContext &context, const Q
 int main(int argc, char *argv[]) {
     // Before anything can print: no console line shows the password of a URL.
     tarvo::LogService::installConsoleFilter();
-    tarvo::LocalZone::pinToComputer();
-    tarvo::EventLoopChoice::preferQtsOwn();
+    tarvo::ProcessSetup::forStation();
     tarvo::EscPosSupport::install();
     tarvo::CommandLine commandLine(argc, argv);
     if (const std::optional<int> exitCode = commandLine.answerWithoutWindow())

@@ -29,8 +29,7 @@
 #include "printing/printer_service.h"
 #include "single_printer.h"
 #include "storage/url_service.h"
-#include "system/event_loop_choice.h"
-#include "system/local_zone.h"
+#include "system/process_setup.h"
 #include "test_certificates.h"
 #include "test_network.h"
 
@@ -182,8 +181,7 @@ QCoro::Task<int> run(int hours, std::chrono::milliseconds pause, QString dataDir
 } // namespace
 
 int main(int argc, char *argv[]) {
-    LocalZone::pinToComputer(); // as the station's start does
-    EventLoopChoice::preferQtsOwn();
+    ProcessSetup::forStation();
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() > 1 && arguments.at(1) == QLatin1String("--serve"))

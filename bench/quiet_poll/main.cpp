@@ -26,8 +26,7 @@
 #include "simulator_process.h"
 #include "single_printer.h"
 #include "storage/url_service.h"
-#include "system/event_loop_choice.h"
-#include "system/local_zone.h"
+#include "system/process_setup.h"
 #include "test_network.h"
 
 #include "exit_with.h"
@@ -122,8 +121,7 @@ QCoro::Task<int> run(int orders, bool deflated, QString dataDir) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    LocalZone::pinToComputer(); // as the station's start does
-    EventLoopChoice::preferQtsOwn();
+    ProcessSetup::forStation();
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     const int orders = arguments.size() > 1 ? arguments.at(1).toInt() : 200;
