@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -19,6 +20,7 @@
 #include "data/api_client.h"
 #include "data/network_access.h"
 #include "fake_order_server.h"
+#include "intake/order_server.h"
 #include "intake/server_poller.h"
 #include "models/order_key.h"
 #include "platform/window_control.h"
@@ -102,6 +104,8 @@ private:
     [[nodiscard]] bool listed(int id) const {
         return controller()->orders()->find({m_server->baseUrl(), QString::number(id)}).has_value();
     }
+    [[nodiscard]] bool anyCardBusy() const;
+    [[nodiscard]] bool anyServerBeingAsked() const;
     /// The server lists these orders from its next answer on.
     void serve();
     void waitForPolls(int count);
@@ -155,6 +159,9 @@ void OrdersListTest::initTestCase() {
 }
 
 void OrdersListTest::cleanupTestCase() {
+    // The last test's action, and the ask that follows it, finish before the station goes: a request
+    // left without its answer would keep what waits for it, which the sanitizer runs call a leak.
+    QTRY_VERIFY_WITH_TIMEOUT(!anyCardBusy() && !anyServerBeingAsked(), waitLimitMs);
     m_window = nullptr;
     m_engine.reset();
     m_station.reset();
@@ -196,6 +203,19 @@ void OrdersListTest::serve() {
     for (auto entry = m_orders.constBegin(); entry != m_orders.constEnd(); ++entry)
         listed.prepend(order(entry.key(), entry.value()));
     m_server->script(ordersPath, FakeReply::json('[' + listed.join(',') + ']'));
+}
+
+bool OrdersListTest::anyCardBusy() const {
+    return m_window && findItem(m_window->contentItem(), [](QQuickItem *candidate) {
+               return candidate->objectName() == QLatin1String("orderCard") &&
+                      candidate->property("busy").toBool();
+           });
+}
+
+bool OrdersListTest::anyServerBeingAsked() const {
+    const QList<const OrderServer *> servers = m_station->poller()->servers();
+    return std::any_of(servers.begin(), servers.end(),
+                       [](const OrderServer *server) { return server->isBeingAsked(); });
 }
 
 void OrdersListTest::waitForPolls(int count) {
