@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include "errors.h"
+#include "system/ascii.h"
 #include "system/data_file.h"
 
 namespace tarvo {
@@ -52,9 +53,7 @@ QString AutoLaunch::desktopFilePath() const {
 QString AutoLaunch::execLine() const {
     // Desktop entries split Exec at blanks; a quoted argument escapes `"`, `` ` ``, `$` and `\`.
     const auto plain = [](QChar c) {
-        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-               (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-               (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || QStringView(u"_./+,:@-").contains(c);
+        return Ascii::isLetter(c) || Ascii::isDigit(c) || QStringView(u"_./+,:@-").contains(c);
     };
     if (!m_appPath.isEmpty() && std::all_of(m_appPath.begin(), m_appPath.end(), plain))
         return m_appPath;

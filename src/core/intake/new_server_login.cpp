@@ -9,6 +9,7 @@
 #include "errors.h"
 #include "intake/auth_service.h"
 #include "models/server_url.h"
+#include "system/ascii.h"
 
 namespace tarvo {
 namespace {
@@ -18,10 +19,7 @@ const QString example = QStringLiteral("https://orders.example.com");
 // The outcome for a text that cannot be sent to: none when it may be.
 std::optional<NewServerLogin::Outcome> refusalOf(const QString &typed, const QString &url) {
     using Outcome = NewServerLogin::Outcome;
-    const auto blank = [](QChar c) {
-        return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r'));
-    };
-    if (typed.isEmpty() || std::any_of(typed.begin(), typed.end(), blank))
+    if (typed.isEmpty() || std::any_of(typed.begin(), typed.end(), Ascii::isBlank))
         return Outcome::NotUrl;
     const QUrl parsed(url, QUrl::StrictMode);
     if (!parsed.isValid() || parsed.host().isEmpty())

@@ -3,18 +3,15 @@
 #include <QLocale>
 
 #include "models/penny_amount.h"
+#include "system/ascii.h"
 
 namespace tarvo {
 namespace {
 
-bool isDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
 // Moves `i` past the ASCII digits from it on; tells how many there were.
 qsizetype skipDigits(QStringView text, qsizetype &i) {
     const qsizetype start = i;
-    while (i < text.size() && isDigit(text[i]))
+    while (i < text.size() && Ascii::isDigit(text[i]))
         ++i;
     return i - start;
 }

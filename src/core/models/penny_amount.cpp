@@ -1,4 +1,5 @@
 #include "models/penny_amount.h"
+#include "system/ascii.h"
 
 #include <array>
 
@@ -8,9 +9,7 @@ namespace {
 constexpr qsizetype maxWholeDigits = 15; // keeps every sum of a day far inside 64 bits
 
 int digitAt(QStringView text, qsizetype i) {
-    return i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')
-               ? text[i].unicode() - '0'
-               : -1;
+    return i < text.size() && Ascii::isDigit(text[i]) ? text[i].unicode() - '0' : -1;
 }
 
 // "12.50" for 1250, after `sign`: written digit by digit, as every receipt line and card shows one.

@@ -1,4 +1,5 @@
 #include "models/server_url.h"
+#include "system/ascii.h"
 
 #include <algorithm>
 
@@ -8,20 +9,14 @@
 namespace tarvo {
 namespace {
 
-bool isAsciiLetter(QChar c) {
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
-}
-
 bool isSchemeCharacter(QChar c) {
-    return isAsciiLetter(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') ||
-           c == QLatin1Char('.') || c == QLatin1Char('-');
+    return Ascii::isLetter(c) || Ascii::isDigit(c) || c == u'+' || c == u'.' || c == u'-';
 }
 
 // Whether a scheme ends at `mark`: scheme characters right before it, back to a letter.
 bool followsScheme(const QString &text, qsizetype mark) {
     for (qsizetype at = mark - 1; at >= 0 && isSchemeCharacter(text[at]); --at) {
-        if (isAsciiLetter(text[at]))
+        if (Ascii::isLetter(text[at]))
             return true;
     }
     return false;
@@ -29,8 +24,7 @@ bool followsScheme(const QString &text, qsizetype mark) {
 
 // Where the part after "//" that may hold user-info ends: at the path, query, fragment or a blank.
 bool endsUserInfo(QChar c) {
-    return c == QLatin1Char('/') || c == QLatin1Char('?') || c == QLatin1Char('#') || c == QLatin1Char(' ') ||
-           (c >= QLatin1Char('\t') && c <= QLatin1Char('\r'));
+    return c == u'/' || c == u'?' || c == u'#' || Ascii::isBlank(c);
 }
 
 int defaultPort(const QString &scheme) {
@@ -92,7 +86,7 @@ QString ServerUrl::shown(const QString &url) {
 
 bool ServerUrl::startsWithScheme(const QString &text) {
     const qsizetype mark = text.indexOf(QLatin1String("://"));
-    return mark > 0 && isAsciiLetter(text[0]) &&
+    return mark > 0 && Ascii::isLetter(text[0]) &&
            std::all_of(text.begin() + 1, text.begin() + mark, isSchemeCharacter);
 }
 

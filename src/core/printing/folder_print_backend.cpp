@@ -6,6 +6,7 @@
 #include <QTemporaryFile>
 
 #include "errors.h"
+#include "system/ascii.h"
 
 namespace tarvo {
 namespace {
@@ -17,10 +18,7 @@ QString safeFileStem(const QString &jobName) {
     stem.reserve(jobName.size());
     for (qsizetype at = 0; at < jobName.size(); ++at) {
         const QChar c = jobName[at];
-        const bool safe = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-                          (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-                          (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_') ||
-                          c == QLatin1Char('.') || c == QLatin1Char('-');
+        const bool safe = Ascii::isLetter(c) || Ascii::isDigit(c) || c == u'_' || c == u'.' || c == u'-';
         stem += safe ? c : QLatin1Char('_');
         if (c.isHighSurrogate() && at + 1 < jobName.size() && jobName[at + 1].isLowSurrogate())
             ++at;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "errors.h"
+#include "system/ascii.h"
 
 namespace tarvo {
 namespace {
@@ -46,10 +47,10 @@ public:
             return false;
         int read = 0;
         for (int i = 0; i < count; ++i) {
-            const char16_t c = m_text[m_at + i].unicode();
-            if (c < u'0' || c > u'9')
+            const QChar c = m_text[m_at + i];
+            if (!Ascii::isDigit(c))
                 return false;
-            read = read * 10 + (c - u'0');
+            read = read * 10 + (c.unicode() - u'0');
         }
         m_at += count;
         value = read;
@@ -60,7 +61,7 @@ public:
     bool milliseconds(int &value) {
         int read = 0;
         int count = 0;
-        while (!atEnd() && m_text[m_at] >= QLatin1Char('0') && m_text[m_at] <= QLatin1Char('9')) {
+        while (!atEnd() && Ascii::isDigit(m_text[m_at])) {
             if (count < 3)
                 read = read * 10 + (m_text[m_at].unicode() - u'0');
             ++count;
