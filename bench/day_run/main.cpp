@@ -16,18 +16,10 @@
 
 #include <QCoroTimer>
 
-#include "alert/audio_service.h"
+#include "bench_road.h"
 #include "config/station_config.h"
 #include "exit_with.h"
 #include "fake_order_server.h"
-#include "flow/order_flow.h"
-#include "history/order_history.h"
-#include "intake/auth_service.h"
-#include "intake/order_service.h"
-#include "intake/server_poller.h"
-#include "printing/folder_print_backend.h"
-#include "printing/printer_service.h"
-#include "single_printer.h"
 #include "storage/url_service.h"
 #include "system/process_setup.h"
 #include "test_certificates.h"
@@ -35,7 +27,6 @@
 
 #include "bench_files.h"
 #include "orders_reply.h"
-#include "silent_alert_player.h"
 
 using namespace tarvo;
 using namespace std::chrono_literals;
@@ -124,24 +115,16 @@ QCoro::Task<int> run(int hours, std::chrono::milliseconds pause, QString dataDir
     test::TestNetwork::install(config);
     UrlService().save({RemoteSource{1, said.at(0), QStringLiteral("token"),
                                     QDateTime::currentSecsSinceEpoch() + 10 * 86400}});
-    OrderHistory history(OrderHistory::Options{});
-    history.open();
-    PrinterService printer = test::printingOn(std::make_shared<FolderPrintBackend>(receipts));
-    printer.ledger().addReceiptListener(
-        [&history](const OrderModel &order, bool automatic) { history.recordReceipt(order, automatic); });
-    ServerPoller poller(UrlService(), OrderService(), AuthService(), 1h);
-    OrderFlow::Options flowOptions;
-    flowOptions.history = &history;
-    OrderFlow flow(&poller, printer, new AudioService(new bench::SilentAlertPlayer), flowOptions);
+    bench::BenchRoad road(receipts);
 
     const QDateTime start = QDateTime::currentDateTime();
     const int polls = hours * 120;
     const int fullAt = listLength * pollsPerOrder;
     Mark full;
     int answered = 0;
-    QObject::connect(&poller, &ServerPoller::answerApplied, [&answered] { ++answered; });
+    QObject::connect(&road.poller, &ServerPoller::answerApplied, [&answered] { ++answered; });
     for (int poll = 0; poll < polls; ++poll) {
-        co_await poller.poll();
+        co_await road.poller.poll();
         if (poll == fullAt)
             full = {poll, poll / pollsPerOrder + 1, folderBytes(dataDir), bench::residentKb()};
         if (poll % pollsAMark == pollsAMark - 1)

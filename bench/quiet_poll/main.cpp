@@ -16,21 +16,12 @@
 
 #include <QCoroTimer>
 
-#include "alert/audio_service.h"
-#include "flow/order_flow.h"
-#include "history/order_history.h"
-#include "intake/order_service.h"
-#include "intake/server_poller.h"
-#include "printing/folder_print_backend.h"
-#include "printing/printer_service.h"
 #include "simulator_process.h"
-#include "single_printer.h"
-#include "storage/url_service.h"
 #include "system/process_setup.h"
 #include "test_network.h"
 
+#include "bench_road.h"
 #include "exit_with.h"
-#include "silent_alert_player.h"
 #include "simulator_login.h"
 #include "syscall_trace.h"
 
@@ -81,28 +72,18 @@ QCoro::Task<int> run(int orders, bool deflated, QString dataDir) {
     if (!co_await bench::registerSimulator(simulator.baseUrl()))
         co_return 2;
 
-    OrderHistory::Options historyOptions;
-    OrderHistory history(historyOptions);
-    history.open();
-    PrinterService printer =
-        test::printingOn(std::make_shared<FolderPrintBackend>(dataDir + QStringLiteral("/receipts")));
-    printer.ledger().addReceiptListener(
-        [&history](const OrderModel &order, bool automatic) { history.recordReceipt(order, automatic); });
-    ServerPoller poller(UrlService(), OrderService(), AuthService(), 1h);
-    OrderFlow::Options flowOptions;
-    flowOptions.history = &history;
-    OrderFlow flow(&poller, printer, new AudioService(new bench::SilentAlertPlayer), flowOptions);
+    bench::BenchRoad road(dataDir + QStringLiteral("/receipts"));
 
     for (int warm = 0; warm < 2; ++warm) {
-        co_await poller.poll();
+        co_await road.poller.poll();
         co_await QCoro::sleepFor(300ms); // the receipts of the first poll print after it
     }
-    const qsizetype listed = poller.listedOrders().size();
+    const qsizetype listed = road.poller.listedOrders().size();
     const auto before = filesUnder(dataDir);
     bench::SyscallTrace trace(QDir::temp().filePath(
         QStringLiteral("tarvo-quiet-poll-%1.strace").arg(QCoreApplication::applicationPid())));
     trace.start();
-    co_await poller.poll();
+    co_await road.poller.poll();
     trace.stop();
     const QStringList written = changedFiles(before, filesUnder(dataDir));
 
