@@ -98,6 +98,16 @@ std::optional<EmbeddedFonts::Placed> EmbeddedFonts::place(QStringView text, Text
     return *it;
 }
 
+void EmbeddedFonts::closeFonts() {
+    const std::lock_guard lock(m_mutex);
+    // A font that could not be read stays known as such: the log names it once.
+    for (std::optional<HPDF_FontDef> &definition : m_loaded->definitions) {
+        if (definition && *definition)
+            definition.reset();
+    }
+    m_loaded->doc.reset();
+}
+
 EmbeddedFonts::File EmbeddedFonts::file(int font) const {
     return m_files.value(font);
 }

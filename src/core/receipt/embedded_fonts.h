@@ -59,6 +59,10 @@ public:
     [[nodiscard]] std::optional<Placed> place(QStringView text, TextStyle::Face face);
     /// The file of font `font` from place().
     [[nodiscard]] File file(int font) const;
+    /// Closes the fonts read for measuring; what was placed stays known, and a text placed later
+    /// reads its font again. Between two receipts the fonts would hold about a megabyte (Chinese
+    /// and Japanese alone 0.4 MB), for a few receipts an hour.
+    void closeFonts();
 
 private:
     struct Loaded;

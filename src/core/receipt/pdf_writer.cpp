@@ -252,7 +252,8 @@ QByteArray PdfWriter::write(const ReceiptDocument &document, const std::shared_p
     if (!doc)
         throw IoError(QStringLiteral("cannot write the receipt PDF: libharu could not start"));
     HPDF_SetCompressionMode(doc.get(), HPDF_COMP_ALL);
-    DocumentFonts embedded(doc.get(), fonts ? *fonts : *EmbeddedFonts::shared());
+    EmbeddedFonts &measured = fonts ? *fonts : *EmbeddedFonts::shared();
+    DocumentFonts embedded(doc.get(), measured);
     for (const ReceiptPage &page : document.pages) {
         const HPDF_Page pdfPage = HPDF_AddPage(doc.get());
         HPDF_Page_SetWidth(pdfPage, page.format.width);
@@ -267,6 +268,8 @@ QByteArray PdfWriter::write(const ReceiptDocument &document, const std::shared_p
         drawer.runs(page.content.runs);
         check(doc.get(), "drawing");
     }
+    // The receipt holds what it needs of them now.
+    measured.closeFonts();
     return readStream(doc.get());
 }
 
