@@ -180,6 +180,24 @@ Item {
             fake.answerAll();
         }
 
+        // Below the card its shadow is darkest at the edge and gone 16 further down; its outer
+        // corners are round.
+        function test_shadowFallsBelowTheCard() {
+            const card = makeCard({
+                    "x": 40,
+                    "y": 40
+                });
+            waitForRendering(card);
+            const picture = grabImage(root);
+            const bottom = card.y + card.height;
+            const page = picture.pixel(card.x + card.width / 2, bottom + 20);
+            const edge = picture.pixel(card.x + card.width / 2, bottom + 3);
+            const faint = picture.pixel(card.x + card.width / 2, bottom + 13);
+            verify(edge.r < faint.r && faint.r < page.r, "shadow " + edge + " then " + faint + " on " + page);
+            verify(Qt.colorEqual(picture.pixel(card.x - 9, bottom + 14), page), "outer corner " + picture.pixel(card.x - 9, bottom + 14));
+            verify(picture.pixel(card.x - 5, bottom).r < page.r, "shadow beside the card");
+        }
+
         function test_longNameLeavesTheTelephoneVisible() {
             const card = makeCard({
                     "customerName": "Maximilian Alexander Fotheringham-Worthington-Smythe of the Old Mill House",

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Tarvo
 
 // A soft grey shadow below a box of the same size, offset 5 downwards: rings of fading grey stand
 // in for a blur.
@@ -8,20 +9,29 @@ Item {
 
     property real radius: 5
 
+    ShadowRingsItem {
+        id: rings
+
+        anchors.fill: parent
+        radius: root.radius
+        color: Theme.shadow
+    }
+
+    // Where the rings item does not paint them, one rounded rectangle a ring.
     Repeater {
-        model: 5
+        model: rings.ringsLeftToView ? rings.ringCount : 0
 
         Rectangle {
             required property int index
-            readonly property real grow: 2 + index * 2
+            readonly property rect area: rings.ringArea(index, root.width, root.height)
 
-            x: -grow
-            y: 5 - grow
-            width: root.width + 2 * grow
-            height: root.height + 2 * grow
-            radius: root.radius + grow
+            x: area.x
+            y: area.y
+            width: area.width
+            height: area.height
+            radius: rings.ringRadius(index)
             color: Theme.shadow
-            opacity: 0.7 * (5 - index) / 15
+            opacity: rings.ringOpacity(index)
         }
     }
 }
