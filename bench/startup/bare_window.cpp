@@ -1,5 +1,5 @@
-// The floor of the start-up bench: a bare Qt Quick window with a 500-row list of buttons, started
-// and timed the way the station is.
+// The floor of the start-up bench: a bare Qt Quick window with a 500-row list of buttons named after
+// the simulator's customers (BareWindow.qml), started and timed the way the station is.
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
