@@ -53,14 +53,24 @@ Item {
             verify(findChild(loader.item, "waitingForOrder"));
         }
 
+        // Each entry shows its own icon, which turns orange under the pointer.
         function test_hoverHighlightsOnlyWhileThePointerIsThere() {
             const layout = createTemporaryObject(layoutComponent, root);
+            for (const [title, file] of [["Home", "HomeIcon.qml"], ["History", "HistoryIcon.qml"], ["Settings", "SettingsIcon.qml"]]) {
+                const loader = findChild(entry(layout, title), "menuItemIcon");
+                verify(String(loader.source).endsWith("/icons/" + file), title + ": " + loader.source);
+                verify(loader.item !== null, title);
+            }
             const box = entry(layout, "Settings");
+            const icon = findChild(box, "menuItemIcon").item;
             verify(Qt.colorEqual(box.color, "transparent"));
+            verify(Qt.colorEqual(icon.color, Theme.sideBarIcon));
             mouseMove(box, box.width / 2, box.height / 2);
             tryVerify(() => Qt.colorEqual(box.color, "white"));
+            verify(Qt.colorEqual(icon.color, Theme.primary));
             mouseMove(layout, 500, 300);
             tryVerify(() => Qt.colorEqual(box.color, "transparent"));
+            verify(Qt.colorEqual(icon.color, Theme.sideBarIcon));
         }
 
         function focusedName() {

@@ -11,6 +11,7 @@ Item {
     required property string icon
     property bool alarm: false
     readonly property bool hovered: mouse.containsMouse
+    readonly property color iconColor: root.hovered ? Theme.primary : Theme.sideBarIcon
 
     function open() {
         LayoutController.navigateTo(root.title);
@@ -42,28 +43,21 @@ Item {
             target: root
         }
 
-        HomeIcon {
+        // Only the entry's own icon is made: a drawn icon holds a canvas even while hidden.
+        Loader {
+            id: icon
+            objectName: "menuItemIcon"
+
             anchors.centerIn: parent
             width: 30
             height: 30
-            visible: root.icon === "home"
-            color: root.hovered ? Theme.primary : Theme.sideBarIcon
+            source: "../widgets/icons/" + (root.icon === "home" ? "HomeIcon" : root.icon === "history" ? "HistoryIcon" : "SettingsIcon") + ".qml"
         }
 
-        HistoryIcon {
-            anchors.centerIn: parent
-            width: 30
-            height: 30
-            visible: root.icon === "history"
-            color: root.hovered ? Theme.primary : Theme.sideBarIcon
-        }
-
-        SettingsIcon {
-            anchors.centerIn: parent
-            width: 30
-            height: 30
-            visible: root.icon === "settings"
-            color: root.hovered ? Theme.primary : Theme.sideBarIcon
+        Binding {
+            target: icon.item
+            property: "color"
+            value: root.iconColor
         }
     }
 
