@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -7,6 +9,8 @@
 
 #include "config/station_config.h"
 #include "data/network_access.h"
+#include "intake/order_server.h"
+#include "intake/server_poller.h"
 #include "platform/window_control.h"
 #include "quick_test_setup.h"
 #include "scratch_data_dir.h"
@@ -45,6 +49,15 @@ inline QQuickWindow *openMainWindow(QQmlApplicationEngine &engine, Station &stat
         return nullptr;
     window->requestActivate();
     return QTest::qWaitForWindowActive(window) ? window : nullptr;
+}
+
+/// Whether the station is still waiting for a server's answer. A test lets that answer come before
+/// the station goes: a request left without it keeps what waits for it, which the sanitizer runs
+/// call a leak.
+inline bool anyServerBeingAsked(const Station &station) {
+    const QList<const OrderServer *> servers = station.poller()->servers();
+    return std::any_of(servers.begin(), servers.end(),
+                       [](const OrderServer *server) { return server->isBeingAsked(); });
 }
 
 } // namespace tarvo::test

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -20,7 +19,6 @@
 #include "data/api_client.h"
 #include "data/network_access.h"
 #include "fake_order_server.h"
-#include "intake/order_server.h"
 #include "intake/server_poller.h"
 #include "models/order_key.h"
 #include "platform/window_control.h"
@@ -105,7 +103,6 @@ private:
         return controller()->orders()->find({m_server->baseUrl(), QString::number(id)}).has_value();
     }
     [[nodiscard]] bool anyCardBusy() const;
-    [[nodiscard]] bool anyServerBeingAsked() const;
     /// The server lists these orders from its next answer on.
     void serve();
     void waitForPolls(int count);
@@ -161,7 +158,7 @@ void OrdersListTest::initTestCase() {
 void OrdersListTest::cleanupTestCase() {
     // The last test's action, and the ask that follows it, finish before the station goes: a request
     // left without its answer would keep what waits for it, which the sanitizer runs call a leak.
-    QTRY_VERIFY_WITH_TIMEOUT(!anyCardBusy() && !anyServerBeingAsked(), waitLimitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!anyCardBusy() && !test::anyServerBeingAsked(*m_station), waitLimitMs);
     m_window = nullptr;
     m_engine.reset();
     m_station.reset();
@@ -210,12 +207,6 @@ bool OrdersListTest::anyCardBusy() const {
                return candidate->objectName() == QLatin1String("orderCard") &&
                       candidate->property("busy").toBool();
            });
-}
-
-bool OrdersListTest::anyServerBeingAsked() const {
-    const QList<const OrderServer *> servers = m_station->poller()->servers();
-    return std::any_of(servers.begin(), servers.end(),
-                       [](const OrderServer *server) { return server->isBeingAsked(); });
 }
 
 void OrdersListTest::waitForPolls(int count) {

@@ -115,6 +115,7 @@ void UrlEditsTest::initTestCase() {
 }
 
 void UrlEditsTest::cleanupTestCase() {
+    QTRY_VERIFY_WITH_TIMEOUT(!test::anyServerBeingAsked(*m_station), waitLimitMs);
     m_engine.reset();
     m_station.reset();
     m_server.reset();
