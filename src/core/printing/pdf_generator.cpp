@@ -1,11 +1,45 @@
 #include "printing/pdf_generator.h"
 
+#include <exception>
+
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include "printing/default_printer.h"
 #include "receipt/pdf_writer.h"
 #include "receipt/receipt_layout.h"
 #include "reporting/log_service.h"
 
 namespace tarvo {
+namespace {
+
+struct Written {
+    QByteArray pdf;
+    std::exception_ptr failure;
+};
+
+Written writeCatching(const std::shared_ptr<const ReceiptDocument> &document) {
+    Written written;
+    try {
+        written.pdf = PdfWriter::write(*document);
+    } catch (...) {
+        written.failure = std::current_exception();
+    }
+    return written;
+}
+
+// Off the window's thread: a receipt that embeds a large font (Chinese and Japanese, 5 MB) takes
+// some 40 ms to write.
+QCoro::Task<QByteArray> writtenAside(std::shared_ptr<const ReceiptDocument> document) {
+    // Named before it is awaited: GCC 12 destroys a temporary built in a co_await's arguments twice.
+    QFuture<Written> writing = QtConcurrent::run(&writeCatching, document);
+    Written written = co_await writing;
+    if (written.failure)
+        std::rethrow_exception(written.failure);
+    co_return written.pdf;
+}
+
+} // namespace
 
 QByteArray receiptPdf(const OrderModel &order, const PrinterSetting &setting, const QString &serverLabel,
                       const QString &reprintMark) {
@@ -33,7 +67,10 @@ QCoro::Task<> printDocument(ReceiptDocument laidOut, std::shared_ptr<PrintBacken
                             QString logged) {
     const bool painted = backend->paintedPageFormat(PrinterSetting()).has_value();
     const auto document = std::make_shared<const ReceiptDocument>(std::move(laidOut));
-    const QByteArray pdf = painted ? QByteArray() : PdfWriter::write(*document);
+    // Not in a conditional expression: GCC 12 copies a co_await's result there without a reference.
+    QByteArray pdf;
+    if (!painted)
+        pdf = co_await writtenAside(document);
     // The spooler is asked for paper of the page's own size, so nothing is scaled or moved. Pages
     // after the first have the same width, and the same height unless the page fits the receipt.
     const PageFormat &first = document->pages.front().format;
