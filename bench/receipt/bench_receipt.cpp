@@ -2,10 +2,19 @@
 // the same lines and rules on the same pages, with the same fonts and compression, laid out once
 // beforehand. Both sides run in turn in one process (AlternatedPair). The kitchen ticket of the same
 // order is held to the same budget against libharu writing the ticket's own lines.
+// It also prints receipts whose customer writes Chinese as the station prints them, and reports the
+// longest time the calling thread's event loop went without turning meanwhile (budget: one frame).
 // Run: build/bench/receipt/bench_receipt [rounds]
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <hpdf.h>
@@ -86,9 +95,40 @@ QByteArray libharuWriting(const ReceiptDocument &document) {
     return bytes;
 }
 
+QCoro::Task<> printAll(OrderModel order, std::shared_ptr<PrintBackend> backend, PrinterSetting setting,
+                       int receipts, QEventLoop *done) {
+    for (int receipt = 0; receipt < receipts; ++receipt)
+        co_await generatePDF(order, backend, setting, QStringLiteral("orders.example"), QString());
+    done->quit();
+}
+
+// The longest gap between two turns of the event loop while `receipts` receipts of `order` print
+// to a folder, in milliseconds.
+double longestStallMs(const OrderModel &order, const PrinterSetting &setting, int receipts) {
+    const QTemporaryDir folder;
+    const auto backend = std::make_shared<FolderPrintBackend>(folder.path());
+    QElapsedTimer sinceTurn;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTurn.nsecsElapsed());
+        sinceTurn.restart();
+    });
+    QEventLoop done;
+    sinceTurn.start();
+    ticker.start();
+    QCoro::Task<> printing = printAll(order, backend, setting, receipts, &done);
+    if (!printing.isReady())
+        done.exec();
+    longest = std::max(longest, sinceTurn.nsecsElapsed());
+    return static_cast<double>(longest) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
     const OrderModel order = bench::fortyItemOrder();
     const PrinterSetting setting = benchSetting();
@@ -134,5 +174,12 @@ int main(int argc, char **argv) {
          }},
         rounds);
     kitchenPair.report("One kitchen ticket of 40 items, order to PDF bytes");
+
+    OrderModel chinese = order;
+    chinese.customer_name = QStringLiteral("王小明");
+    constexpr int receipts = 10;
+    std::printf("%d receipts of 40 items for a customer who writes Chinese, printed to a folder: the "
+                "caller's event loop stood still at most %.1f ms (budget 16 ms)\n",
+                receipts, longestStallMs(chinese, setting, receipts));
     return 0;
 }
