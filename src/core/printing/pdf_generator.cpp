@@ -3,6 +3,7 @@
 #include <exception>
 
 #include <QCoroFuture>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "printing/default_printer.h"
@@ -28,11 +29,24 @@ Written writeCatching(const std::shared_ptr<const ReceiptDocument> &document) {
     return written;
 }
 
+// One thread writes the PDFs, one receipt after another as they print. Spread over the shared
+// pool's threads, the receipts of a start left 0.5 MB more behind them (each thread's stack and
+// state).
+QThreadPool &writers() {
+    static QThreadPool pool;
+    static const bool alone = [] {
+        pool.setMaxThreadCount(1);
+        return true;
+    }();
+    Q_UNUSED(alone)
+    return pool;
+}
+
 // Off the window's thread: a receipt that embeds a large font (Chinese and Japanese, 5 MB) takes
 // some 40 ms to write.
 QCoro::Task<QByteArray> writtenAside(std::shared_ptr<const ReceiptDocument> document) {
     // Named before it is awaited: GCC 12 destroys a temporary built in a co_await's arguments twice.
-    QFuture<Written> writing = QtConcurrent::run(&writeCatching, document);
+    QFuture<Written> writing = QtConcurrent::run(&writers(), &writeCatching, document);
     Written written = co_await writing;
     if (written.failure)
         std::rethrow_exception(written.failure);

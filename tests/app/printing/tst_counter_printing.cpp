@@ -279,8 +279,9 @@ private slots:
         startStation();
         waitForPolls(pollsWatched + 1);
 
-        QCOMPARE(receiptFiles(), 1);
-        QCOMPARE(m_dialogs.size(), 1);
+        // The receipt is written aside from the window's thread: it may land after the polls.
+        QTRY_COMPARE_WITH_TIMEOUT(receiptFiles(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_dialogs.size(), 1, 10000);
         QVERIFY2(m_dialogs.first().contains(journal()), qPrintable(m_dialogs.first()));
         QVERIFY2(!m_dialogs.first().contains(QStringLiteral("Receipts cannot be printed")),
                  qPrintable(m_dialogs.first()));
