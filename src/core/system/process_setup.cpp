@@ -1,6 +1,7 @@
 #include "system/process_setup.h"
 
 #include "system/event_loop_choice.h"
+#include "system/heap_choice.h"
 #include "system/local_zone.h"
 
 namespace tarvo {
@@ -8,6 +9,7 @@ namespace tarvo {
 void ProcessSetup::forStation() {
     LocalZone::pinToComputer();
     EventLoopChoice::preferQtsOwn();
+    HeapChoice::oneForAllThreads();
 }
 
 } // namespace tarvo
