@@ -19,6 +19,7 @@
 #include "presentation/order_list_model.h"
 #include "printing/print_journal.h"
 #include "reporting/failure_reporter.h"
+#include "run_task.h"
 #include "scratch_data_dir.h"
 #include "services/dialog_service.h"
 #include "station.h"
@@ -145,6 +146,10 @@ private slots:
 
     void cleanup() {
         m_strip.reset();
+        // As the station quits: a receipt still being written lands in this test's folder, not in
+        // the next one's, which is the same folder.
+        if (m_station)
+            test::runTask(m_station->finishForQuit());
         m_station.reset();
         m_server.reset();
         if (QFileInfo(journal()).isFile())
