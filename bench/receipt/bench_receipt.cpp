@@ -178,8 +178,10 @@ int main(int argc, char **argv) {
     OrderModel chinese = order;
     chinese.customer_name = QStringLiteral("王小明");
     constexpr int receipts = 10;
+    constexpr double frameMs = 16;
+    const double stallMs = longestStallMs(chinese, setting, receipts);
     std::printf("%d receipts of 40 items for a customer who writes Chinese, printed to a folder: the "
-                "caller's event loop stood still at most %.1f ms (budget 16 ms)\n",
-                receipts, longestStallMs(chinese, setting, receipts));
-    return 0;
+                "caller's event loop stood still at most %.1f ms (budget %.0f ms)%s\n",
+                receipts, stallMs, frameMs, stallMs < frameMs ? "" : " OVER BUDGET");
+    return stallMs < frameMs ? 0 : 1;
 }

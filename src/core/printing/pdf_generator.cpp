@@ -32,13 +32,13 @@ Written writeCatching(const std::shared_ptr<const ReceiptDocument> &document) {
 // One thread writes the PDFs, one receipt after another as they print. Spread over the shared
 // pool's threads, the receipts of a start left 0.5 MB more behind them (each thread's stack and
 // state).
-QThreadPool &writers() {
-    static QThreadPool pool;
-    static const bool alone = [] {
-        pool.setMaxThreadCount(1);
-        return true;
-    }();
-    Q_UNUSED(alone)
+class Writer : public QThreadPool {
+public:
+    Writer() { setMaxThreadCount(1); }
+};
+
+QThreadPool &writer() {
+    static Writer pool;
     return pool;
 }
 
@@ -46,7 +46,7 @@ QThreadPool &writers() {
 // some 40 ms to write.
 QCoro::Task<QByteArray> writtenAside(std::shared_ptr<const ReceiptDocument> document) {
     // Named before it is awaited: GCC 12 destroys a temporary built in a co_await's arguments twice.
-    QFuture<Written> writing = QtConcurrent::run(&writers(), &writeCatching, document);
+    QFuture<Written> writing = QtConcurrent::run(&writer(), &writeCatching, document);
     Written written = co_await writing;
     if (written.failure)
         std::rethrow_exception(written.failure);
